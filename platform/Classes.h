@@ -1,0 +1,83 @@
+// The component model: persistent objects, components with owner, name and removal
+// notification.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Events.h"
+#include "platform/SysUtils.h"
+#include "platform/Types.h"
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+    // A readable class name for messages ("Cannot assign a TFont to a TGutter").
+    virtual std::string ClassName() const { return "TObject"; }
+};
+
+class TPersistent : public TObject {
+public:
+    std::string ClassName() const override { return "TPersistent"; }
+    // Copies Source into this object; the base asks Source to AssignTo this and fails
+    // with EConvertError when neither side knows the other.
+    virtual void Assign(TPersistent* Source);
+
+protected:
+    virtual void AssignTo(TPersistent* Dest);
+};
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateMember { csLoading, csReading, csWriting, csDestroying, csDesigning };
+using TComponentState = TSet<TComponentStateMember>;
+
+class TComponent : public TPersistent {
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+    std::string ClassName() const override { return "TComponent"; }
+
+    TComponent* Owner() const { return FOwner; }
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& NewName) { DoSetName(NewName); }
+    TComponentState ComponentState() const { return FComponentState; }
+    int ComponentCount() const { return int(FComponents.size()); }
+    TComponent* Components(int Index) const { return FComponents.at(size_t(Index)); }
+    TComponent* FindComponent(const std::string& AName) const;
+
+    // Asks to be told (through Notification) when AComponent is destroyed.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
+
+    // Loading bracket of the form reader: sets csLoading, and Loaded at the end.
+    void BeginLoading();
+    void EndLoading();
+
+    int Tag = 0;
+
+protected:
+    // Called on every owned component and every component that asked for it.
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+    virtual void Loaded();
+    virtual void DoSetName(const std::string& NewName) { FName = NewName; }
+    void SetDesigning(bool Value);
+
+private:
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    void RemoveNotificationLink(TComponent* AComponent);
+
+    TComponent* FOwner = nullptr;
+    std::string FName;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+    TComponentState FComponentState;
+};
+
+// Frees an object and clears the pointer.
+template <typename T> void FreeAndNil(T*& Object) {
+    T* p = Object;
+    Object = nullptr;
+    delete p;
+}

@@ -1,0 +1,228 @@
+// Controls and the window-peer interface through which a control talks to its backend.
+//
+// A control is plain data plus virtual handlers. Its window (the "handle") is a peer object
+// made by the backend: the Qt backend gives a widget, the headless backend a recorder. The
+// peer calls the control's Perform... entry points when something happens to the window;
+// each entry point catches exceptions and hands them to the application's error box.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+class TWinControl;
+class TPopupMenu;
+
+// Window style bits a control asks for when its window is made.
+constexpr uint32_t WS_BORDER = 0x00800000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+constexpr uint32_t WS_HSCROLL = 0x00100000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
+constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010;
+
+struct TCreateParams {
+    uint32_t Style = 0;
+    uint32_t ExStyle = 0;
+};
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TBorderStyle { bsNone, bsSingle };
+
+// Scroll-bar request codes (low word of WM_HSCROLL / WM_VSCROLL).
+enum : int {
+    SB_LINEUP = 0,
+    SB_LINELEFT = 0,
+    SB_LINEDOWN = 1,
+    SB_LINERIGHT = 1,
+    SB_PAGEUP = 2,
+    SB_PAGELEFT = 2,
+    SB_PAGEDOWN = 3,
+    SB_PAGERIGHT = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_LEFT = 6,
+    SB_BOTTOM = 7,
+    SB_RIGHT = 7,
+    SB_ENDSCROLL = 8,
+};
+
+// What the backend's window offers the control. Later features (caret, scroll bars,
+// drawing, capture, input method) extend this interface.
+class IWindowPeer {
+public:
+    virtual ~IWindowPeer() = default;
+    virtual int ClientWidth() const = 0;
+    virtual int ClientHeight() const = 0;
+    // Marks a part of the client area for repainting; nullptr means all of it.
+    virtual void Invalidate(const TRect* R, bool Erase) = 0;
+    // Paints what is invalid now, before returning.
+    virtual void Update() = 0;
+    virtual void SetFocus() = 0;
+    virtual bool Focused() const = 0;
+    virtual void SetCursor(TCursor Cursor) = 0;
+    // The window's caption (top-level windows).
+    virtual void SetText(const std::string& Text) = 0;
+};
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+    std::string ClassName() const override { return "TControl"; }
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+
+    TAlign Align = alNone;
+    bool Enabled = true;
+    bool Visible = true;
+    bool ParentFont = true;
+    bool ParentColor = true;
+    bool ShowHint = false;
+    std::string Hint;
+
+    int GetWidth() const { return FWidth; }
+    int GetHeight() const { return FHeight; }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    virtual int ClientWidth() const { return FWidth; }
+    virtual int ClientHeight() const { return FHeight; }
+
+    TFont* Font() const { return FFont.get(); }
+    void SetFont(TFont* Value) { DoSetFont(Value); }
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor Value);
+    TCursor GetCursor() const { return FCursor; }
+    void SetCursor(TCursor Value);
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* Value);
+
+    // The caption (forms) or text of a control.
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& Value);
+
+protected:
+    virtual void DoSetFont(TFont* Value) { FFont->Assign(Value); }
+    virtual void ColorChanged() {}
+    virtual void CursorChanged() {}
+    virtual void TextChanged() {}
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    int FLeft = 0;
+    int FTop = 0;
+    int FWidth = 0;
+    int FHeight = 0;
+
+private:
+    friend class TWinControl;
+    TWinControl* FParent = nullptr;
+    std::unique_ptr<TFont> FFont;
+    TColor FColor = clBtnFace;
+    TCursor FCursor = crDefault;
+    TPopupMenu* FPopupMenu = nullptr;
+    std::string FCaption;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+    std::string ClassName() const override { return "TWinControl"; }
+
+    // The window exists; most window operations do nothing (or defer) until it does.
+    bool HandleAllocated() const { return FPeer != nullptr; }
+    // Makes the window through the current backend if it does not exist yet.
+    void HandleNeeded();
+    // Destroys the window (if any) and makes it anew with fresh create params.
+    void RecreateWnd();
+    void DestroyHandle();
+    IWindowPeer* Peer() const { return FPeer.get(); }
+
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+
+    void Invalidate();
+    void InvalidateRect(const TRect& R, bool Erase);
+    void Update();
+    void SetFocus();
+    bool Focused() const;
+    bool TabStop = false;
+
+    const std::vector<TControl*>& Controls() const { return FControls; }
+
+    // The top-level control (a form) that holds this one, or this one itself.
+    TWinControl* TopLevel();
+    // Asked before a key reaches the focused control: true when the key is a
+    // shortcut that was taken (menus take their keys even when disabled).
+    virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
+
+    // ---- entry points called by the window peer -------------------------------------
+    void PerformPaint(const TRect& Clip);
+    void PerformResize(int AWidth, int AHeight);
+    void PerformFocusChange(bool Gained);
+    // Returns true when the key was consumed (by a shortcut or the control).
+    bool PerformKeyDown(uint16_t Key, TShiftState Shift);
+    void PerformKeyUp(uint16_t Key, TShiftState Shift);
+    void PerformKeyPress(char Key);
+    void PerformMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PerformMouseMove(TShiftState Shift, int X, int Y);
+    void PerformMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void PerformDblClick();
+    void PerformContextMenu(int X, int Y);
+    void PerformScroll(bool Vertical, int Code, int Pos);
+    void PerformMouseWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    void PerformDropFiles(const std::vector<std::string>& Files, int X, int Y);
+
+protected:
+    friend class TControl;
+    virtual void CreateParams(TCreateParams& Params);
+    virtual void CreateWnd();
+    virtual void DestroyWnd();
+
+    // Handlers behind the entry points; the defaults do nothing.
+    virtual void Paint(const TRect& Clip);
+    virtual void Resize();
+    virtual void FocusChanged(bool Gained);
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char& Key);
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DblClick();
+    virtual void ContextMenu(int X, int Y);
+    virtual void Scroll(bool Vertical, int Code, int Pos);
+    virtual void MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    virtual void DropFiles(const std::vector<std::string>& Files, int X, int Y);
+
+    void ColorChanged() override;
+    void CursorChanged() override;
+    void TextChanged() override;
+
+    const TCreateParams& CurrentParams() const { return FParams; }
+
+private:
+    void InsertControl(TControl* AControl);
+    void RemoveControl(TControl* AControl);
+
+    std::unique_ptr<IWindowPeer> FPeer;
+    TCreateParams FParams;
+    std::vector<TControl*> FControls;
+};
+
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+    std::string ClassName() const override { return "TCustomControl"; }
+};
+
+// Shows an exception in the application's error box; every entry point ends in it.
+void HandleEntryPointException();

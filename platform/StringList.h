@@ -1,0 +1,92 @@
+// String lists: an abstract list of 8-bit lines with one pointer-sized object per line,
+// update counting with changing/changed events, and a concrete list.
+#pragma once
+
+#include <string>
+
+#include "platform/Classes.h"
+#include "platform/Streams.h"
+
+class TStrings : public TPersistent {
+public:
+    std::string ClassName() const override { return "TStrings"; }
+
+    virtual int Count() const = 0;
+    virtual std::string Get(int Index) const = 0;
+    virtual void Put(int Index, const std::string& S);
+    virtual void* GetObject(int Index) const;
+    virtual void PutObject(int Index, void* AObject);
+
+    std::string Strings(int Index) const { return Get(Index); }
+    void SetStrings(int Index, const std::string& S) { Put(Index, S); }
+    void* Objects(int Index) const { return GetObject(Index); }
+    void SetObjects(int Index, void* AObject) { PutObject(Index, AObject); }
+
+    virtual int Add(const std::string& S);
+    int AddObject(const std::string& S, void* AObject);
+    virtual void AddStrings(TStrings* Strings);
+    virtual void Insert(int Index, const std::string& S) = 0;
+    virtual void Delete(int Index) = 0;
+    virtual void Clear() = 0;
+    int IndexOf(const std::string& S) const;
+
+    void Assign(TPersistent* Source) override;
+
+    // Every line followed by CR LF.
+    virtual std::string GetTextStr() const;
+    // Splits at CR, LF, CR LF (LF CR is two breaks); a byte 0 ends the text.
+    virtual void SetTextStr(const std::string& Value);
+    std::string Text() const { return GetTextStr(); }
+    void SetText(const std::string& Value) { SetTextStr(Value); }
+
+    virtual void LoadFromFile(const std::string& FileName);
+    virtual void LoadFromStream(TStream* Stream);
+    virtual void SaveToFile(const std::string& FileName);
+    virtual void SaveToStream(TStream* Stream);
+
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+protected:
+    // Called with true when the update count leaves 0 and false when it returns to 0.
+    virtual void SetUpdateState(bool Updating);
+
+private:
+    int FUpdateCount = 0;
+};
+
+class TStringList : public TStrings {
+public:
+    TStringList();
+    ~TStringList() override;
+    std::string ClassName() const override { return "TStringList"; }
+
+    int Count() const override;
+    std::string Get(int Index) const override;
+    void Put(int Index, const std::string& S) override;
+    void* GetObject(int Index) const override;
+    void PutObject(int Index, void* AObject) override;
+    int Add(const std::string& S) override;
+    void Insert(int Index, const std::string& S) override;
+    void Delete(int Index) override;
+    void Clear() override;
+
+    // Direct access to a line's bytes without a copy.
+    const std::string& Ref(int Index) const;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnChanging;
+
+protected:
+    void SetUpdateState(bool Updating) override;
+    // Fire OnChanging / OnChange unless an update is open.
+    virtual void Changing();
+    virtual void Changed();
+    // Raises EStringListError naming the index.
+    [[noreturn]] void Error(int Index) const;
+
+private:
+    struct TStorage;
+    TStorage* FStorage;
+};

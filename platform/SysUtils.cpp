@@ -1,0 +1,65 @@
+#include "platform/SysUtils.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <vector>
+
+void Abort() { throw EAbort("Operation aborted"); }
+
+void AssertionFailed(const char* File, int Line) {
+    throw EAssertionFailed(Format("Assertion failure (%s, line %d)", File, Line));
+}
+
+std::string Format(const char* Fmt, ...) {
+    va_list args;
+    va_start(args, Fmt);
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(nullptr, 0, Fmt, copy);
+    va_end(copy);
+    std::string result;
+    if (n > 0) {
+        result.resize(size_t(n));
+        std::vsnprintf(result.data(), size_t(n) + 1, Fmt, args);
+    }
+    va_end(args);
+    return result;
+}
+
+namespace {
+
+size_t LastSeparator(const std::string& Path) { return Path.find_last_of("/\\"); }
+
+std::vector<std::string>& Params() {
+    static std::vector<std::string> params;
+    return params;
+}
+
+} // namespace
+
+std::string ExtractFileName(const std::string& Path) {
+    size_t p = LastSeparator(Path);
+    return p == std::string::npos ? Path : Path.substr(p + 1);
+}
+
+std::string ExtractFilePath(const std::string& Path) {
+    size_t p = LastSeparator(Path);
+    return p == std::string::npos ? std::string() : Path.substr(0, p + 1);
+}
+
+bool FileExists(const std::string& Path) {
+    struct stat st;
+    return !Path.empty() && ::stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void SetCommandLine(int argc, char** argv) {
+    Params().assign(argv, argv + argc);
+}
+
+int ParamCount() { return Params().empty() ? 0 : int(Params().size()) - 1; }
+
+std::string ParamStr(int Index) {
+    if (Index < 0 || size_t(Index) >= Params().size())
+        return "";
+    return Params()[size_t(Index)];
+}

@@ -1,0 +1,65 @@
+// Exceptions and small system helpers.
+#pragma once
+
+#include <cstdarg>
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
+    const std::string& Message() const { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
+
+private:
+    std::string FMessage;
+};
+
+#define TARVO_EXCEPTION(Name, Base)                                                                \
+    class Name : public Base {                                                                     \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+    }
+
+// A silent exception: it ends the current command and shows nothing.
+TARVO_EXCEPTION(EAbort, Exception);
+TARVO_EXCEPTION(EAssertionFailed, Exception);
+TARVO_EXCEPTION(EListError, Exception);
+TARVO_EXCEPTION(EStringListError, EListError);
+TARVO_EXCEPTION(EConvertError, Exception);
+TARVO_EXCEPTION(EInvalidOperation, Exception);
+TARVO_EXCEPTION(EInOutError, Exception);
+TARVO_EXCEPTION(EStreamError, Exception);
+TARVO_EXCEPTION(EFilerError, EStreamError);
+TARVO_EXCEPTION(EFOpenError, EFilerError);
+TARVO_EXCEPTION(EFCreateError, EFilerError);
+TARVO_EXCEPTION(EReadError, EFilerError);
+TARVO_EXCEPTION(EWriteError, EFilerError);
+TARVO_EXCEPTION(EResNotFound, Exception);
+TARVO_EXCEPTION(EOutOfResources, Exception);
+
+// Ends the current command silently.
+[[noreturn]] void Abort();
+
+// Raises EAssertionFailed with "Assertion failure (FILE, line N)"-style text.
+[[noreturn]] void AssertionFailed(const char* File, int Line);
+#define TARVO_ASSERT(cond)                                                                         \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            ::AssertionFailed(__FILE__, __LINE__);                                                 \
+    } while (0)
+
+// printf-style formatting into a std::string.
+std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The file-name part of a path (after the last '/' or '\').
+std::string ExtractFileName(const std::string& Path);
+// The directory part with its trailing separator.
+std::string ExtractFilePath(const std::string& Path);
+// True when Path names an existing file (not a folder).
+bool FileExists(const std::string& Path);
+
+// The program's command-line parameters: ParamStr(0) is the program, 1.. the arguments.
+void SetCommandLine(int argc, char** argv);
+int ParamCount();
+std::string ParamStr(int Index);

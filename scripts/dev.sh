@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Set-up, build and run for a Debian 12 machine.
+#   scripts/dev.sh run [FILE.uc]   install what is missing, build (Release), start the editor
+#   scripts/dev.sh test            install what is missing, build (Release), run all tests
+#   scripts/dev.sh bench [ARGS]    build and run every benchmark
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build
+}
+
+cmd=${1:-run}
+shift || true
+case "$cmd" in
+  run)
+    install_missing
+    build
+    exec build/tarvo "${@:-resources/sample.uc}"
+    ;;
+  test)
+    install_missing
+    build
+    cd build
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+    ;;
+  bench)
+    install_missing
+    build
+    for b in build/bench/*_bench; do
+      [ -x "$b" ] && "$b" "$@"
+    done
+    ;;
+  *)
+    echo "usage: scripts/dev.sh run [FILE.uc] | test | bench" >&2
+    exit 2
+    ;;
+esac
