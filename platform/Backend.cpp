@@ -14,6 +14,10 @@ TExceptionHandler GExceptionHandler = &DefaultExceptionHandler;
 
 } // namespace
 
+std::unique_ptr<IDeviceContext> IBackend::CreateScreenDC() {
+    throw EInvalidOperation("The backend has no screen device context");
+}
+
 IBackend* Backend() { return GBackend; }
 
 IBackend* SetBackend(IBackend* Value) {

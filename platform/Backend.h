@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/Controls.h"
+#include "platform/DeviceContext.h"
 
 class IBackend {
 public:
@@ -15,6 +16,9 @@ public:
     // Makes the window of a control; the parent's peer is given for child controls.
     virtual std::unique_ptr<IWindowPeer> CreateWindowPeer(TWinControl* Control,
                                                           const TCreateParams& Params) = 0;
+    // A device context of the screen, for measuring text. The default has none to give
+    // and raises EInvalidOperation.
+    virtual std::unique_ptr<IDeviceContext> CreateScreenDC();
 };
 
 // The installed backend, or nullptr when none is.

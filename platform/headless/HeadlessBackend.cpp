@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/headless/HeadlessDeviceContext.h"
+
 THeadlessWindow::THeadlessWindow(TWinControl* Control, const TCreateParams& Params)
     : FControl(Control), FParams(Params), FClientWidth(Control->GetWidth()),
       FClientHeight(Control->GetHeight()) {}
@@ -40,6 +42,10 @@ THeadlessBackend::~THeadlessBackend() { SetBackend(FPrevious); }
 std::unique_ptr<IWindowPeer> THeadlessBackend::CreateWindowPeer(TWinControl* Control,
                                                                 const TCreateParams& Params) {
     return std::make_unique<THeadlessWindow>(Control, Params);
+}
+
+std::unique_ptr<IDeviceContext> THeadlessBackend::CreateScreenDC() {
+    return std::make_unique<THeadlessDeviceContext>();
 }
 
 THeadlessWindow* THeadlessBackend::WindowOf(TWinControl* Control) {

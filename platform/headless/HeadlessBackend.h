@@ -17,6 +17,8 @@ public:
     bool Focused() const override { return FFocused; }
     void SetCursor(TCursor Cursor) override { FCursor = Cursor; }
     void SetText(const std::string& Text) override { FText = Text; }
+    void SetAcceptFiles(bool Accept) override { FAcceptFiles = Accept; }
+    bool AcceptFiles() const { return FAcceptFiles; }
 
     // Test side: resize the client area (the control hears of it), take or lose focus.
     void Resize(int Width, int Height);
@@ -45,6 +47,7 @@ private:
     bool FFocused = false;
     TCursor FCursor = crDefault;
     std::string FText;
+    bool FAcceptFiles = false;
 };
 
 class THeadlessBackend : public IBackend {
@@ -53,6 +56,8 @@ public:
     ~THeadlessBackend() override;
     std::unique_ptr<IWindowPeer> CreateWindowPeer(TWinControl* Control,
                                                   const TCreateParams& Params) override;
+    // A recording device context with the fixed metrics of HeadlessDeviceContext.h.
+    std::unique_ptr<IDeviceContext> CreateScreenDC() override;
 
     // The window of a control, or nullptr.
     static THeadlessWindow* WindowOf(TWinControl* Control);

@@ -1,0 +1,13 @@
+// Named resources (bitmaps and the like) are files in one resource folder.
+//
+// The folder is, in order: the one given to SetResourceDir, the environment variable
+// TARVO_RESOURCE_DIR, the folder compiled into the program.
+#pragma once
+
+#include <string>
+
+void SetResourceDir(const std::string& Dir);
+std::string ResourceDir();
+// The path of the resource Name with the file extension Extension (".bmp"); raises
+// EResNotFound when there is no such file.
+std::string FindResourceFile(const std::string& Name, const std::string& Extension);
