@@ -1,0 +1,220 @@
+// Highlight attributes and the abstract highlighter: a line-at-a-time tokenizer with a
+// per-line scanner state (the range) that the editor keeps beside every line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/kxMethodChain.h"
+#include "platform/Classes.h"
+#include "platform/Registry.h"
+#include "platform/StringList.h"
+#include "platform/Types.h"
+
+class TkxHighLightAttributes;
+
+// Every registry access of the highlighters goes through this accessor.
+class TBetterRegistry : public TRegistry {
+public:
+    using TRegistry::TRegistry;
+    std::string ClassName() const override { return "TBetterRegistry"; }
+};
+
+// The attribute names of the highlighters.
+extern const char* const SkxAttrAssembler;
+extern const char* const SkxAttrComment;
+extern const char* const SkxAttrDirective;
+extern const char* const SkxAttrDocumentation;
+extern const char* const SkxAttrIdentifier;
+extern const char* const SkxAttrInvalidSymbol;
+extern const char* const SkxAttrNumber;
+extern const char* const SkxAttrReservedWord;
+extern const char* const SkxAttrSpace;
+extern const char* const SkxAttrString;
+extern const char* const SkxAttrSymbol;
+
+// The standard 16-colour palette that the palette layouts index.
+extern const TColor PaletteColors[16];
+
+// One named display style: colours and font style, with a change notification.
+class TkxHighLightAttributes : public TPersistent {
+public:
+    explicit TkxHighLightAttributes(const std::string& AName);
+    std::string ClassName() const override { return "TkxHighLightAttributes"; }
+
+    // Copies name, colours and style (not OnChange); fires OnChange once if any of the
+    // three values differed.
+    void Assign(TPersistent* Source) override;
+
+    TColor GetBackground() const { return FBackground; }
+    void SetBackground(TColor Value);
+    TColor GetForeground() const { return FForeground; }
+    void SetForeground(TColor Value);
+    TFontStyles GetStyle() const { return FStyle; }
+    void SetStyle(TFontStyles Value);
+    const std::string& Name() const { return FName; }
+
+    // 1 bold + 2 italic + 4 underline + 8 strike-out.
+    int GetStyleBits() const;
+    // Bold first (replacing the style), then italic, underline, strike-out added one by
+    // one; higher bits are ignored.
+    void SetStyleBits(int Bits);
+
+    // The own layout: a subkey named after the attribute below the accessor's current key,
+    // holding "Background", "Foreground" and "Style" as integers. The accessor's current
+    // key is restored afterwards.
+    bool LoadFromRegistry(TBetterRegistry& Reg);
+    bool SaveToRegistry(TBetterRegistry& Reg);
+
+    // The palette layouts: colours as indices into PaletteColors. OldStyle: one string
+    // value AttrName below AttrKey with comma-separated fields; otherwise a key
+    // AttrKey\AttrName with one value per setting. Every failure gives false.
+    virtual bool LoadFromLegacyRegistry(HKEY RootKey, const std::string& AttrKey,
+                                        const std::string& AttrName, bool OldStyle);
+
+    TNotifyEvent OnChange;
+
+private:
+    void Changed();
+    void LoadOneString(TBetterRegistry& Reg, const std::string& AttrName);
+    bool LoadOneValuePerSetting(TBetterRegistry& Reg);
+
+    TColor FBackground = clWindow;
+    TColor FForeground = clWindowText;
+    TFontStyles FStyle;
+    std::string FName;
+};
+
+// The text before the first comma, removed from S together with that comma; the whole rest
+// when no comma is left.
+std::string NextField(std::string& S);
+// False only for "FALSE" in any letter case and for "0".
+bool IsSettingTrue(const std::string& S);
+
+// A set over the 256 byte values.
+class TIdentChars {
+public:
+    constexpr TIdentChars() = default;
+    constexpr void Include(unsigned char C) { FBits[C >> 6] |= uint64_t(1) << (C & 63); }
+    constexpr void IncludeRange(unsigned char First, unsigned char Last) {
+        for (int c = First; c <= Last; ++c)
+            Include((unsigned char)c);
+    }
+    constexpr bool Contains(unsigned char C) const { return (FBits[C >> 6] >> (C & 63)) & 1; }
+    constexpr bool operator==(const TIdentChars&) const = default;
+
+private:
+    uint64_t FBits[4] = {0, 0, 0, 0};
+};
+
+// The scanner state between lines: an opaque pointer-sized value compared by identity.
+using TkxRange = void*;
+
+// The receiver of ExportToken. Flag 1 is set for comment, string and symbol tokens,
+// flag 2 for white space.
+class TkxHighlighterExporter {
+public:
+    virtual ~TkxHighlighterExporter() = default;
+    virtual void FormatToken(const std::string& Token, TkxHighLightAttributes* Attribute,
+                             bool Flag1, bool Flag2) = 0;
+};
+
+using TTokenEvent = TMethod<TObject*, int, std::string, int>;
+
+// Capability bits.
+constexpr uint32_t kxFeatureBase = 1u << 1;
+
+class TkxCustomHighLighter : public TComponent {
+public:
+    explicit TkxCustomHighLighter(TComponent* AOwner);
+    ~TkxCustomHighLighter() override;
+    std::string ClassName() const override { return "TkxCustomHighLighter"; }
+
+    virtual TIdentChars GetIdentChars() const;
+    virtual int GetAttributeCount() const;
+    // In name order; nullptr outside 0 .. count - 1.
+    virtual TkxHighLightAttributes* GetAttribute(int Index) const;
+    // 0 white space, 1 comment, 2 keyword; nullptr for any other index.
+    virtual TkxHighLightAttributes* GetRoleAttribute(int Index) const = 0;
+    virtual std::string GetDefaultFilter() const;
+    virtual void SetDefaultFilter(const std::string& Value);
+    virtual uint32_t GetFeatureBits() const;
+    virtual std::string GetLanguageName() const = 0;
+    virtual void ExportToken() = 0;
+    virtual bool GetEol() const = 0;
+    virtual TkxRange GetRange() const = 0;
+    virtual std::string GetToken() const = 0;
+    // nullptr at the end of the line.
+    virtual TkxHighLightAttributes* GetTokenAttribute() const = 0;
+    virtual int GetTokenKind() const = 0;
+    // 0-based offset of the current token in the line.
+    virtual int GetTokenPos() const = 0;
+    virtual void Next() = 0;
+    // Takes the line (0-based LineNumber) and scans its first token.
+    virtual void SetLine(const std::string& NewValue, int LineNumber) = 0;
+    virtual void SetExportLine(const std::string& NewValue) = 0;
+    virtual void SetRange(TkxRange Value) = 0;
+    virtual void ResetRange() = 0;
+    virtual bool SelectUserSetting(int Index);
+    virtual void GetUserSettingNames(TStrings* Settings);
+    virtual bool LoadFromRegistry(HKEY RootKey, const std::string& Key);
+    virtual bool SaveToRegistry(HKEY RootKey, const std::string& Key);
+
+    TIdentChars IdentChars() const { return GetIdentChars(); }
+    std::string LanguageName() const { return GetLanguageName(); }
+    int AttributeCount() const { return GetAttributeCount(); }
+    TkxHighLightAttributes* Attribute(int Index) const { return GetAttribute(Index); }
+
+    // Calls Next until the end of the line.
+    void SkipToLineEnd();
+    void AddChangeHook(const TNotifyEvent& Event);
+    void RemoveChangeHook(const TNotifyEvent& Event);
+
+    TkxHighlighterExporter* GetExporter() const { return FExporter; }
+    void SetExporter(TkxHighlighterExporter* Value) { FExporter = Value; }
+
+    TTokenEvent OnToken;
+
+protected:
+    // Takes ownership. A name already present is not listed again.
+    void AddAttribute(TkxHighLightAttributes* Attr);
+    void HookAttributes(const TNotifyEvent& Event);
+    void AttributeChanged(TObject* Sender);
+
+    TkxHighlighterExporter* FExporter = nullptr;
+
+private:
+    // Sorted by name, letter case ignored.
+    std::vector<std::pair<std::string, TkxHighLightAttributes*>> FAttributes;
+    // Attributes whose name was already listed: owned, not listed.
+    std::vector<TkxHighLightAttributes*> FUnlisted;
+    TkxNotifyEventChain* FChangeHooks;
+    std::string FDefaultFilter;
+};
+
+// A highlighter class as a value: its name and how to make one.
+struct TkxHighlighterClassInfo {
+    const char* ClassName;
+    TkxCustomHighLighter* (*Create)(TComponent* AOwner);
+};
+using TkxHighlighterClass = const TkxHighlighterClassInfo*;
+
+// The registered highlighter classes.
+class THighlighterList : public TObject {
+public:
+    std::string ClassName() const override { return "THighlighterList"; }
+    int Count() const { return int(FItems.size()); }
+    TkxHighlighterClass Items(int Index) const { return FItems.at(size_t(Index)); }
+    int IndexOf(TkxHighlighterClass AClass) const;
+    void Add(TkxHighlighterClass AClass) { FItems.push_back(AClass); }
+
+private:
+    std::vector<TkxHighlighterClass> FItems;
+};
+
+// The process-wide list, made on first use and freed at exit.
+THighlighterList& HighlighterList();
+// Appends AClass unless it is listed already.
+void RegisterHighlighter(TkxHighlighterClass AClass);
