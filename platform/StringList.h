@@ -29,6 +29,8 @@ public:
     virtual void Delete(int Index) = 0;
     virtual void Clear() = 0;
     int IndexOf(const std::string& S) const;
+    // A hint that the list is about to hold Value lines; the base ignores it.
+    virtual void SetCapacity(int Value);
 
     void Assign(TPersistent* Source) override;
 
@@ -60,6 +62,8 @@ class TStringList : public TStrings {
 public:
     TStringList();
     ~TStringList() override;
+    TStringList(const TStringList&) = delete;
+    TStringList& operator=(const TStringList&) = delete;
     std::string ClassName() const override { return "TStringList"; }
 
     int Count() const override;
@@ -71,6 +75,8 @@ public:
     void Insert(int Index, const std::string& S) override;
     void Delete(int Index) override;
     void Clear() override;
+    void SetCapacity(int Value) override;
+    std::string GetTextStr() const override;
 
     // Direct access to a line's bytes without a copy.
     const std::string& Ref(int Index) const;

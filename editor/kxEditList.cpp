@@ -1,0 +1,123 @@
+#include "editor/kxEditList.h"
+
+namespace {
+
+// Runs Final after Body, also when Body throws (the exception then goes on).
+template <typename TBody, typename TFinal> void TryFinally(TBody&& Body, TFinal&& Final) {
+    try {
+        Body();
+    } catch (...) {
+        Final();
+        throw;
+    }
+    Final();
+}
+
+} // namespace
+
+TkxEditList::TkxEditList() = default;
+
+// Each change below runs inside one update, so that it and its notification make a single
+// changing/changed pair.
+template <typename TBody> void TkxEditList::Bracketed(TBody&& Body) {
+    BeginUpdate();
+    TryFinally(Body, [&] { EndUpdate(); });
+}
+
+int TkxEditList::Add(const std::string& S) {
+    int result = 0;
+    Bracketed([&] {
+        result = TStringList::Add(S);
+        OnLineAdded(this);
+    });
+    return result;
+}
+
+void TkxEditList::AddStrings(TStrings* Strings) {
+    Bracketed([&] {
+        int n = Strings->Count();
+        SetCapacity(Count() + n);
+        // The base Add: the lines arrive without objects and without a notification each.
+        for (int i = 0; i < n; ++i)
+            TStringList::Add(Strings->Get(i));
+        OnRescanAll(this);
+    });
+}
+
+void TkxEditList::Assign(TPersistent* Source) {
+    BeginLoad();
+    TryFinally([&] { TStringList::Assign(Source); }, [&] { EndLoad(); });
+}
+
+void TkxEditList::Clear() {
+    OnListCleared(this);
+    TStringList::Clear();
+    if (FLoadDepth == 0 && Count() == 0)
+        Add("");
+}
+
+void TkxEditList::Delete(int Index) {
+    Bracketed([&] {
+        // The last line stays, emptied, so that its stored range survives.
+        if (Index == 0 && Count() == 1)
+            TStringList::Put(0, "");
+        else
+            TStringList::Delete(Index);
+        OnLineDeleted(Index);
+    });
+}
+
+void TkxEditList::Insert(int Index, const std::string& S) {
+    Bracketed([&] {
+        TStringList::Insert(Index, S);
+        OnLineInserted(Index);
+    });
+}
+
+void TkxEditList::LoadFromStream(TStream* Stream) {
+    BeginLoad();
+    BeginUpdate();
+    TryFinally(
+        [&] {
+            if (!OnRescanAll) {
+                TStringList::LoadFromStream(Stream);
+                return;
+            }
+            // One rescan of all lines replaces a notification per loaded line.
+            TNotifyEvent lineAdded = OnLineAdded;
+            OnLineAdded = nullptr;
+            TryFinally(
+                [&] {
+                    TStringList::LoadFromStream(Stream);
+                    OnRescanAll(this);
+                },
+                [&] { OnLineAdded = lineAdded; });
+        },
+        [&] { TryFinally([&] { EndLoad(); }, [&] { EndUpdate(); }); });
+}
+
+void TkxEditList::Put(int Index, const std::string& S) {
+    Bracketed([&] {
+        TStringList::Put(Index, S);
+        OnLineChanged(Index);
+    });
+}
+
+void TkxEditList::SetTextStr(const std::string& Value) {
+    Bracketed([&] {
+        TStringList::SetTextStr(Value);
+        OnTextReplaced(this);
+    });
+}
+
+void TkxEditList::BeginLoad() {
+    ++FLoadDepth;
+}
+
+void TkxEditList::EndLoad() {
+    if (FLoadDepth == 0)
+        return;
+    --FLoadDepth;
+    if (FLoadDepth == 0 && Count() == 0)
+        Add("");
+}

@@ -1,0 +1,179 @@
+#include "platform/Streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// ---- TStream ----
+
+int64_t TStream::Size() {
+    int64_t position = Seek(0, soCurrent);
+    int64_t size = Seek(0, soEnd);
+    Seek(position, soBeginning);
+    return size;
+}
+
+void TStream::ReadBuffer(void* Buffer, int64_t Count) {
+    if (Count > 0 && Read(Buffer, Count) != Count)
+        throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
+    if (Count > 0 && Write(Buffer, Count) != Count)
+        throw EWriteError("Stream write error");
+}
+
+std::string TStream::ReadAll() {
+    // Read straight into the result at its expected size, then keep going in chunks in case
+    // the stream holds more than it claimed (a file growing under us).
+    std::string result;
+    int64_t expected = std::max<int64_t>(0, Size() - Position());
+    result.resize(size_t(expected));
+    int64_t got = expected > 0 ? Read(result.data(), expected) : 0;
+    result.resize(size_t(got));
+    if (got < expected)
+        return result;
+    char chunk[65536];
+    for (;;) {
+        int64_t n = Read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        result.append(chunk, size_t(n));
+    }
+    return result;
+}
+
+// ---- TFileStream ----
+
+namespace {
+
+std::string SystemReason(int Error) {
+    return std::strerror(Error);
+}
+
+std::string FileMessage(const char* What, const std::string& FileName, int Error) {
+    return std::string(What) + " \"" + FileName + "\". " + SystemReason(Error);
+}
+
+int OpenFlags(TFileMode Mode) {
+    switch (Mode) {
+    case fmOpenRead:
+        return O_RDONLY;
+    case fmCreate:
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    case fmOpenReadWrite:
+        return O_RDWR;
+    }
+    return O_RDONLY;
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {
+    const char* what = Mode == fmCreate ? "Cannot create file" : "Cannot open file";
+    auto fail = [&](int Error) -> void {
+        if (Mode == fmCreate)
+            throw EFCreateError(FileMessage(what, FileName, Error));
+        throw EFOpenError(FileMessage(what, FileName, Error));
+    };
+    do {
+        FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
+    } while (FHandle < 0 && errno == EINTR);
+    if (FHandle < 0)
+        fail(errno);
+    // A folder opens read-only without complaint; refuse it here with the reason read()
+    // would give later.
+    struct stat st;
+    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        fail(EISDIR);
+    }
+    // Readers keep cooperating writers out with an advisory shared lock. Linux cannot deny
+    // writes to programs that do not lock, so a lock that cannot be had is not an error.
+    if (Mode == fmOpenRead)
+        (void)::flock(FHandle, LOCK_SH | LOCK_NB);
+}
+
+TFileStream::~TFileStream() {
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+int64_t TFileStream::Read(void* Buffer, int64_t Count) {
+    char* p = static_cast<char*>(Buffer);
+    int64_t done = 0;
+    while (done < Count) {
+        ssize_t n = ::read(FHandle, p + done, size_t(std::min<int64_t>(Count - done, 1 << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EReadError(FileMessage("Cannot read file", FFileName, errno));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::Write(const void* Buffer, int64_t Count) {
+    const char* p = static_cast<const char*>(Buffer);
+    int64_t done = 0;
+    while (done < Count) {
+        ssize_t n = ::write(FHandle, p + done, size_t(std::min<int64_t>(Count - done, 1 << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EWriteError(FileMessage("Cannot write file", FFileName, errno));
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    int whence = Origin == soBeginning ? SEEK_SET : Origin == soCurrent ? SEEK_CUR : SEEK_END;
+    off_t result = ::lseek(FHandle, off_t(Offset), whence);
+    if (result < 0)
+        throw EStreamError(FileMessage("Cannot seek in file", FFileName, errno));
+    return int64_t(result);
+}
+
+// ---- TMemoryStream ----
+
+int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
+    int64_t available = int64_t(FData.size()) - FPosition;
+    int64_t n = std::clamp<int64_t>(Count, 0, std::max<int64_t>(available, 0));
+    if (n > 0)
+        std::memcpy(Buffer, FData.data() + FPosition, size_t(n));
+    FPosition += n;
+    return n;
+}
+
+int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
+    if (Count <= 0)
+        return 0;
+    if (FPosition + Count > int64_t(FData.size()))
+        FData.resize(size_t(FPosition + Count));
+    std::memcpy(FData.data() + FPosition, Buffer, size_t(Count));
+    FPosition += Count;
+    return Count;
+}
+
+int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : Size();
+    if (base + Offset < 0)
+        throw EStreamError("Invalid stream position");
+    FPosition = base + Offset;
+    return FPosition;
+}
+
+void TMemoryStream::Clear() {
+    FData.clear();
+    FPosition = 0;
+}

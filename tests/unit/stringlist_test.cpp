@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/StringList.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+TLines LinesOf(const TStrings& List) {
+    TLines lines;
+    for (int i = 0; i < List.Count(); ++i)
+        lines.push_back(List.Get(i));
+    return lines;
+}
+
+void Fill(TStrings& List, const TLines& Lines) {
+    for (const auto& s : Lines)
+        List.Add(s);
+}
+
+// Records the list's changing/changed events as text.
+struct TChangeLog {
+    std::string Text;
+    void Attach(TStringList& List) {
+        List.OnChanging = TNotifyEvent::FromFunction([this](TObject*) { Text += "changing,"; });
+        List.OnChange = TNotifyEvent::FromFunction([this](TObject*) { Text += "changed,"; });
+    }
+};
+
+std::string ReadFile(const std::string& Name) {
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& Name, const std::string& Bytes) {
+    std::ofstream(Name, std::ios::binary) << Bytes;
+}
+
+} // namespace
+
+TEST(StringListText, SplitsAtEveryBreakKindAndStopsAtByteZero) {
+    using namespace std::string_literals;
+    struct {
+        std::string Text;
+        TLines Lines;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\n", {"a"}},
+        {"", {}},
+        {"a\rb", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\n\n", {"a", ""}},
+        {"\r\n", {""}},
+        {"a\r\r\nb\r\n\r\n", {"a", "", "b", ""}},
+        {"ab\0cd\r\nef"s, {"ab"}},
+        {"a\r\n\0b"s, {"a"}},
+        {"\0abc"s, {}},
+        {"\xe9t\xe9\t\x81\xff", {"\xe9t\xe9\t\x81\xff"}},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        list.Add("old");
+        list.SetTextStr(c.Text);
+        EXPECT_EQ(LinesOf(list), c.Lines) << testing::PrintToString(c.Text);
+    }
+}
+
+TEST(StringListText, JoinsWithCrLfAfterEveryLine) {
+    struct {
+        TLines Lines;
+        std::string Text;
+    } cases[] = {
+        {{}, ""},
+        {{""}, "\r\n"},
+        {{"a", "b"}, "a\r\nb\r\n"},
+        {{"", "x", ""}, "\r\nx\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        Fill(list, c.Lines);
+        EXPECT_EQ(list.GetTextStr(), c.Text);
+        TMemoryStream stream;
+        list.SaveToStream(&stream);
+        EXPECT_EQ(stream.Bytes(), c.Text);
+    }
+}
+
+TEST(StringListUpdates, OnePairPerOutermostUpdateOrSingleChange) {
+    TStringList list;
+    TChangeLog log;
+    log.Attach(list);
+
+    list.Add("a");
+    EXPECT_EQ(log.Text, "changing,changed,");
+
+    log.Text.clear();
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.Add("b");
+    list.Insert(0, "c");
+    list.EndUpdate();
+    EXPECT_EQ(log.Text, "changing,");
+    list.Delete(1);
+    list.EndUpdate();
+    EXPECT_EQ(log.Text, "changing,changed,");
+    EXPECT_EQ(list.UpdateCount(), 0);
+
+    log.Text.clear();
+    list.SetTextStr("x\ny\nz");
+    EXPECT_EQ(log.Text, "changing,changed,");
+
+    log.Text.clear();
+    list.Clear();
+    list.Clear(); // nothing left to remove: no events
+    EXPECT_EQ(log.Text, "changing,changed,");
+
+    // A stray EndUpdate must not leave later changes silent.
+    log.Text.clear();
+    list.EndUpdate();
+    list.Add("q");
+    EXPECT_EQ(log.Text, "changing,changed,");
+}
+
+TEST(StringListIndexErrors, NameTheBadIndexAndChangeNothing) {
+    TStringList list;
+    Fill(list, {"a", "b"});
+    TChangeLog log;
+    log.Attach(list);
+    struct {
+        const char* Name;
+        std::function<void()> Call;
+        const char* Message;
+    } cases[] = {
+        {"Get(-1)", [&] { list.Get(-1); }, "List index out of bounds (-1)"},
+        {"Get(2)", [&] { list.Get(2); }, "List index out of bounds (2)"},
+        {"Ref(2)", [&] { list.Ref(2); }, "List index out of bounds (2)"},
+        {"Put(2)", [&] { list.Put(2, "x"); }, "List index out of bounds (2)"},
+        {"GetObject(5)", [&] { list.GetObject(5); }, "List index out of bounds (5)"},
+        {"PutObject(-3)", [&] { list.PutObject(-3, nullptr); }, "List index out of bounds (-3)"},
+        {"Delete(2)", [&] { list.Delete(2); }, "List index out of bounds (2)"},
+        {"Insert(3)", [&] { list.Insert(3, "x"); }, "List index out of bounds (3)"},
+        {"Insert(-1)", [&] { list.Insert(-1, "x"); }, "List index out of bounds (-1)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Call();
+            ADD_FAILURE() << c.Name << " did not raise";
+        } catch (const EStringListError& e) {
+            EXPECT_EQ(e.Message(), c.Message) << c.Name;
+        }
+    }
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "b"}));
+    EXPECT_EQ(log.Text, "");
+    list.Insert(2, "end"); // Count itself is a valid insertion point
+    EXPECT_EQ(list.Get(2), "end");
+}
+
+// Random edits against a plain vector: the gap must never lose, duplicate or reorder lines.
+TEST(StringListStorage, RandomEditsMatchAPlainVector) {
+    std::mt19937 rng(12345);
+    TStringList list;
+    std::vector<std::pair<std::string, void*>> model;
+    for (int step = 0; step < 20000; ++step) {
+        int n = int(model.size());
+        auto pick = [&](int Bound) { return int(rng() % unsigned(Bound)); };
+        std::string text = "line " + std::to_string(step) + std::string(size_t(pick(40)), 'x');
+        void* object = reinterpret_cast<void*>(intptr_t(step));
+        switch (n == 0 ? 0 : pick(6)) {
+        case 0: {
+            int at = pick(n + 1);
+            list.Insert(at, text);
+            model.insert(model.begin() + at, {text, nullptr});
+            break;
+        }
+        case 1:
+            list.Add(text);
+            model.push_back({text, nullptr});
+            break;
+        case 2: {
+            int at = pick(n);
+            list.Delete(at);
+            model.erase(model.begin() + at);
+            break;
+        }
+        case 3: {
+            int at = pick(n);
+            list.Put(at, text);
+            model[size_t(at)].first = text;
+            break;
+        }
+        case 4: {
+            int at = pick(n);
+            list.PutObject(at, object);
+            model[size_t(at)].second = object;
+            break;
+        }
+        case 5: { // insert a copy of one of its own lines
+            int from = pick(n), at = pick(n + 1);
+            list.Insert(at, list.Ref(from));
+            model.insert(model.begin() + at, {model[size_t(from)].first, nullptr});
+            break;
+        }
+        }
+        if (step % 97 == 0 || step == 19999) {
+            ASSERT_EQ(list.Count(), int(model.size())) << "step " << step;
+            for (int i = 0; i < list.Count(); ++i) {
+                ASSERT_EQ(list.Ref(i), model[size_t(i)].first) << "step " << step << " line " << i;
+                ASSERT_EQ(list.GetObject(i), model[size_t(i)].second);
+            }
+        }
+    }
+}
+
+TEST(StringListAssign, CopiesLinesAndObjects) {
+    TStringList source;
+    int marker = 0;
+    source.AddObject("a", &marker);
+    source.Add("b");
+    TStringList list;
+    list.Add("old");
+    TChangeLog log;
+    log.Attach(list);
+    list.Assign(&source);
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "b"}));
+    EXPECT_EQ(list.GetObject(0), &marker);
+    EXPECT_EQ(log.Text, "changing,changed,");
+
+    list.Assign(&list); // must not wipe itself
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "b"}));
+
+    list.AddStrings(&list); // takes the count once
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "b", "a", "b"}));
+    EXPECT_EQ(list.IndexOf("b"), 1);
+    EXPECT_EQ(list.IndexOf("zz"), -1);
+}
+
+TEST(MemoryStream, ReadsWritesAndSeeks) {
+    TMemoryStream stream;
+    stream.WriteBuffer("hello", 5);
+    EXPECT_EQ(stream.Position(), 5);
+    stream.SetPosition(1);
+    stream.WriteBuffer("EL", 2);
+    EXPECT_EQ(stream.Bytes(), "hELlo");
+    stream.SetPosition(3);
+    EXPECT_EQ(stream.ReadAll(), "lo");
+    char buffer[8];
+    EXPECT_EQ(stream.Read(buffer, 8), 0);
+    stream.SetPosition(4);
+    EXPECT_THROW(stream.ReadBuffer(buffer, 2), EReadError);
+    EXPECT_THROW(stream.Seek(-1, soBeginning), EStreamError);
+    EXPECT_EQ(stream.Size(), 5);
+}
+
+TEST(StringListFiles, LoadFromTheCurrentPositionToTheEnd) {
+    TMemoryStream stream("skip|a\rb\n");
+    stream.SetPosition(5);
+    TStringList list;
+    list.LoadFromStream(&stream);
+    EXPECT_EQ(LinesOf(list), (TLines{"a", "b"}));
+}
+
+class FileStreamTest : public testing::Test {
+protected:
+    TTempDir Dir;
+};
+
+TEST_F(FileStreamTest, SaveAndLoadKeepTheBytes) {
+    std::string name = Dir.File("round.uc");
+    TStringList list;
+    Fill(list, {"class A extends B;", "", "\xe9\xff tail "});
+    list.SaveToFile(name);
+    EXPECT_EQ(ReadFile(name), "class A extends B;\r\n\r\n\xe9\xff tail \r\n");
+
+    WriteFile(name, "x\ny\rz");
+    list.SaveToFile(Dir.File("other")); // creating another file leaves this one alone
+    TStringList loaded;
+    loaded.LoadFromFile(name);
+    EXPECT_EQ(LinesOf(loaded), (TLines{"x", "y", "z"}));
+
+    // fmCreate truncates.
+    TStringList one;
+    one.Add("q");
+    one.SaveToFile(name);
+    EXPECT_EQ(ReadFile(name), "q\r\n");
+}
+
+TEST_F(FileStreamTest, OpenErrorsNameTheFileAndTheReason) {
+    std::string missing = Dir.File("missing.uc");
+    struct {
+        std::string Name;
+        TFileMode Mode;
+        std::string Message;
+    } cases[] = {
+        {missing, fmOpenRead, "Cannot open file \"" + missing + "\". No such file or directory"},
+        {missing, fmOpenReadWrite,
+         "Cannot open file \"" + missing + "\". No such file or directory"},
+        {Dir.Path().string(), fmOpenRead,
+         "Cannot open file \"" + Dir.Path().string() + "\". Is a directory"},
+        {Dir.Path().string(), fmCreate,
+         "Cannot create file \"" + Dir.Path().string() + "\". Is a directory"},
+        {Dir.File("no/such/folder.uc"), fmCreate,
+         "Cannot create file \"" + Dir.File("no/such/folder.uc") + "\". No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TFileStream stream(c.Name, c.Mode);
+            ADD_FAILURE() << c.Name << " opened";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(c.Mode, fmCreate);
+            EXPECT_EQ(e.Message(), c.Message);
+        } catch (const EFOpenError& e) {
+            EXPECT_NE(c.Mode, fmCreate);
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    }
+    TStringList list;
+    list.Add("kept");
+    EXPECT_THROW(list.LoadFromFile(Dir.Path().string()), EFOpenError);
+    EXPECT_EQ(LinesOf(list), (TLines{"kept"}));
+}
+
+TEST_F(FileStreamTest, ReadAndWriteErrorsRaise) {
+    std::string name = Dir.File("w.uc");
+    {
+        TFileStream writer(name, fmCreate);
+        char c;
+        try {
+            writer.Read(&c, 1);
+            ADD_FAILURE() << "read from a write-only stream";
+        } catch (const EReadError& e) {
+            EXPECT_EQ(e.Message(), "Cannot read file \"" + name + "\". Bad file descriptor");
+        }
+    }
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no full device to write to";
+    TStringList list;
+    list.Add("x");
+    try {
+        list.SaveToFile("/dev/full");
+        ADD_FAILURE() << "a full device took the text";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write file \"/dev/full\". No space left on device");
+    }
+}
+
+TEST_F(FileStreamTest, ReadingHoldsASharedLock) {
+    std::string name = Dir.File("locked.uc");
+    WriteFile(name, "a\r\n");
+    int other = ::open(name.c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    {
+        TFileStream reader(name, fmOpenRead);
+        EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), -1);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0); // other readers are welcome
+        ::flock(other, LOCK_UN);
+    }
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0); // released with the stream
+    // A writer's lock does not keep a reader out: the lock is advisory.
+    TFileStream reader(name, fmOpenRead);
+    EXPECT_EQ(reader.ReadAll(), "a\r\n");
+    ::close(other);
+}
