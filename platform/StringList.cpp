@@ -32,6 +32,42 @@ int EstimateLines(const char* Begin, const char* End) {
     return int(breaks + 1);
 }
 
+// Cuts text into lines at CR, LF or CR LF. The next CR and the next LF are each searched
+// once with memchr and remembered, so the scan stays linear for any mix of breaks.
+class TLineScanner {
+public:
+    TLineScanner(const char* Begin, const char* End)
+        : FPos(Begin), FEnd(End), FNextCR(Find(Begin, '\r')), FNextLF(Find(Begin, '\n')) {}
+
+    bool Next(std::string& Line) {
+        if (FPos >= FEnd)
+            return false;
+        if (FNextCR < FPos)
+            FNextCR = Find(FPos, '\r');
+        if (FNextLF < FPos)
+            FNextLF = Find(FPos, '\n');
+        const char* stop = std::min(FNextCR, FNextLF);
+        Line.assign(FPos, size_t(stop - FPos));
+        FPos = stop;
+        if (FPos < FEnd && *FPos == '\r')
+            ++FPos;
+        if (FPos < FEnd && *FPos == '\n')
+            ++FPos;
+        return true;
+    }
+
+private:
+    const char* Find(const char* From, char C) const {
+        const void* hit = std::memchr(From, C, size_t(FEnd - From));
+        return hit ? static_cast<const char*>(hit) : FEnd;
+    }
+
+    const char* FPos;
+    const char* FEnd;
+    const char* FNextCR;
+    const char* FNextLF;
+};
+
 } // namespace
 
 // ---- TStrings ----
@@ -130,18 +166,10 @@ void TStrings::SetTextStr(const std::string& Value) {
             if (p == end)
                 return;
             SetCapacity(Count() + EstimateLines(p, end));
+            TLineScanner scanner(p, end);
             std::string line; // one buffer reused for every line
-            while (p < end) {
-                const char* start = p;
-                while (p < end && *p != '\r' && *p != '\n')
-                    ++p;
-                line.assign(start, size_t(p - start));
+            while (scanner.Next(line))
                 Add(line);
-                if (p < end && *p == '\r')
-                    ++p;
-                if (p < end && *p == '\n')
-                    ++p;
-            }
         },
         [&] { EndUpdate(); });
 }
@@ -221,7 +249,9 @@ struct TStringList::TStorage {
         }
     }
 
-    // Makes room for at least Wanted entries, keeping the gap where it is.
+    // Makes room for at least Wanted entries, keeping the gap where it is. Inserts grow the
+    // slots by an eighth: still amortised constant, and the first line typed into a freshly
+    // loaded million-line file does not double the list's memory.
     void Grow(size_t Wanted) {
         if (Wanted <= Slots.size())
             return;
@@ -246,7 +276,7 @@ struct TStringList::TStorage {
             return;
         }
         if (GapSize() == 0)
-            Grow(std::max<size_t>(16, Slots.size() * 2));
+            Grow(Slots.size() + std::max<size_t>(64, Slots.size() / 8));
         MoveGap(Index);
         TEntry& e = Slots[GapStart];
         e.Text = S;
