@@ -18,6 +18,29 @@ std::unique_ptr<IDeviceContext> IBackend::CreateScreenDC() {
     throw EInvalidOperation("The backend has no screen device context");
 }
 
+std::unique_ptr<ITimerPeer> IBackend::StartTimer(TTimer* Timer, int Interval) {
+    (void)Timer;
+    (void)Interval;
+    return nullptr;
+}
+
+int IBackend::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
+    (void)Text;
+    (void)Caption;
+    (void)Flags;
+    throw EInvalidOperation("The backend shows no message boxes");
+}
+
+void IBackend::ShowExceptionBox(const std::string& Message, const std::string& Caption) {
+    std::fprintf(stderr, "%s: %s\n", Caption.c_str(), Message.c_str());
+}
+
+void IBackend::RunMessageLoop() {}
+
+void IBackend::QuitMessageLoop() {}
+
+void IBackend::ProcessMessages() {}
+
 IBackend* Backend() { return GBackend; }
 
 IBackend* SetBackend(IBackend* Value) {

@@ -5,10 +5,35 @@
 // platform's own classes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/Controls.h"
 #include "platform/DeviceContext.h"
+
+class TForm;
+class TTimer;
+
+// A running timer; destroying it stops the timer.
+class ITimerPeer {
+public:
+    virtual ~ITimerPeer() = default;
+};
+
+// What a top-level window offers beyond IWindowPeer. The form peer is both.
+class IFormPeer {
+public:
+    virtual ~IFormPeer() = default;
+    virtual void ShowWindow(bool Visible) = 0;
+    virtual bool WindowVisible() const = 0;
+    virtual void SetClientSize(int Width, int Height) = 0;
+    // The form's main menu (its items, captions, shortcuts or enabled states) changed.
+    virtual void MenuChanged() = 0;
+    // Shows the window modal and runs a nested message loop until EndModal.
+    virtual void RunModal() = 0;
+    virtual void EndModal() = 0;
+};
 
 class IBackend {
 public:
@@ -19,6 +44,20 @@ public:
     // A device context of the screen, for measuring text. The default has none to give
     // and raises EInvalidOperation.
     virtual std::unique_ptr<IDeviceContext> CreateScreenDC();
+
+    // ---- application services (the defaults raise EInvalidOperation or do nothing) ----
+    // Starts a timer that calls Timer->PerformTimer every Interval ms until the returned
+    // handle is destroyed.
+    virtual std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval);
+    // A modal message box; Flags are MB_... values, the result an ID... value.
+    virtual int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);
+    // The application's error box for an exception that ended an event handler.
+    virtual void ShowExceptionBox(const std::string& Message, const std::string& Caption);
+    // Runs the message loop until QuitMessageLoop is called.
+    virtual void RunMessageLoop();
+    virtual void QuitMessageLoop();
+    // Handles the messages waiting now, then returns.
+    virtual void ProcessMessages();
 };
 
 // The installed backend, or nullptr when none is.

@@ -118,6 +118,12 @@ int TWinControl::ClientWidth() const { return FPeer ? FPeer->ClientWidth() : FWi
 
 int TWinControl::ClientHeight() const { return FPeer ? FPeer->ClientHeight() : FHeight; }
 
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (FPeer)
+        FPeer->SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TWinControl::Invalidate() {
     if (FPeer)
         FPeer->Invalidate(nullptr, false);

@@ -69,6 +69,19 @@ public:
     virtual void SetCursor(TCursor Cursor) = 0;
     // The window's caption (top-level windows).
     virtual void SetText(const std::string& Text) = 0;
+    // Position and size in the parent's client area; a resize reaches PerformResize.
+    virtual void SetBounds(int Left, int Top, int Width, int Height) {
+        (void)Left;
+        (void)Top;
+        (void)Width;
+        (void)Height;
+    }
+    // Moves the window into the parent's window (made after this one).
+    virtual void SetParentWindow(IWindowPeer* Parent) { (void)Parent; }
+    // The control's caption, font or other shown state changed: show it anew.
+    virtual void PropertiesChanged() {}
+    // Whether files dropped on the window reach the control's DropFiles.
+    virtual void SetAcceptFiles(bool Accept) { (void)Accept; }
 };
 
 class TControl : public TComponent {
@@ -148,6 +161,8 @@ public:
 
     int ClientWidth() const override;
     int ClientHeight() const override;
+    // Also moves the window, if it exists.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
     void Invalidate();
     void InvalidateRect(const TRect& R, bool Erase);

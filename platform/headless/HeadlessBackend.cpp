@@ -1,5 +1,11 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include <algorithm>
+
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/headless/HeadlessForms.h"
+
 #include "platform/headless/HeadlessDeviceContext.h"
 
 THeadlessWindow::THeadlessWindow(TWinControl* Control, const TCreateParams& Params)
@@ -15,13 +21,102 @@ void THeadlessWindow::Invalidate(const TRect* R, bool Erase) {
 
 void THeadlessWindow::Update() { ++UpdateCount; }
 
+namespace {
+THeadlessWindow* GFocusedWindow = nullptr;
+THeadlessBackend* GCurrentBackend = nullptr;
+} // namespace
+
+THeadlessWindow::~THeadlessWindow() {
+    if (GFocusedWindow == this)
+        GFocusedWindow = nullptr;
+}
+
 void THeadlessWindow::SetFocus() { Focus(true); }
 
 void THeadlessWindow::Focus(bool Gained) {
     if (FFocused == Gained)
         return;
+    // One window has the focus at a time: the one that had it hears first.
+    if (Gained && GFocusedWindow && GFocusedWindow != this)
+        GFocusedWindow->Focus(false);
     FFocused = Gained;
+    if (Gained)
+        GFocusedWindow = this;
+    else if (GFocusedWindow == this)
+        GFocusedWindow = nullptr;
     FControl->PerformFocusChange(Gained);
+}
+
+void THeadlessWindow::SetBounds(int Left, int Top, int Width, int Height) {
+    FLeft = Left;
+    FTop = Top;
+    if (Width != FClientWidth || Height != FClientHeight)
+        Resize(Width, Height);
+}
+
+int THeadlessWindow::KeyChar(uint16_t Key, TShiftState Shift) {
+    bool shift = Shift.Contains(ssShift);
+    bool ctrl = Shift.Contains(ssCtrl);
+    if (Shift.Contains(ssAlt))
+        return -1; // a system character, not a WM_CHAR
+    if (ctrl) {
+        if (Key >= 'A' && Key <= 'Z')
+            return Key - 'A' + 1;
+        switch (Key) {
+        case VK_BACK: return 127;
+        case VK_RETURN: return 10;
+        case VK_OEM_4: return 27;
+        case VK_OEM_5: return 28;
+        case VK_OEM_6: return 29;
+        default: return -1;
+        }
+    }
+    if (Key >= 'A' && Key <= 'Z')
+        return shift ? Key : Key - 'A' + 'a';
+    if (Key >= '0' && Key <= '9')
+        return shift ? ")!@#$%^&*("[Key - '0'] : Key;
+    if (Key >= VK_NUMPAD0 && Key <= VK_NUMPAD9)
+        return '0' + (Key - VK_NUMPAD0);
+    struct TPair {
+        uint16_t Key;
+        char Plain;
+        char Shifted;
+    };
+    static const TPair pairs[] = {
+        {VK_SPACE, ' ', ' '},      {VK_RETURN, 13, 13},        {VK_BACK, 8, 8},
+        {VK_TAB, 9, 9},            {VK_ESCAPE, 27, 27},        {VK_OEM_1, ';', ':'},
+        {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},   {VK_OEM_MINUS, '-', '_'},
+        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},       {VK_OEM_3, '`', '~'},
+        {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},
+        {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},    {VK_ADD, '+', '+'},
+        {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},     {VK_DIVIDE, '/', '/'},
+    };
+    for (const TPair& p : pairs)
+        if (p.Key == Key)
+            return shift ? p.Shifted : p.Plain;
+    return -1;
+}
+
+bool THeadlessWindow::PressKey(uint16_t Key, TShiftState Shift) {
+    TWinControl* control = FControl;
+    bool taken = DispatchKey(control, Key, Shift, KeyChar(Key, Shift));
+    control->PerformKeyUp(Key, Shift);
+    return taken;
+}
+
+void THeadlessWindow::TypeChar(char C) {
+    for (uint16_t key = 1; key < 0xFF; ++key)
+        for (TShiftState shift : {TShiftState{}, TShiftState{ssShift}})
+            if (KeyChar(key, shift) == (unsigned char)C) {
+                PressKey(key, shift);
+                return;
+            }
+    FControl->PerformKeyPress(C);
+}
+
+void THeadlessWindow::TypeText(const std::string& Text) {
+    for (char c : Text)
+        TypeChar(c);
 }
 
 void THeadlessWindow::Resize(int Width, int Height) {
@@ -35,13 +130,235 @@ void THeadlessWindow::ClearRecord() {
     UpdateCount = 0;
 }
 
-THeadlessBackend::THeadlessBackend() : FPrevious(SetBackend(this)) {}
+// ---- timers --------------------------------------------------------------------------
 
-THeadlessBackend::~THeadlessBackend() { SetBackend(FPrevious); }
+class THeadlessTimer : public ITimerPeer {
+public:
+    THeadlessTimer(THeadlessBackend* Owner, TTimer* Timer, int Interval)
+        : Id(Owner->FNextTimerId++), Timer(Timer), Interval(Interval), FOwner(Owner) {
+        FOwner->FTimers.push_back(this);
+    }
+    ~THeadlessTimer() override {
+        auto& list = FOwner->FTimers;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    const int Id;
+    TTimer* const Timer;
+    const int Interval;
+    int Elapsed = 0;
+
+private:
+    THeadlessBackend* FOwner;
+};
+
+namespace {
+
+void RecordPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y) {
+    THeadlessBackend::Current().Popups.push_back({Menu, Control, X, Y});
+}
+
+} // namespace
+
+THeadlessBackend::THeadlessBackend() : FPrevious(SetBackend(this)) {
+    GCurrentBackend = this;
+    SetPopupHandler(&RecordPopup);
+}
+
+THeadlessBackend::~THeadlessBackend() {
+    SetPopupHandler(nullptr);
+    if (GCurrentBackend == this)
+        GCurrentBackend = nullptr;
+    SetBackend(FPrevious);
+}
+
+THeadlessBackend& THeadlessBackend::Current() {
+    if (!GCurrentBackend)
+        throw EInvalidOperation("No headless backend is installed");
+    return *GCurrentBackend;
+}
 
 std::unique_ptr<IWindowPeer> THeadlessBackend::CreateWindowPeer(TWinControl* Control,
                                                                 const TCreateParams& Params) {
+    if (auto* form = dynamic_cast<TForm*>(Control)) {
+        if (form->GetWidth() <= 0 || form->GetHeight() <= 0)
+            form->SetBounds(0, 0, THeadlessFormWindow::DefaultClientWidth,
+                            THeadlessFormWindow::DefaultClientHeight);
+        return std::make_unique<THeadlessFormWindow>(form, Params);
+    }
     return std::make_unique<THeadlessWindow>(Control, Params);
+}
+
+std::unique_ptr<ITimerPeer> THeadlessBackend::StartTimer(TTimer* Timer, int Interval) {
+    return std::make_unique<THeadlessTimer>(this, Timer, Interval);
+}
+
+void THeadlessBackend::Tick(int Ms) {
+    std::vector<int> ids;
+    for (THeadlessTimer* t : FTimers)
+        ids.push_back(t->Id);
+    // A handler may stop or restart any timer, so each is looked up again before use.
+    auto find = [this](int Id) -> THeadlessTimer* {
+        for (THeadlessTimer* t : FTimers)
+            if (t->Id == Id)
+                return t;
+        return nullptr;
+    };
+    for (int id : ids) {
+        THeadlessTimer* t = find(id);
+        if (!t)
+            continue;
+        t->Elapsed += Ms;
+        while ((t = find(id)) && t->Elapsed >= t->Interval) {
+            t->Elapsed -= t->Interval;
+            t->Timer->PerformTimer();
+        }
+    }
+}
+
+void THeadlessBackend::FireTimers() {
+    std::vector<int> ids;
+    for (THeadlessTimer* t : FTimers)
+        ids.push_back(t->Id);
+    for (int id : ids)
+        for (THeadlessTimer* t : FTimers)
+            if (t->Id == id) {
+                t->Timer->PerformTimer();
+                break;
+            }
+}
+
+// ---- message boxes and modal forms -----------------------------------------------------
+
+namespace {
+
+std::string DescribeBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
+    return "\"" + Text + "\" / \"" + Caption + "\" / " + MessageBoxFlagsToText(Flags);
+}
+
+} // namespace
+
+void THeadlessBackend::Fail(const std::string& What) { Failures.push_back(What); }
+
+void THeadlessBackend::ExpectMessageBox(const std::string& Text, const std::string& Caption,
+                                        uint32_t Flags, int Answer) {
+    FExpectedBoxes.push_back({Text, Caption, Flags, Answer});
+}
+
+int THeadlessBackend::MessageBox(const std::string& Text, const std::string& Caption,
+                                 uint32_t Flags) {
+    std::string shown = DescribeBox(Text, Caption, Flags);
+    if (FExpectedBoxes.empty()) {
+        Fail("unexpected message box " + shown);
+        MessageBoxes.push_back({Text, Caption, Flags, 0});
+        throw EHeadlessScriptError("unexpected message box " + shown);
+    }
+    TMessageBoxCall expected = FExpectedBoxes.front();
+    FExpectedBoxes.pop_front();
+    if (expected.Text != Text || expected.Caption != Caption || expected.Flags != Flags) {
+        std::string what = "message box " + shown + " where the script expects " +
+                           DescribeBox(expected.Text, expected.Caption, expected.Flags);
+        Fail(what);
+        MessageBoxes.push_back({Text, Caption, Flags, 0});
+        throw EHeadlessScriptError(what);
+    }
+    MessageBoxes.push_back(expected);
+    return expected.Answer;
+}
+
+void THeadlessBackend::ShowExceptionBox(const std::string& Message, const std::string& Caption) {
+    (void)Caption;
+    ErrorBoxes.push_back(Message);
+}
+
+void THeadlessBackend::ExpectModal(TModalHandler Handler) {
+    FModalScript.push_back(std::move(Handler));
+}
+
+void THeadlessBackend::RunModal(TForm& Form, const bool& Ended) {
+    if (FModalScript.empty()) {
+        std::string what = "unexpected modal form \"" + Form.Caption() + "\"";
+        Fail(what);
+        throw EHeadlessScriptError(what);
+    }
+    TModalHandler handler = std::move(FModalScript.front());
+    FModalScript.pop_front();
+    handler(Form);
+    if (!Ended)
+        Fail("modal form \"" + Form.Caption() + "\" left open by its script");
+}
+
+std::string THeadlessBackend::ExpectAllAnswered() const {
+    std::string result;
+    for (const std::string& f : Failures)
+        result += f + "\n";
+    for (const TMessageBoxCall& b : FExpectedBoxes)
+        result += "message box never shown: " + DescribeBox(b.Text, b.Caption, b.Flags) + "\n";
+    if (!FModalScript.empty())
+        result += std::to_string(FModalScript.size()) + " expected modal form(s) never shown\n";
+    return result;
+}
+
+void THeadlessBackend::ResetScript() {
+    FExpectedBoxes.clear();
+    FModalScript.clear();
+    MessageBoxes.clear();
+    ErrorBoxes.clear();
+    Failures.clear();
+    Popups.clear();
+    FPosted.clear();
+    FQuit = false;
+}
+
+// ---- the message loop ------------------------------------------------------------------
+
+void THeadlessBackend::Post(std::function<void()> Message) { FPosted.push_back(std::move(Message)); }
+
+void THeadlessBackend::RunPosted(std::function<void()>& Message) {
+    try {
+        Message();
+    } catch (...) {
+        HandleEntryPointException();
+    }
+}
+
+void THeadlessBackend::RunMessageLoop() {
+    FQuit = false;
+    ++FLoopDepth;
+    while (!FQuit) {
+        if (FPosted.empty()) {
+            Fail("the message loop ran out of messages before it was ended");
+            break;
+        }
+        std::function<void()> message = std::move(FPosted.front());
+        FPosted.pop_front();
+        RunPosted(message);
+    }
+    --FLoopDepth;
+    FQuit = false;
+}
+
+void THeadlessBackend::QuitMessageLoop() { FQuit = true; }
+
+void THeadlessBackend::ProcessMessages() {
+    // Only what waits now; messages posted meanwhile wait for the next call.
+    size_t count = FPosted.size();
+    for (size_t i = 0; i < count && !FPosted.empty(); ++i) {
+        std::function<void()> message = std::move(FPosted.front());
+        FPosted.pop_front();
+        RunPosted(message);
+    }
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+THeadlessWindow* THeadlessBackend::FocusedWindow() { return GFocusedWindow; }
+
+bool THeadlessBackend::PressKey(uint16_t Key, TShiftState Shift) {
+    if (!GFocusedWindow) {
+        Fail("a key was pressed while no window had the focus");
+        return false;
+    }
+    return GFocusedWindow->PressKey(Key, Shift);
 }
 
 std::unique_ptr<IDeviceContext> THeadlessBackend::CreateScreenDC() {

@@ -1,6 +1,10 @@
-// The test backend: windows that record what the control asks of them.
+// The test backend: windows that record what the control asks of them, message boxes
+// and modal forms answered from a script, manual timers and a fake message loop.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,24 @@ public:
     void SetText(const std::string& Text) override { FText = Text; }
     void SetAcceptFiles(bool Accept) override { FAcceptFiles = Accept; }
     bool AcceptFiles() const { return FAcceptFiles; }
+    ~THeadlessWindow() override;
+    // A new size reaches the control as a resize.
+    void SetBounds(int Left, int Top, int Width, int Height) override;
+    void SetParentWindow(IWindowPeer* Parent) override { FParentWindow = Parent; }
+    void PropertiesChanged() override { ++PropertiesChangedCount; }
+    IWindowPeer* ParentWindow() const { return FParentWindow; }
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int PropertiesChangedCount = 0;
+
+    // Test side: a key press as the keyboard delivers it (DispatchKey: shortcuts, KeyDown,
+    // KeyPress), then its release; true when a menu shortcut took it. TypeChar presses
+    // the key that makes C on a US layout, or delivers C alone when no key makes it.
+    bool PressKey(uint16_t Key, TShiftState Shift = {});
+    void TypeChar(char C);
+    void TypeText(const std::string& Text);
+    // The character a key makes on a US layout (the WM_CHAR code), or -1 for none.
+    static int KeyChar(uint16_t Key, TShiftState Shift);
 
     // Test side: resize the client area (the control hears of it), take or lose focus.
     void Resize(int Width, int Height);
@@ -48,7 +70,18 @@ private:
     TCursor FCursor = crDefault;
     std::string FText;
     bool FAcceptFiles = false;
+    IWindowPeer* FParentWindow = nullptr;
+    int FLeft = 0;
+    int FTop = 0;
 };
+
+class TForm;
+class TPopupMenu;
+class THeadlessTimer;
+
+// Raised when a script expectation fails (an unexpected message box, a modal form
+// nobody expected); the failure is also kept in THeadlessBackend::Failures.
+TARVO_EXCEPTION(EHeadlessScriptError, Exception);
 
 class THeadlessBackend : public IBackend {
 public:
@@ -61,7 +94,80 @@ public:
 
     // The window of a control, or nullptr.
     static THeadlessWindow* WindowOf(TWinControl* Control);
+    // The installed headless backend (the one made last).
+    static THeadlessBackend& Current();
+
+    // ---- application services ------------------------------------------------------
+    std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval) override;
+    int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) override;
+    void ShowExceptionBox(const std::string& Message, const std::string& Caption) override;
+    void RunMessageLoop() override;
+    void QuitMessageLoop() override;
+    void ProcessMessages() override;
+
+    // ---- the script ------------------------------------------------------------------
+    // The next message box must show exactly this text, caption and flags; it is
+    // answered with Answer. Any other box fails the test (Failures) and throws.
+    void ExpectMessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags,
+                          int Answer);
+    // The next ShowModal runs Handler, which should end the form (a button, ModalResult).
+    using TModalHandler = std::function<void(TForm& Form)>;
+    void ExpectModal(TModalHandler Handler);
+    // "" when every expected box and modal form came and nothing failed; else what went
+    // wrong, one line each.
+    std::string ExpectAllAnswered() const;
+    // Forgets script, records and failures (between tests).
+    void ResetScript();
+    void Fail(const std::string& What);
+
+    struct TMessageBoxCall {
+        std::string Text;
+        std::string Caption;
+        uint32_t Flags;
+        int Answer;
+    };
+    std::vector<TMessageBoxCall> MessageBoxes; // every box shown, with the answer given
+    std::vector<std::string> ErrorBoxes;       // messages shown by the error box
+    std::vector<std::string> Failures;
+
+    // Called by the form window's RunModal.
+    void RunModal(TForm& Form, const bool& Ended);
+
+    // ---- timers: nothing fires until a test says so ----------------------------------
+    // Lets Ms pass: each running timer fires once for every whole interval elapsed.
+    void Tick(int Ms);
+    // Fires every running timer once.
+    void FireTimers();
+    int TimerCount() const { return int(FTimers.size()); }
+
+    // ---- the message loop ------------------------------------------------------------
+    // Queues a message; RunMessageLoop and ProcessMessages run the queue in order.
+    void Post(std::function<void()> Message);
+    int LoopDepth() const { return FLoopDepth; }
+
+    // ---- popups and keys -------------------------------------------------------------
+    struct TPopupCall {
+        TPopupMenu* Menu;
+        TWinControl* Control;
+        int X;
+        int Y;
+    };
+    std::vector<TPopupCall> Popups;
+    // The window that has the focus, or nullptr.
+    static THeadlessWindow* FocusedWindow();
+    // Presses a key in the focused window (a failure when none has the focus).
+    bool PressKey(uint16_t Key, TShiftState Shift = {});
 
 private:
+    friend class THeadlessTimer;
+    void RunPosted(std::function<void()>& Message);
+
     IBackend* FPrevious;
+    std::deque<TMessageBoxCall> FExpectedBoxes;
+    std::deque<TModalHandler> FModalScript;
+    std::vector<THeadlessTimer*> FTimers;
+    int FNextTimerId = 1;
+    std::deque<std::function<void()>> FPosted;
+    bool FQuit = false;
+    int FLoopDepth = 0;
 };

@@ -1,0 +1,75 @@
+#include "platform/ExtCtrls.h"
+
+#include "platform/Backend.h"
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
+    UpdateTimer();
+}
+
+TTimer::~TTimer() {
+    FPeer.reset();
+}
+
+void TTimer::SetInterval(int Value) {
+    if (FInterval == Value)
+        return;
+    FInterval = Value;
+    UpdateTimer();
+}
+
+void TTimer::SetEnabled(bool Value) {
+    if (FEnabled == Value)
+        return;
+    FEnabled = Value;
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+    FPeer.reset();
+    if (FEnabled && FInterval > 0 && Backend())
+        FPeer = Backend()->StartTimer(this, FInterval);
+}
+
+void TTimer::PerformTimer() {
+    try {
+        Timer();
+    } catch (...) {
+        HandleEntryPointException();
+    }
+}
+
+void TTimer::Timer() {
+    OnTimer(this);
+}
+
+void TImage::SetPictureFile(const std::string& Value) {
+    if (FPictureFile == Value)
+        return;
+    FPictureFile = Value;
+    if (Peer())
+        Peer()->PropertiesChanged();
+}
+
+void TImage::SetStretch(bool Value) {
+    if (FStretch == Value)
+        return;
+    FStretch = Value;
+    if (Peer())
+        Peer()->PropertiesChanged();
+}
+
+void TBevel::SetShape(TBevelShape Value) {
+    if (FShape == Value)
+        return;
+    FShape = Value;
+    if (Peer())
+        Peer()->PropertiesChanged();
+}
+
+void TBevel::SetStyle(TBevelStyle Value) {
+    if (FStyle == Value)
+        return;
+    FStyle = Value;
+    if (Peer())
+        Peer()->PropertiesChanged();
+}
