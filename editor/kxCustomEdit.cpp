@@ -1,0 +1,613 @@
+// The editor's object model: construction, properties, paint lock, status changes,
+// line-list bracketing and the window lifecycle.
+#include "editor/kxCustomEdit.h"
+
+#include <algorithm>
+
+#include "editor/kxEditSearch.h"
+#include "editor/kxHighlighter.h"
+#include "editor/kxSupportClasses.h"
+#include "editor/uTextDrawer.h"
+#include "platform/DeviceContext.h"
+#include "platform/ImgList.h"
+
+namespace {
+
+// Measured on the screen: a font whose average and widest characters differ is
+// proportional.
+bool IsProportionalFont(const TFont& Font) {
+    HDC dc = GetScreenDC();
+    HFONT font = CreateFontIndirect(LogFontOf(Font));
+    HFONT old = dc->SelectObject(font);
+    TTextMetric tm;
+    bool measured = dc->GetTextMetrics(tm);
+    dc->SelectObject(old);
+    DeleteObject(font);
+    ReleaseScreenDC(dc);
+    return measured && tm.tmAveCharWidth != tm.tmMaxCharWidth;
+}
+
+} // namespace
+
+TkxCustomEdit::TkxCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
+    // 2. Text, substitute font and history.
+    FLines = std::make_unique<TkxEditList>();
+    FFixedPitchFont = std::make_unique<TFont>();
+    FUndoList = std::make_unique<TUndoList>(this);
+    FRedoList = std::make_unique<TUndoList>(this);
+    // 3. The first empty line.
+    if (!Designing())
+        FLines->Add("");
+    // 4. Line-list notifications.
+    FLines->OnLineAdded = TNotifyEvent::Bind<&TkxCustomEdit::HandleLineAdded>(this);
+    FLines->OnListCleared = TNotifyEvent::Bind<&TkxCustomEdit::HandleListCleared>(this);
+    FLines->OnLineDeleted = TIndexEvent::Bind<&TkxCustomEdit::HandleLineDeleted>(this);
+    FLines->OnLineInserted = TIndexEvent::Bind<&TkxCustomEdit::HandleLineInserted>(this);
+    FLines->OnTextReplaced = TNotifyEvent::Bind<&TkxCustomEdit::HandleTextReplaced>(this);
+    FLines->OnLineChanged = TIndexEvent::Bind<&TkxCustomEdit::HandleLineChanged>(this);
+    FLines->OnRescanAll = TNotifyEvent::Bind<&TkxCustomEdit::HandleRescanAll>(this);
+    // 5. Selection colours and bookmark options.
+    FSelectedColor = std::make_unique<TkxSelectedColor>();
+    FSelectedColor->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleSelectedColorChange>(this);
+    FBookMarkOptions = std::make_unique<TkxBookMarkOpt>(this);
+    FBookMarkOptions->OnChange =
+        TNotifyEvent::Bind<&TkxCustomEdit::HandleBookmarkOptionsChange>(this);
+    FRightEdge = 80;
+    // 6. Gutter.
+    FGutter = std::make_unique<TkxGutter>();
+    FGutter->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleGutterChangeEvent>(this);
+    FGutterWidth = FGutter->GetWidth();
+    FTextOrigin = FGutterWidth + 2;
+    // 7. Inherited appearance.
+    SetHeight(150);
+    SetWidth(200);
+    SetCursor(crIBeam);
+    SetColor(clWindow);
+    // 8. Font and text drawer.
+    FFixedPitchFont->SetName("Courier New");
+    FFixedPitchFont->SetSize(10);
+    FFixedPitchFont->SetCharset(DEFAULT_CHARSET);
+    FDrawer = std::make_unique<TjyTextDrawer>(TFontStyles{fsBold}, FFixedPitchFont.get());
+    Font()->Assign(FFixedPitchFont.get());
+    Font()->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleFontChangeEvent>(this);
+    HandleFontChange();
+    // 9.
+    ParentFont = false;
+    ParentColor = false;
+    TabStop = true;
+    // 10. Line-list bracket.
+    FLines->OnChanging = TNotifyEvent::Bind<&TkxCustomEdit::HandleLinesChanging>(this);
+    FLines->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleLinesChanged>(this);
+    // 11.
+    FInsertMode = true;
+    FMaxColumns = 1024;
+    FScrollBars = ssBoth;
+    FBorderStyle = bsSingle;
+    FInsertCaret = ctVerticalLine;
+    FOverwriteCaret = ctBlock;
+    FSelectionMode = smNormal;
+    // 12. Key map and marks.
+    FKeystrokes = std::make_unique<TkxKeyStrokes>(this);
+    FMarkList = std::make_unique<TMarkList>(this);
+    FMarkList->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleMarkListChange>(this);
+    LoadDefaultKeystrokes();
+    // 13.
+    FRightEdgeColor = clSilver;
+    FCharsToSkip = 0;
+    FCaretShifted = false;
+    FWantTabs = false;
+    FTabWidth = 8;
+    FFinder = std::make_unique<TkxEditSearch>();
+    FOptions = TkxEditorOptions::FromBits(kxDefaultOptionBits);
+}
+
+TkxCustomEdit::~TkxCustomEdit() {
+    DetachHighlighter();
+    // The window goes first so that no notification reaches a half-destroyed editor.
+    DestroyHandle();
+    Font()->OnChange = nullptr;
+    FLines->OnChanging = nullptr;
+    FLines->OnChange = nullptr;
+    FKeystrokes.reset();
+    FFixedPitchFont.reset();
+    FLines.reset();
+    FSelectedColor.reset();
+    FBookMarkOptions.reset();
+    FMarkList.reset();
+    FUndoList.reset();
+    FRedoList.reset();
+    FGutter.reset();
+    FDrawer.reset();
+    FInternalImage.reset();
+    FFinder.reset();
+}
+
+// ---- paint lock and status ------------------------------------------------------------
+
+void TkxCustomEdit::LockPaint() {
+    ++FPaintLockDepth;
+}
+
+void TkxCustomEdit::UnlockPaint() {
+    --FPaintLockDepth;
+    if (FPaintLockDepth != 0 || !HandleAllocated())
+        return;
+    if (FEditState.Contains(esScrollBarsPending))
+        UpdateScrollBars(false);
+    if (FEditState.Contains(esCaretPending))
+        PlaceCaret();
+    if (!FPendingChanges.Empty())
+        StatusChanged({});
+}
+
+void TkxCustomEdit::StatusChanged(TkxStatusChanges Changes) {
+    FPendingChanges += Changes;
+    if (FPaintLockDepth == 0 && OnStatusChange) {
+        TkxStatusChanges pending = FPendingChanges;
+        FPendingChanges = {};
+        OnStatusChange(this, pending);
+    }
+}
+
+void TkxCustomEdit::SetEditState(TkxEditStateFlag Flag, bool Value) {
+    if (Value)
+        FEditState.Include(Flag);
+    else
+        FEditState.Exclude(Flag);
+}
+
+// ---- text -------------------------------------------------------------------------------
+
+void TkxCustomEdit::SetLines(TStrings* Value) {
+    if (HandleAllocated())
+        FLines->Assign(Value);
+}
+
+void TkxCustomEdit::SetText(const std::string& Value) {
+    FLines->BeginLoad();
+    try {
+        FLines->SetTextStr(Value);
+    } catch (...) {
+        FLines->EndLoad();
+        throw;
+    }
+    FLines->EndLoad();
+}
+
+std::string TkxCustomEdit::GetCaretLineText() const {
+    if (FCaretY >= 0 && FCaretY < FLines->Count())
+        return FLines->Get(FCaretY);
+    return "";
+}
+
+void TkxCustomEdit::SetCaretLineText(const std::string& Value) {
+    if (FCaretY >= 0 && FCaretY < FLines->Count())
+        FLines->Put(FCaretY, Value);
+}
+
+void TkxCustomEdit::ClearAll() {
+    FLines->Clear();
+}
+
+void TkxCustomEdit::SetModified(bool Value) {
+    if (FModified == Value)
+        return;
+    FModified = Value;
+    StatusChanged({chgModified});
+}
+
+// ---- properties ---------------------------------------------------------------------------
+
+void TkxCustomEdit::SetBookMarkOptions(TkxBookMarkOpt* Value) {
+    if (Value && Value != FBookMarkOptions.get())
+        FBookMarkOptions->Assign(Value);
+}
+
+void TkxCustomEdit::SetBorderStyle(TBorderStyle Value) {
+    if (FBorderStyle == Value)
+        return;
+    FBorderStyle = Value;
+    RecreateWnd();
+}
+
+void TkxCustomEdit::SetExtraLineSpacing(int Value) {
+    FExtraLineSpacing = Value;
+    HandleFontChange();
+}
+
+void TkxCustomEdit::SetGutter(TkxGutter* Value) {
+    FGutter->Assign(Value);
+}
+
+void TkxCustomEdit::SetHideSelection(bool Value) {
+    if (FHideSelection == Value)
+        return;
+    FHideSelection = Value;
+    Invalidate();
+}
+
+void TkxCustomEdit::SetInsertCaret(TCaretType Value) {
+    if (FInsertCaret == Value)
+        return;
+    FInsertCaret = Value;
+    RebuildCaret();
+}
+
+void TkxCustomEdit::SetInsertMode(bool Value) {
+    if (FInsertMode == Value)
+        return;
+    FInsertMode = Value;
+    if (!Designing())
+        RebuildCaret();
+    StatusChanged({chgInsertMode});
+}
+
+void TkxCustomEdit::SetKeystrokes(TkxKeyStrokes* Value) {
+    if (!Value)
+        FKeystrokes->Clear();
+    else
+        FKeystrokes->Assign(Value);
+}
+
+void TkxCustomEdit::SetOptions(TkxEditorOptions Value) {
+    if (Value == FOptions)
+        return;
+    bool dropFilesChanged = Value.Contains(kxeoDropFiles) != FOptions.Contains(kxeoDropFiles);
+    FOptions = Value;
+    if (!FOptions.Contains(kxeoScrollPastEol))
+        SetCaretX(CaretX());
+    if (dropFilesChanged && !Designing() && HandleAllocated())
+        Peer()->SetAcceptFiles(FOptions.Contains(kxeoDropFiles));
+}
+
+void TkxCustomEdit::SetOverwriteCaret(TCaretType Value) {
+    if (FOverwriteCaret == Value)
+        return;
+    FOverwriteCaret = Value;
+    RebuildCaret();
+}
+
+void TkxCustomEdit::SetRightEdge(int Value) {
+    if (FRightEdge == Value)
+        return;
+    FRightEdge = Value;
+    Invalidate();
+}
+
+void TkxCustomEdit::SetRightEdgeColor(TColor Value) {
+    if (FRightEdgeColor == Value)
+        return;
+    FRightEdgeColor = Value;
+    if (HandleAllocated()) {
+        int x = FRightEdge * FCellWidth + FTextOrigin;
+        InvalidateRect(Rect(x - 1, 0, x + 1, ClientHeight()), false);
+    }
+}
+
+void TkxCustomEdit::SetScrollBars(TScrollStyle Value) {
+    if (FScrollBars == Value)
+        return;
+    FScrollBars = Value;
+    RecreateWnd();
+    UpdateScrollBars(false);
+    Invalidate();
+}
+
+void TkxCustomEdit::SetSelectedColor(TkxSelectedColor* Value) {
+    if (Value && Value != FSelectedColor.get())
+        FSelectedColor->Assign(Value);
+}
+
+void TkxCustomEdit::SetSelectionMode(TSelectionMode Value) {
+    if (FSelectionMode == Value)
+        return;
+    FSelectionMode = Value;
+    if (HasSelection())
+        Invalidate();
+    StatusChanged({chgSelection});
+}
+
+void TkxCustomEdit::SetTabWidth(int Value) {
+    Value = std::clamp(Value, 0, 256);
+    if (FTabWidth == Value)
+        return;
+    FTabWidth = Value;
+    Invalidate();
+}
+
+// ---- font and metrics -----------------------------------------------------------------------
+
+void TkxCustomEdit::DoSetFont(TFont* Value) {
+    if (Value && IsProportionalFont(*Value)) {
+        FFixedPitchFont->SetColor(Value->GetColor());
+        FFixedPitchFont->SetPitch(fpFixed);
+        FFixedPitchFont->SetSize(Value->GetSize());
+        FFixedPitchFont->SetStyle(Value->GetStyle());
+        Font()->Assign(FFixedPitchFont.get());
+    } else {
+        Font()->Assign(Value);
+    }
+    if (FGutter->GetShowLineNumbers())
+        HandleGutterChange();
+}
+
+void TkxCustomEdit::HandleFontChangeEvent(TObject*) {
+    HandleFontChange();
+}
+
+void TkxCustomEdit::HandleFontChange() {
+    UpdateFontMetrics();
+    RecalcWindowMetrics(true);
+}
+
+void TkxCustomEdit::UpdateFontMetrics() {
+    FDrawer->SetBaseFont(Font());
+    FDrawer->SetBaseStyle(StyleInUse(fsItalic) ? TFontStyles{fsItalic} : TFontStyles{});
+    FLineHeight = FDrawer->GetCharHeight() + FExtraLineSpacing;
+    FDrawer->SetBaseStyle(StyleInUse(fsBold) ? TFontStyles{fsBold} : TFontStyles{});
+    FCellWidth = FDrawer->GetCharWidth();
+}
+
+bool TkxCustomEdit::StyleInUse(TFontStyle Style) const {
+    if (!FHighLighter)
+        return Font()->GetStyle().Contains(Style);
+    for (int i = 0; i < FHighLighter->GetAttributeCount(); ++i)
+        if (FHighLighter->GetAttribute(i)->GetStyle().Contains(Style))
+            return true;
+    return false;
+}
+
+void TkxCustomEdit::RecalcWindowMetrics(bool FontChanged) {
+    if (!HandleAllocated())
+        return;
+    FVisibleColumnCount = FCellWidth > 0 ? (ClientWidth() - FGutterWidth - 2) / FCellWidth : 0;
+    FVisibleLineCount = FLineHeight > 0 ? ClientHeight() / FLineHeight : 0;
+    if (FontChanged) {
+        if (FGutter->GetShowLineNumbers())
+            HandleGutterChange();
+        else
+            UpdateScrollBars(false);
+        RebuildCaret();
+        FEditState.Exclude(esCaretPending);
+        Invalidate();
+    } else {
+        UpdateScrollBars(false);
+    }
+    FEditState.Exclude(esScrollBarsPending);
+}
+
+void TkxCustomEdit::HandleGutterChangeEvent(TObject*) {
+    HandleGutterChange();
+}
+
+void TkxCustomEdit::HandleGutterChange() {
+    if (LoadingState())
+        return;
+    if (FGutter->GetShowLineNumbers() && FGutter->GetAutoSize())
+        FGutter->FitDigitCount(FLines->Count());
+    int width = FGutter->GetGutterWidth(FCellWidth);
+    if (width == FGutterWidth)
+        InvalidateGutterLines(-1, -1);
+    else
+        SetGutterWidth(width);
+}
+
+void TkxCustomEdit::SetGutterWidth(int Value) {
+    Value = std::max(Value, 0);
+    if (Value == FGutterWidth)
+        return;
+    FGutterWidth = Value;
+    FTextOrigin = FGutterWidth + 2 - FLeftColumn * FCellWidth;
+    if (HandleAllocated()) {
+        FVisibleColumnCount = FCellWidth > 0 ? (ClientWidth() - FGutterWidth - 2) / FCellWidth : 0;
+        UpdateScrollBars(false);
+        Invalidate();
+    }
+}
+
+void TkxCustomEdit::HandleHighlighterChange(TObject*) {
+    UpdateFontMetrics();
+    Invalidate();
+}
+
+// ---- sub-object notifications ---------------------------------------------------------------
+
+void TkxCustomEdit::HandleSelectedColorChange(TObject*) {
+    Invalidate();
+}
+
+void TkxCustomEdit::HandleBookmarkOptionsChange(TObject*) {
+    InvalidateGutterLines(-1, -1);
+}
+
+void TkxCustomEdit::HandleMarkListChange(TObject*) {
+    InvalidateGutterLines(-1, -1);
+}
+
+// ---- line-list bracket ------------------------------------------------------------------------
+
+void TkxCustomEdit::HandleLinesChanging(TObject*) {
+    FEditState.Include(esLinesChanging);
+}
+
+void TkxCustomEdit::HandleLinesChanged(TObject*) {
+    FEditState.Exclude(esLinesChanging);
+    if (!HandleAllocated())
+        return;
+    UpdateScrollBars(false);
+    SetSelectionStart(CaretPoint());
+    if (!FInvalidRect.IsEmpty()) {
+        InvalidateRect(FInvalidRect, false);
+        FInvalidRect = TRect{};
+    }
+    if (FGutter->GetShowLineNumbers() && FGutter->GetAutoSize())
+        FGutter->FitDigitCount(FLines->Count());
+}
+
+// ---- invalidation -------------------------------------------------------------------------
+
+void TkxCustomEdit::InvalidateClientRect(const TRect& R) {
+    if (FEditState.Contains(esLinesChanging))
+        FInvalidRect = UnionRect(FInvalidRect, R);
+    else
+        InvalidateRect(R, false);
+}
+
+void TkxCustomEdit::InvalidateLines(int FirstLine, int LastLine) {
+    if (!Visible || !HandleAllocated())
+        return;
+    if (FirstLine == -1 && LastLine == -1) {
+        InvalidateClientRect(Rect(FGutterWidth, 0, ClientWidth(), ClientHeight()));
+        return;
+    }
+    if (LastLine < FirstLine)
+        std::swap(FirstLine, LastLine);
+    FirstLine = std::max(FirstLine, TopLine());
+    LastLine = std::min(LastLine, TopLine() + FVisibleLineCount);
+    if (LastLine < FirstLine)
+        return;
+    InvalidateClientRect(Rect(FGutterWidth, (FirstLine - TopLine()) * FLineHeight, ClientWidth(),
+                              (LastLine - TopLine() + 1) * FLineHeight));
+}
+
+void TkxCustomEdit::InvalidateGutterLines(int FirstLine, int LastLine) {
+    if (!Visible || !HandleAllocated())
+        return;
+    if (FirstLine == -1 && LastLine == -1) {
+        InvalidateClientRect(Rect(0, 0, FGutterWidth, ClientHeight()));
+        return;
+    }
+    if (LastLine < FirstLine)
+        std::swap(FirstLine, LastLine);
+    FirstLine = std::max(FirstLine, TopLine());
+    LastLine = std::min(LastLine, TopLine() + FVisibleLineCount);
+    if (LastLine < FirstLine)
+        return;
+    InvalidateClientRect(Rect(0, (FirstLine - TopLine()) * FLineHeight, FGutterWidth,
+                              (LastLine - TopLine() + 1) * FLineHeight));
+}
+
+void TkxCustomEdit::InvalidateLine(int Line) {
+    if (!Visible || !HandleAllocated())
+        return;
+    if (Line < TopLine() || Line > TopLine() + FVisibleLineCount || Line > FLines->Count())
+        return;
+    int top = (Line - TopLine()) * FLineHeight;
+    InvalidateClientRect(Rect(0, top, ClientWidth(), top + FLineHeight));
+}
+
+// ---- window lifecycle ------------------------------------------------------------------------
+
+void TkxCustomEdit::CreateParams(TCreateParams& Params) {
+    TCustomControl::CreateParams(Params);
+    if (FScrollBars == ssHorizontal || FScrollBars == ssBoth)
+        Params.Style |= WS_HSCROLL;
+    if (FScrollBars == ssVertical || FScrollBars == ssBoth)
+        Params.Style |= WS_VSCROLL;
+    if (FBorderStyle == bsSingle) {
+        // New-style controls draw a sunken client edge instead of a flat border.
+        Params.ExStyle |= WS_EX_CLIENTEDGE;
+    }
+    Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TkxCustomEdit::CreateWnd() {
+    TCustomControl::CreateWnd();
+    if (FOptions.Contains(kxeoDropFiles) && !Designing())
+        Peer()->SetAcceptFiles(true);
+    RecalcWindowMetrics(true);
+}
+
+void TkxCustomEdit::DestroyWnd() {
+    if (FOptions.Contains(kxeoDropFiles) && !Designing())
+        Peer()->SetAcceptFiles(false);
+    TCustomControl::DestroyWnd();
+}
+
+void TkxCustomEdit::Resize() {
+    RecalcWindowMetrics(false);
+}
+
+void TkxCustomEdit::Loaded() {
+    TCustomControl::Loaded();
+    HandleGutterChange();
+}
+
+void TkxCustomEdit::ReadState() {
+    BeginLoading();
+    FLines->BeginLoad();
+}
+
+void TkxCustomEdit::EndReadState() {
+    FLines->EndLoad();
+    EndLoading();
+}
+
+void TkxCustomEdit::DoSetName(const std::string& NewName) {
+    std::string oldName = Name();
+    TCustomControl::DoSetName(NewName);
+    if (!Designing() || LoadingState())
+        return;
+    std::string text = GetText();
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.pop_back();
+    if (text == oldName)
+        SetText(NewName);
+}
+
+void TkxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FHighLighter) {
+        FHighLighter = nullptr;
+        UpdateFontMetrics();
+        InvalidateLines(-1, -1);
+    }
+    if (FBookMarkOptions && AComponent == FBookMarkOptions->BookmarkImages()) {
+        FBookMarkOptions->SetBookmarkImages(nullptr);
+        InvalidateGutterLines(-1, -1);
+    }
+}
+
+// ---- virtual operations -----------------------------------------------------------------------
+
+void TkxCustomEdit::DoGutterClick(int X, int Y) {
+    if (!OnGutterClick)
+        return;
+    int line = FLineHeight > 0 ? TopLine() + Y / FLineHeight : TopLine();
+    TMark* mark = nullptr;
+    if (line <= FLines->Count()) {
+        TMarks marks;
+        FMarkList->MarksOnLine(line, marks);
+        mark = marks[0];
+    }
+    OnGutterClick(this, X, Y, line, mark);
+}
+
+void TkxCustomEdit::FirePrintStatus(TkxPrintStatus Status, int PageNumber, bool& Abort) {
+    OnPrintStatus(this, Status, PageNumber, Abort);
+}
+
+void TkxCustomEdit::FireProcessCommand(TkxEditorCommand& Command, char& AChar, void* Data) {
+    if (Command >= ecUserFirst)
+        OnProcessUserCommand(this, Command, AChar, Data);
+    else
+        OnProcessCommand(this, Command, AChar, Data);
+}
+
+void TkxCustomEdit::FireSelectionChange() {
+    OnSelectionChange(this);
+}
+
+bool TkxCustomEdit::FireSpecialLineColors(int Line, TColor& FG, TColor& BG) {
+    bool special = false;
+    OnSpecialLineColors(this, Line, special, FG, BG);
+    return special;
+}
+
+void TkxCustomEdit::LoadDefaultKeystrokes() {
+    // The built-in key map is filled by the keystroke table; until it exists the list
+    // starts empty and every key reaches the editor as a character or nothing.
+    FKeystrokes->Clear();
+}

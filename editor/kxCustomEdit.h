@@ -1,0 +1,347 @@
+// The code-editing control: text lines, gutter, caret and selection, commands, painting.
+//
+// The class is large; its implementation is spread over source files named for their
+// concern (kxCustomEdit.cpp holds the object model: construction, properties, paint lock,
+// status changes, window lifecycle).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "editor/kxEditList.h"
+#include "editor/kxKeyCmds.h"
+#include "editor/kxMarks.h"
+#include "editor/kxUndoList.h"
+#include "platform/Controls.h"
+#include "platform/Graphics.h"
+
+class TkxCustomHighLighter;
+class TkxGutter;
+class TkxSelectedColor;
+class TkxInternalImage;
+class TkxEditSearch;
+class TjyTextDrawer;
+class TCanvas;
+
+enum TCaretType : uint8_t { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+enum TkxEditorOption {
+    kxeoAutoIndent,
+    kxeoDragDropEditing,
+    kxeoDropFiles,
+    kxeoHalfPageScroll,
+    kxeoNoCaret,
+    kxeoNoSelection,
+    kxeoScrollPastEol,
+    kxeoShowScrollHint,
+    kxeoTabsToSpaces,
+    kxeoSmartTabs
+};
+using TkxEditorOptions = TSet<TkxEditorOption>;
+constexpr uint32_t kxDefaultOptionBits = 963;
+
+enum TkxStatusChange {
+    chgCaretColumn = 1,
+    chgCaretLine,
+    chgLeftColumn,
+    chgTopLine,
+    chgInsertMode,
+    chgModified,
+    chgSelection
+};
+using TkxStatusChanges = TSet<TkxStatusChange>;
+
+enum TkxEditStateFlag {
+    esCaretPending,
+    esScrollBarsPending,
+    esLinesChanging,
+    esScrolling,
+    esSkipNextChar,
+    esCaretShown,
+    esWordSelected,
+    esGutterPressed,
+    esDragPending
+};
+using TkxEditState = TSet<TkxEditStateFlag>;
+
+enum TkxPrintStatus : uint8_t { prsStarting, prsPage, prsFinished };
+enum TkxReplaceAction : uint8_t { rpaCancel, rpaSkip, rpaReplace, rpaReplaceAll };
+
+using TDropFilesEvent = TMethod<TObject*, int, int, TStrings*>;
+using TGutterClickEvent = TMethod<TObject*, int, int, int, TMark*>;
+using TPaintEvent = TMethod<TObject*, TCanvas*>;
+using TPlaceMarkEvent = TMethod<TObject*, TMark*&>;
+using TPrintStatusEvent = TMethod<TObject*, TkxPrintStatus, int, bool&>;
+using TProcessCommandEvent = TMethod<TObject*, TkxEditorCommand&, char&, void*>;
+using TReplaceTextEvent =
+    TMethod<TObject*, const std::string&, const std::string&, int, int, TkxReplaceAction&>;
+using TSpecialLineColorsEvent = TMethod<TObject*, int, bool&, TColor&, TColor&>;
+using TStatusChangeEvent = TMethod<TObject*, TkxStatusChanges>;
+
+class TkxCustomEdit : public TCustomControl {
+public:
+    explicit TkxCustomEdit(TComponent* AOwner);
+    ~TkxCustomEdit() override;
+    std::string ClassName() const override { return "TkxCustomEdit"; }
+
+    // ---- paint lock and status ------------------------------------------------------
+    void LockPaint();
+    void UnlockPaint();
+    int PaintLockDepth() const { return FPaintLockDepth; }
+    void StatusChanged(TkxStatusChanges Changes);
+
+    // ---- text ---------------------------------------------------------------------
+    TkxEditList* Lines() const { return FLines.get(); }
+    // Ignored until the window exists.
+    void SetLines(TStrings* Value);
+    int LineCount() const { return FLines->Count(); }
+    std::string GetText() const { return FLines->GetTextStr(); }
+    void SetText(const std::string& Value);
+    std::string GetCaretLineText() const;
+    void SetCaretLineText(const std::string& Value);
+    void ClearAll();
+    bool GetModified() const { return FModified; }
+    void SetModified(bool Value);
+
+    // ---- caret and view (the scrolling side is completed with painting) --------------
+    int CaretX() const { return FCaretX + 1; }
+    int CaretY() const { return FCaretY + 1; }
+    TPoint CaretPoint() const { return Point(CaretX(), CaretY()); }
+    void SetCaretX(int Value) { SetCaretPoint(Point(Value, CaretY())); }
+    void SetCaretY(int Value) { SetCaretPoint(Point(CaretX(), Value)); }
+    virtual void SetCaretPoint(TPoint Value);
+    int TopLine() const { return FTopLine + 1; }
+    void SetTopLine(int Value);
+    int LeftColumn() const { return FLeftColumn + 1; }
+    void SetLeftColumn(int Value);
+    int VisibleLineCount() const { return FVisibleLineCount; }
+    int VisibleColumnCount() const { return FVisibleColumnCount; }
+    int LineHeight() const { return FLineHeight; }
+    int CellWidth() const { return FCellWidth; }
+    int TextOrigin() const { return FTextOrigin; }
+    int GutterWidth() const { return FGutterWidth; }
+    void EnsureCaretVisible();
+    void UpdateScrollBars(bool Force);
+    void PlaceCaret();
+    void RebuildCaret();
+
+    // ---- selection (normal-mode reading; the rest arrives with the selection routines)
+    TPoint SelectionStart() const;
+    TPoint SelectionEnd() const;
+    void SetSelectionStart(TPoint Value);
+    void SetSelectionEnd(TPoint Value);
+    bool HasSelection() const;
+    std::string GetSelText() const;
+    void SelectAll();
+    TSelectionMode GetSelectionMode() const { return FSelectionMode; }
+    void SetSelectionMode(TSelectionMode Value);
+
+    // ---- undo history -----------------------------------------------------------------
+    bool CanUndo();
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    int GetMaxUndo() const;
+    void SetMaxUndo(int Value);
+    void ClearUndoHistory();
+    void SuspendUndo();
+    void ResumeUndo();
+    TUndoList* UndoList() const { return FUndoList.get(); }
+    TUndoList* RedoList() const { return FRedoList.get(); }
+
+    // ---- clipboard (completed with the clipboard) ---------------------------------------
+    bool CanPaste() const;
+    void CopyToClipboard();
+    void CutToClipboard();
+    void PasteFromClipboard();
+
+    // ---- published properties ------------------------------------------------------------
+    TkxBookMarkOpt* BookMarkOptions() const { return FBookMarkOptions.get(); }
+    void SetBookMarkOptions(TkxBookMarkOpt* Value);
+    TBorderStyle GetBorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    int GetExtraLineSpacing() const { return FExtraLineSpacing; }
+    void SetExtraLineSpacing(int Value);
+    TkxGutter* Gutter() const { return FGutter.get(); }
+    void SetGutter(TkxGutter* Value);
+    bool GetHideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool Value);
+    TkxCustomHighLighter* GetHighLighter() const { return FHighLighter; }
+    void SetHighLighter(TkxCustomHighLighter* Value);
+    TCaretType GetInsertCaret() const { return FInsertCaret; }
+    void SetInsertCaret(TCaretType Value);
+    bool GetInsertMode() const { return FInsertMode; }
+    void SetInsertMode(bool Value);
+    TkxKeyStrokes* Keystrokes() const { return FKeystrokes.get(); }
+    void SetKeystrokes(TkxKeyStrokes* Value);
+    TkxEditorOptions GetOptions() const { return FOptions; }
+    void SetOptions(TkxEditorOptions Value);
+    TCaretType GetOverwriteCaret() const { return FOverwriteCaret; }
+    void SetOverwriteCaret(TCaretType Value);
+    virtual bool GetReadOnly() const { return FReadOnly; }
+    virtual void SetReadOnly(bool Value) { FReadOnly = Value; }
+    int GetRightEdge() const { return FRightEdge; }
+    void SetRightEdge(int Value);
+    TColor GetRightEdgeColor() const { return FRightEdgeColor; }
+    void SetRightEdgeColor(TColor Value);
+    TScrollStyle GetScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle Value);
+    TkxSelectedColor* SelectedColor() const { return FSelectedColor.get(); }
+    void SetSelectedColor(TkxSelectedColor* Value);
+    int GetTabWidth() const { return FTabWidth; }
+    void SetTabWidth(int Value);
+    bool GetWantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool Value) { FWantTabs = Value; }
+    TMarkList* Marks() const { return FMarkList.get(); }
+    TMark* Bookmark(int Index) const { return FBookmarks.at(size_t(Index)); }
+    TkxEditState EditState() const { return FEditState; }
+    TFont* FixedPitchFont() const { return FFixedPitchFont.get(); }
+    TjyTextDrawer* Drawer() const { return FDrawer.get(); }
+    int MaxColumns() const { return FMaxColumns; }
+
+    // ---- font and metrics -------------------------------------------------------------------
+    void HandleFontChange();
+    void UpdateFontMetrics();
+    bool StyleInUse(TFontStyle Style) const;
+    void RecalcWindowMetrics(bool FontChanged);
+    void HandleGutterChange();
+    void SetGutterWidth(int Value);
+
+    // ---- invalidation -------------------------------------------------------------------
+    // Lines are 1-based; -1, -1 means all of them.
+    void InvalidateLine(int Line);
+    void InvalidateLines(int FirstLine, int LastLine);
+    void InvalidateGutterLines(int FirstLine, int LastLine);
+
+    // ---- events -----------------------------------------------------------------------
+    TNotifyEvent OnChange;
+    TNotifyEvent OnCommandDone;
+    TDropFilesEvent OnDropFiles;
+    TGutterClickEvent OnGutterClick;
+    TPaintEvent OnPaint;
+    TPlaceMarkEvent OnPlaceBookmark;
+    TPrintStatusEvent OnPrintStatus;
+    TProcessCommandEvent OnProcessCommand;
+    TProcessCommandEvent OnProcessUserCommand;
+    TReplaceTextEvent OnReplaceText;
+    TNotifyEvent OnSelectionChange;
+    TSpecialLineColorsEvent OnSpecialLineColors;
+    TStatusChangeEvent OnStatusChange;
+
+    // Reading the form description: the line list stays in bulk-load state meanwhile.
+    void ReadState();
+    void EndReadState();
+
+    // ---- virtual operations -----------------------------------------------------------
+    virtual void DoGutterClick(int X, int Y);
+    virtual void FirePrintStatus(TkxPrintStatus Status, int PageNumber, bool& Abort);
+    virtual void FireProcessCommand(TkxEditorCommand& Command, char& AChar, void* Data);
+    virtual void FireSelectionChange();
+    virtual bool FireSpecialLineColors(int Line, TColor& FG, TColor& BG);
+    virtual void LoadDefaultKeystrokes();
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+    void CreateWnd() override;
+    void DestroyWnd() override;
+    void Loaded() override;
+    void DoSetName(const std::string& NewName) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void DoSetFont(TFont* Value) override;
+    void Resize() override;
+
+private:
+    // Highlighter ranges: RescanFrom expects the highlighter's range set to line Index's
+    // start and returns the 0-based index of the last line it tokenized.
+    int RescanFrom(int Index);
+    void ScanAllRanges();
+    bool CanScanRanges() const;
+    void RescanRangesFrom(int Index);
+    void RestartRanges();
+    // Unhooks from the highlighter without rescanning or measuring.
+    void DetachHighlighter();
+    // Line-list notifications.
+    void HandleLineAdded(TObject* Sender);
+    void HandleListCleared(TObject* Sender);
+    void HandleLineDeleted(int Index);
+    void HandleLineInserted(int Index);
+    void HandleTextReplaced(TObject* Sender);
+    void HandleLineChanged(int Index);
+    void HandleRescanAll(TObject* Sender);
+    void HandleLinesChanging(TObject* Sender);
+    void HandleLinesChanged(TObject* Sender);
+    // Sub-object notifications.
+    void HandleSelectedColorChange(TObject* Sender);
+    void HandleBookmarkOptionsChange(TObject* Sender);
+    void HandleGutterChangeEvent(TObject* Sender);
+    void HandleMarkListChange(TObject* Sender);
+    void HandleFontChangeEvent(TObject* Sender);
+    void HandleHighlighterChange(TObject* Sender);
+
+    // Limits a selection point to the text (and, in normal mode, to its line).
+    TPoint LimitSelectionPoint(TPoint P) const;
+    // Invalidates R now, or collects it while the line list is changing.
+    void InvalidateClientRect(const TRect& R);
+    void SetEditState(TkxEditStateFlag Flag, bool Value);
+    bool Designing() const { return ComponentState().Contains(csDesigning); }
+    bool LoadingState() const { return ComponentState().Contains(csLoading); }
+
+    TPoint FSelAnchor{1, 1};
+    TPoint FSelActive{1, 1};
+    int FCaretX = 0;
+    int FCaretY = 0;
+    int FVisibleColumnCount = 0;
+    int FCellWidth = 8;
+    std::unique_ptr<TFont> FFixedPitchFont;
+    int FGutterWidth = 0;
+    int FCharsToSkip = 0;
+    bool FCaretShifted = false;
+    bool FInsertMode = true;
+    std::unique_ptr<TkxEditList> FLines;
+    int FVisibleLineCount = 0;
+    int FLeftColumn = 0;
+    int FMaxColumns = 1024;
+    int FPaintLockDepth = 0;
+    bool FReadOnly = false;
+    int FRightEdge = 80;
+    TColor FRightEdgeColor = clSilver;
+    TScrollStyle FScrollBars = ssBoth;
+    int FLineHeight = 16;
+    int FTextOrigin = 0;
+    int FTopLine = 0;
+    TkxCustomHighLighter* FHighLighter = nullptr;
+    std::unique_ptr<TkxSelectedColor> FSelectedColor;
+    std::unique_ptr<TUndoList> FUndoList;
+    std::unique_ptr<TUndoList> FRedoList;
+    std::array<TMark*, 10> FBookmarks{};
+    TPoint FMouseDownSelAnchor;
+    TPoint FMouseDownSelActive;
+    int FMouseDownX = 0;
+    int FMouseDownY = 0;
+    std::unique_ptr<TkxBookMarkOpt> FBookMarkOptions;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FHideSelection = false;
+    int FWheelAccumulator = 0;
+    TCaretType FOverwriteCaret = ctBlock;
+    TCaretType FInsertCaret = ctVerticalLine;
+    TPoint FCaretShapeOffset;
+    std::unique_ptr<TkxKeyStrokes> FKeystrokes;
+    bool FModified = false;
+    std::unique_ptr<TMarkList> FMarkList;
+    int FExtraLineSpacing = 0;
+    TSelectionMode FSelectionMode = smNormal;
+    bool FWantTabs = false;
+    std::unique_ptr<TkxGutter> FGutter;
+    int FTabWidth = 8;
+    std::unique_ptr<TjyTextDrawer> FDrawer;
+    TRect FInvalidRect;
+    TkxEditState FEditState;
+    TkxEditorOptions FOptions = TkxEditorOptions::FromBits(kxDefaultOptionBits);
+    std::unique_ptr<TkxInternalImage> FInternalImage;
+    TkxStatusChanges FPendingChanges;
+    uint16_t FLastKey = 0;
+    TShiftState FLastShift;
+    std::unique_ptr<TkxEditSearch> FFinder;
+};

@@ -1,0 +1,71 @@
+// The undo and redo history: records of positions and text, with a capacity.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Classes.h"
+
+class TkxCustomEdit;
+
+enum TSelectionMode : uint8_t { smNormal, smColumn, smLine };
+
+enum TUndoReason : uint8_t {
+    urInsert,
+    urPaste,
+    urDragInsert,
+    urDeleteForward,
+    urDelete,
+    urSelDelete,
+    urDragDelete,
+    urLineBreak,
+    urIndent,
+    urUnindent,
+    urNone
+};
+
+struct TUndoItem {
+    // Own copy of the text given to PushChange; empty when none was given.
+    std::string SavedText;
+    bool HasText = false;
+    TUndoReason Reason = urNone;
+    TPoint StartPos;
+    TPoint EndPos;
+    TSelectionMode SelMode = smNormal;
+};
+
+class TUndoList : public TObject {
+public:
+    explicit TUndoList(TkxCustomEdit* AOwner);
+    ~TUndoList() override;
+    std::string ClassName() const override { return "TUndoList"; }
+
+    // Text may be nullptr (no text).
+    void PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, const char* Text,
+                    TSelectionMode SelMode);
+    // Returns urNone and leaves the out values alone when the list is empty. Text receives
+    // the record's text (empty when it had none); HasText tells which.
+    TUndoReason PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMode& SelMode,
+                          std::string& Text, bool* HasText = nullptr);
+    TUndoReason PeekReason() const;
+    void DeleteChange(int Index);
+    void Clear();
+    int Count() const { return int(FItems.size()); }
+    const TUndoItem& Items(int Index) const { return *FItems.at(size_t(Index)); }
+
+    int GetMaxCount() const { return FMaxCount; }
+    void SetMaxCount(int Value);
+    void Lock() { FLocked = true; }
+    void Unlock() { FLocked = false; }
+    bool Locked() const { return FLocked; }
+    bool Complete() const { return FComplete; }
+    void SetComplete(bool Value) { FComplete = Value; }
+
+private:
+    std::vector<std::unique_ptr<TUndoItem>> FItems;
+    int FMaxCount = 10;
+    TkxCustomEdit* FOwner;
+    bool FLocked = false;
+    bool FComplete = true;
+};
