@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "highlighters/UnrealScriptParser2.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -255,4 +256,27 @@ std::string DumpTokens(TkxCustomHighLighter& H, const std::vector<std::string>& 
     if (!error.empty())
         out += "error: " + error + "\n";
     return out;
+}
+
+std::string CheckUnrealScript2Bytes(const uint8_t* Data, size_t Size) {
+    static TUnrealScriptParser2 h(nullptr);
+    const std::vector<TkxRange> valid = {reinterpret_cast<TkxRange>(uintptr_t(rsComment)),
+                                         reinterpret_cast<TkxRange>(uintptr_t(rsDocument)),
+                                         reinterpret_cast<TkxRange>(uintptr_t(rsNormal))};
+    const std::string bytes(reinterpret_cast<const char*>(Data), Size);
+    for (uintptr_t start : {0, 1, 2, 3, 0x1FF}) {
+        std::string error;
+        TLineScan scan = ScanLine(h, bytes, 0, reinterpret_cast<TkxRange>(start), error);
+        if (error.empty() && std::find(valid.begin(), valid.end(), scan.EndRange) == valid.end())
+            error = Format("the line ends in the invalid range %p", scan.EndRange);
+        if (!error.empty())
+            return Format("as one line from range %zu: ", size_t(start)) + error;
+    }
+    std::string error = CheckHighlighterText(h, bytes, valid);
+    if (!error.empty())
+        return "as a text: " + error;
+    std::string blanks = bytes;
+    std::replace(blanks.begin(), blanks.end(), '\0', ' ');
+    error = CheckHighlighterText(h, blanks, valid);
+    return error.empty() ? "" : "as a text without NULs: " + error;
 }

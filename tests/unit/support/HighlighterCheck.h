@@ -1,6 +1,8 @@
 // Token checks shared by the highlighter tests, the golden files and the fuzz target.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ std::vector<TLineScan> ScanLines(TkxCustomHighLighter& H, const std::vector<std:
 //   same range at each line break, for the text as given and with CR LF line breaks.
 std::string CheckHighlighterText(TkxCustomHighLighter& H, const std::string& Text,
                                  const std::vector<TkxRange>& ValidRanges);
+
+// What the fuzz target checks for one input: the bytes as one line from every start range,
+// and as a text of lines (see CheckHighlighterText), also with its NULs made blanks.
+std::string CheckUnrealScript2Bytes(const uint8_t* Data, size_t Size);
 
 // The token-kind names of the UnrealScript highlighter.
 const char* UnrealScript2KindName(int Kind);

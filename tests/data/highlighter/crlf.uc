@@ -1,0 +1,6 @@
+class A;
+/* open
+  still */ var int B;
+
+"unterminated
+last // line
