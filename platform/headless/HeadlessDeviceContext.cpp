@@ -41,8 +41,7 @@ bool IsRasterFace(HFONT Font) {
 } // namespace
 
 void THeadlessDeviceContext::Log(std::string Line) {
-    if (Recording)
-        Calls.push_back(std::move(Line));
+    Calls.push_back(std::move(Line));
 }
 
 std::string THeadlessDeviceContext::Record() const {
@@ -57,38 +56,45 @@ std::string THeadlessDeviceContext::Record() const {
 
 int THeadlessDeviceContext::SaveDC() {
     int level = TDeviceContextBase::SaveDC();
-    Log(Format("SaveDC -> %d", level));
+    if (Recording)
+        Log(Format("SaveDC -> %d", level));
     return level;
 }
 
 bool THeadlessDeviceContext::RestoreDC(int SavedState) {
-    Log(Format("RestoreDC %d", SavedState));
+    if (Recording)
+        Log(Format("RestoreDC %d", SavedState));
     return TDeviceContextBase::RestoreDC(SavedState);
 }
 
 HFONT THeadlessDeviceContext::SelectObject(HFONT Font) {
-    Log(Font ? Format("SelectObject %s", LogFontToString(Font->LogFont()).c_str())
-             : std::string("SelectObject none"));
+    if (Recording)
+        Log(Font ? Format("SelectObject %s", LogFontToString(Font->LogFont()).c_str())
+                 : std::string("SelectObject none"));
     return TDeviceContextBase::SelectObject(Font);
 }
 
 TColor THeadlessDeviceContext::SetTextColor(TColor Color) {
-    Log(Format("SetTextColor %s", ColorText(Color).c_str()));
+    if (Recording)
+        Log(Format("SetTextColor %s", ColorText(Color).c_str()));
     return TDeviceContextBase::SetTextColor(Color);
 }
 
 TColor THeadlessDeviceContext::SetBkColor(TColor Color) {
-    Log(Format("SetBkColor %s", ColorText(Color).c_str()));
+    if (Recording)
+        Log(Format("SetBkColor %s", ColorText(Color).c_str()));
     return TDeviceContextBase::SetBkColor(Color);
 }
 
 int THeadlessDeviceContext::SetTextCharacterExtra(int Extra) {
-    Log(Format("SetTextCharacterExtra %d", Extra));
+    if (Recording)
+        Log(Format("SetTextCharacterExtra %d", Extra));
     return TDeviceContextBase::SetTextCharacterExtra(Extra);
 }
 
 TColor THeadlessDeviceContext::SetPenColor(TColor Color) {
-    Log(Format("SetPenColor %s", ColorText(Color).c_str()));
+    if (Recording)
+        Log(Format("SetPenColor %s", ColorText(Color).c_str()));
     return TDeviceContextBase::SetPenColor(Color);
 }
 
@@ -119,7 +125,8 @@ bool THeadlessDeviceContext::GetCharABCWidths(unsigned First, unsigned Last, TAB
 }
 
 bool THeadlessDeviceContext::TextOut(int X, int Y, const char* Text, int Length) {
-    Log(Format("TextOut %d,%d %s", X, Y, QuotedText(Text, Length).c_str()));
+    if (Recording)
+        Log(Format("TextOut %d,%d %s", X, Y, QuotedText(Text, Length).c_str()));
     return true;
 }
 
@@ -148,21 +155,25 @@ bool THeadlessDeviceContext::ExtTextOut(int X, int Y, uint32_t Options, const TR
 }
 
 void THeadlessDeviceContext::FillRect(const TRect& R, TColor Color) {
-    Log(Format("FillRect %s %s", RectText(&R).c_str(), ColorText(Color).c_str()));
+    if (Recording)
+        Log(Format("FillRect %s %s", RectText(&R).c_str(), ColorText(Color).c_str()));
 }
 
 void THeadlessDeviceContext::MoveTo(int X, int Y) {
-    Log(Format("MoveTo %d,%d", X, Y));
+    if (Recording)
+        Log(Format("MoveTo %d,%d", X, Y));
     TDeviceContextBase::MoveTo(X, Y);
 }
 
 void THeadlessDeviceContext::LineTo(int X, int Y) {
-    Log(Format("LineTo %d,%d", X, Y));
+    if (Recording)
+        Log(Format("LineTo %d,%d", X, Y));
     TDeviceContextBase::MoveTo(X, Y);
 }
 
 void THeadlessDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap& Source,
                                     int SrcX, int SrcY) {
-    Log(Format("BitBlt %d,%d %dx%d <- %d,%d of %dx%d", X, Y, Width, Height, SrcX, SrcY,
-               Source.Width(), Source.Height()));
+    if (Recording)
+        Log(Format("BitBlt %d,%d %dx%d <- %d,%d of %dx%d", X, Y, Width, Height, SrcX, SrcY,
+                   Source.Width(), Source.Height()));
 }

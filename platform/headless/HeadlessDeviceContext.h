@@ -68,5 +68,6 @@ public:
     void ClearRecord() { Calls.clear(); }
 
 private:
+    // Callers check Recording first, so that nothing is formatted when it is off.
     void Log(std::string Line);
 };
