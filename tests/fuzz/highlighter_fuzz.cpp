@@ -1,0 +1,15 @@
+// Random bytes through the UnrealScript highlighter: tokens contiguous and within the line,
+// a clean end of line, ranges 1..3, and the same tokens line by line as in one pass.
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/HighlighterCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    std::string error = CheckUnrealScript2Bytes(Data, Size);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
