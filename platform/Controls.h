@@ -16,6 +16,7 @@
 
 class TWinControl;
 class TPopupMenu;
+class IDeviceContext;
 
 // Window style bits a control asks for when its window is made.
 constexpr uint32_t WS_BORDER = 0x00800000;
@@ -80,6 +81,8 @@ public:
     virtual void SetParentWindow(IWindowPeer* Parent) { (void)Parent; }
     // The control's caption, font or other shown state changed: show it anew.
     virtual void PropertiesChanged() {}
+    // The device context of the paint in progress: valid inside Paint only, else nullptr.
+    virtual IDeviceContext* PaintDC() { return nullptr; }
     // Whether files dropped on the window reach the control's DropFiles.
     virtual void SetAcceptFiles(bool Accept) { (void)Accept; }
 };
@@ -101,6 +104,8 @@ public:
     bool ShowHint = false;
     std::string Hint;
 
+    int GetLeft() const { return FLeft; }
+    int GetTop() const { return FTop; }
     int GetWidth() const { return FWidth; }
     int GetHeight() const { return FHeight; }
     void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }

@@ -1,10 +1,188 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPushButton>
+#include <QTimer>
 
-#include "platform/Backend.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWindows.h"
+
+namespace {
+
+class TQtTimerPeer : public ITimerPeer {
+public:
+    TQtTimerPeer(TTimer* Timer, int Interval) {
+        FTimer.setInterval(Interval);
+        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [Timer] { Timer->PerformTimer(); });
+        FTimer.start();
+    }
+
+private:
+    QTimer FTimer;
+};
+
+struct TBoxButton {
+    QMessageBox::StandardButton Button;
+    int Result;
+};
+
+std::vector<TBoxButton> BoxButtons(uint32_t Flags) {
+    using B = QMessageBox;
+    switch (Flags & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{B::Yes, IDYES}, {B::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
+    default:
+        return {{B::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon BoxIcon(uint32_t Flags) {
+    switch (Flags & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int RunBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(QStringFromCp1252(Caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QStringFromMessage(Text));
+    box.setIcon(BoxIcon(Flags));
+    std::vector<TBoxButton> buttons = BoxButtons(Flags);
+    std::vector<QAbstractButton*> made;
+    for (const TBoxButton& b : buttons)
+        made.push_back(box.addButton(b.Button));
+    size_t def = (Flags & MB_DEFMASK) >> 8;
+    box.setDefaultButton(static_cast<QPushButton*>(made[def < made.size() ? def : 0]));
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].Result == IDCANCEL || buttons.size() == 1)
+            box.setEscapeButton(made[i]);
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == made[i])
+            return buttons[i].Result;
+    return buttons.size() == 1 ? buttons[0].Result : IDCANCEL;
+}
+
+TColor FromQColor(const QColor& C) {
+    return RGB(C.red(), C.green(), C.blue());
+}
+
+} // namespace
+
+void FillSystemColorsFromPalette() {
+    QPalette p = QApplication::palette();
+    struct {
+        int Index;
+        QPalette::ColorGroup Group;
+        QPalette::ColorRole Role;
+    } map[] = {
+        {COLOR_SCROLLBAR, QPalette::Active, QPalette::Button},
+        {COLOR_BACKGROUND, QPalette::Active, QPalette::Dark},
+        {COLOR_ACTIVECAPTION, QPalette::Active, QPalette::Highlight},
+        {COLOR_INACTIVECAPTION, QPalette::Inactive, QPalette::Mid},
+        {COLOR_MENU, QPalette::Active, QPalette::Window},
+        {COLOR_WINDOW, QPalette::Active, QPalette::Base},
+        {COLOR_WINDOWFRAME, QPalette::Active, QPalette::Shadow},
+        {COLOR_MENUTEXT, QPalette::Active, QPalette::WindowText},
+        {COLOR_WINDOWTEXT, QPalette::Active, QPalette::Text},
+        {COLOR_CAPTIONTEXT, QPalette::Active, QPalette::HighlightedText},
+        {COLOR_ACTIVEBORDER, QPalette::Active, QPalette::Window},
+        {COLOR_INACTIVEBORDER, QPalette::Inactive, QPalette::Window},
+        {COLOR_APPWORKSPACE, QPalette::Active, QPalette::Mid},
+        {COLOR_HIGHLIGHT, QPalette::Active, QPalette::Highlight},
+        {COLOR_HIGHLIGHTTEXT, QPalette::Active, QPalette::HighlightedText},
+        {COLOR_BTNFACE, QPalette::Active, QPalette::Button},
+        {COLOR_BTNSHADOW, QPalette::Active, QPalette::Dark},
+        {COLOR_GRAYTEXT, QPalette::Disabled, QPalette::Text},
+        {COLOR_BTNTEXT, QPalette::Active, QPalette::ButtonText},
+        {COLOR_INACTIVECAPTIONTEXT, QPalette::Inactive, QPalette::WindowText},
+        {COLOR_BTNHIGHLIGHT, QPalette::Active, QPalette::Light},
+        {COLOR_3DDKSHADOW, QPalette::Active, QPalette::Shadow},
+        {COLOR_3DLIGHT, QPalette::Active, QPalette::Midlight},
+        {COLOR_INFOTEXT, QPalette::Active, QPalette::ToolTipText},
+        {COLOR_INFOBK, QPalette::Active, QPalette::ToolTipBase},
+    };
+    for (const auto& m : map)
+        SetSystemColor(m.Index, FromQColor(p.color(m.Group, m.Role)));
+}
+
+TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
+    SetPopupHandler(&QtPopup);
+    FillSystemColorsFromPalette();
+    // Only the main form's closing ends the loop, through Application->Terminate.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TQtBackend::~TQtBackend() {
+    SetPopupHandler(nullptr);
+    SetBackend(FPrevious);
+}
+
+std::unique_ptr<IWindowPeer> TQtBackend::CreateWindowPeer(TWinControl* Control,
+                                                          const TCreateParams& Params) {
+    if (auto* form = dynamic_cast<TForm*>(Control))
+        return std::make_unique<TQtFormPeer>(form, Params);
+    if (std::unique_ptr<IWindowPeer> small = CreateQtSmallControlPeer(Control))
+        return small;
+    return std::make_unique<TQtControlPeer>(Control, Params);
+}
+
+std::unique_ptr<IDeviceContext> TQtBackend::CreateScreenDC() {
+    return CreateQtScreenDC();
+}
+
+std::unique_ptr<ITimerPeer> TQtBackend::StartTimer(TTimer* Timer, int Interval) {
+    return std::make_unique<TQtTimerPeer>(Timer, Interval);
+}
+
+int TQtBackend::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
+    return RunBox(Text, Caption, Flags);
+}
+
+void TQtBackend::ShowExceptionBox(const std::string& Message, const std::string& Caption) {
+    RunBox(Message, Caption, MB_OK | MB_ICONERROR);
+}
+
+void TQtBackend::RunMessageLoop() {
+    QApplication::exec();
+}
+
+void TQtBackend::QuitMessageLoop() {
+    QCoreApplication::exit(0);
+}
+
+void TQtBackend::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {
     QApplication app(argc, argv);
-    return Body();
+    TQtBackend backend;
+    int result = Body();
+    Application->DestroyComponents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

@@ -1,6 +1,34 @@
 // The Qt backend, seen from the program entry: no Qt type appears here.
 #pragma once
 
+#include "platform/Backend.h"
+
+// The real backend: Qt widgets for windows, QMessageBox, QTimer and Qt's event loop.
+// Needs a QApplication; making one installs it (and the popup-menu handler) and fills
+// the system colour table from the application's palette.
+class TQtBackend : public IBackend {
+public:
+    TQtBackend();
+    ~TQtBackend() override;
+
+    std::unique_ptr<IWindowPeer> CreateWindowPeer(TWinControl* Control,
+                                                  const TCreateParams& Params) override;
+    std::unique_ptr<IDeviceContext> CreateScreenDC() override;
+    std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval) override;
+    int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) override;
+    void ShowExceptionBox(const std::string& Message, const std::string& Caption) override;
+    void RunMessageLoop() override;
+    void QuitMessageLoop() override;
+    void ProcessMessages() override;
+
+private:
+    IBackend* FPrevious;
+};
+
+// Reads the system colours (clWindow, clBtnFace, clHighlight, ...) from the palette.
+void FillSystemColorsFromPalette();
+
 // Creates the Qt application, installs the backend, runs Body (which builds the main
-// window and runs the message loop) and returns its exit code.
+// window and runs the message loop), frees the application's forms and returns Body's
+// exit code.
 int RunWithQtBackend(int argc, char** argv, int (*Body)());

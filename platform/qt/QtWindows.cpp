@@ -1,0 +1,863 @@
+#include "platform/qt/QtWindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/StdCtrls.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtKeys.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+// Runs glue code of a Qt handler; what it throws goes to the error box.
+template <typename F> void Guarded(F&& Body) {
+    try {
+        Body();
+    } catch (...) {
+        HandleEntryPointException();
+    }
+}
+
+TQtWindowPeer* QtPeerOf(TWinControl* Control) {
+    return Control ? dynamic_cast<TQtWindowPeer*>(Control->Peer()) : nullptr;
+}
+
+QWidget* ContainerFor(TWinControl* Control) {
+    return Control->Parent() ? QtClientWidgetOf(Control->Parent()) : nullptr;
+}
+
+Qt::CursorShape CursorShape(TCursor Cursor) {
+    switch (Cursor) {
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
+    case crDrag:
+        return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+TRect ToTRect(const QRect& R) {
+    return Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
+}
+
+// A label shows '&' as the mnemonic mark: "&&" is one ampersand, a single one vanishes.
+QString LabelText(const std::string& Caption) {
+    std::string text;
+    for (size_t i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == '&') {
+            if (i + 1 < Caption.size() && Caption[i + 1] == '&')
+                text += Caption[++i];
+            continue;
+        }
+        text += Caption[i];
+    }
+    return QStringFromCp1252(text);
+}
+
+void RunMenuItem(TMenuItem* Item) {
+    Guarded([&] { Item->Click(); });
+}
+
+} // namespace
+
+// ---- helpers -------------------------------------------------------------------------
+
+QWidget* QtWidgetOf(TWinControl* Control) {
+    TQtWindowPeer* peer = QtPeerOf(Control);
+    return peer ? peer->Widget() : nullptr;
+}
+
+QWidget* QtClientWidgetOf(TWinControl* Control) {
+    TQtWindowPeer* peer = QtPeerOf(Control);
+    return peer ? peer->ClientWidget() : nullptr;
+}
+
+QFont QFontFromTFont(const TFont& Font) {
+    QFont font(QStringFromCp1252(Font.GetName()));
+    int height = Font.GetHeight();
+    font.setPixelSize(height < 0 ? -height : (height > 0 ? height : 13));
+    TFontStyles style = Font.GetStyle();
+    font.setBold(style.Contains(fsBold));
+    font.setItalic(style.Contains(fsItalic));
+    font.setUnderline(style.Contains(fsUnderline));
+    font.setStrikeOut(style.Contains(fsStrikeOut));
+    if (Font.GetPitch() == fpFixed)
+        font.setFixedPitch(true);
+    return font;
+}
+
+QColor QColorFromTColor(TColor Color) {
+    TColor rgb = ColorToRGB(Color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+void FillQtMenu(QMenu* Menu, TMenuItem* Item) {
+    for (int i = 0; i < Item->Count(); ++i) {
+        TMenuItem* child = Item->Items(i);
+        if (!child->Visible)
+            continue;
+        if (child->IsSeparator()) {
+            Menu->addSeparator();
+            continue;
+        }
+        QString text = QStringFromCp1252(child->Caption);
+        if (child->Count() > 0) {
+            QMenu* sub = Menu->addMenu(text);
+            sub->setEnabled(child->Enabled);
+            FillQtMenu(sub, child);
+            continue;
+        }
+        std::string shortcut = ShortCutToText(child->ShortCut);
+        if (!shortcut.empty())
+            text += '\t' + QStringFromCp1252(shortcut);
+        QAction* action = Menu->addAction(text);
+        action->setEnabled(child->Enabled);
+        QObject::connect(action, &QAction::triggered, action, [child] { RunMenuItem(child); });
+    }
+}
+
+void QtPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y) {
+    QWidget* widget = QtClientWidgetOf(Control);
+    QMenu menu(widget);
+    FillQtMenu(&menu, Menu->Items());
+    QPoint at = widget ? widget->mapToGlobal(QPoint(X, Y)) : QPoint(X, Y);
+    menu.exec(at);
+}
+
+// ---- TQtWindowPeer ---------------------------------------------------------------------
+
+TQtWindowPeer::TQtWindowPeer(TWinControl* Control, QWidget* Widget)
+    : FControl(Control), FWidget(Widget) {
+    if (auto* linked = dynamic_cast<TQtLinked*>(Widget)) {
+        linked->Control = Control;
+        linked->Peer = this;
+    }
+}
+
+TQtWindowPeer::~TQtWindowPeer() {
+    if (!FWidget)
+        return;
+    if (auto* linked = dynamic_cast<TQtLinked*>(FWidget.data())) {
+        linked->Control = nullptr;
+        linked->Peer = nullptr;
+    }
+    // Later, not now: the control may be freed from inside one of its widget's handlers.
+    FWidget->hide();
+    FWidget->deleteLater();
+}
+
+void TQtWindowPeer::Place() {
+    if (!FWidget)
+        return;
+    FWidget->setGeometry(FControl->GetLeft(), FControl->GetTop(), FControl->GetWidth(),
+                         FControl->GetHeight());
+    FWidget->setVisible(FControl->Visible && FWidget->parentWidget());
+}
+
+int TQtWindowPeer::ClientWidth() const {
+    return ClientWidget() ? ClientWidget()->width() : 0;
+}
+
+int TQtWindowPeer::ClientHeight() const {
+    return ClientWidget() ? ClientWidget()->height() : 0;
+}
+
+void TQtWindowPeer::Invalidate(const TRect* R, bool Erase) {
+    (void)Erase;
+    if (QWidget* w = ClientWidget()) {
+        if (R)
+            w->update(QRect(R->Left, R->Top, R->Width(), R->Height()));
+        else
+            w->update();
+    }
+}
+
+void TQtWindowPeer::Update() {
+    if (QWidget* w = ClientWidget())
+        w->repaint();
+}
+
+void TQtWindowPeer::SetFocus() {
+    if (FWidget)
+        FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TQtWindowPeer::Focused() const {
+    return FWidget && FWidget->hasFocus();
+}
+
+void TQtWindowPeer::SetCursor(TCursor Cursor) {
+    if (QWidget* w = ClientWidget())
+        w->setCursor(CursorShape(Cursor));
+}
+
+void TQtWindowPeer::SetText(const std::string& Text) {
+    if (FWidget)
+        FWidget->setWindowTitle(QStringFromCp1252(Text));
+}
+
+void TQtWindowPeer::SetBounds(int Left, int Top, int Width, int Height) {
+    if (FWidget)
+        FWidget->setGeometry(Left, Top, Width, Height);
+}
+
+void TQtWindowPeer::SetParentWindow(IWindowPeer* Parent) {
+    auto* parent = dynamic_cast<TQtWindowPeer*>(Parent);
+    QWidget* container = parent ? parent->ClientWidget() : nullptr;
+    if (!FWidget || !container || FWidget->parentWidget() == container)
+        return;
+    FWidget->setParent(container);
+    Place();
+}
+
+// ---- the custom control's window ---------------------------------------------------------
+
+TQtControlWidget::TQtControlWidget(QWidget* Parent) : QAbstractScrollArea(Parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+bool TQtControlWidget::TakesKey(const QKeyEvent& E) const {
+    Qt::KeyboardModifiers mods = E.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                  Qt::AltModifier | Qt::MetaModifier);
+    if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier))
+        return true;
+    if (!Control)
+        return false;
+    TShortCut shortcut = ShortCut(VirtualKeyFromQt(E.key(), E.modifiers()), ShiftFromQt(mods));
+    if (TPopupMenu* popup = Control->PopupMenu())
+        if (popup->Items()->FindByShortCut(shortcut))
+            return true;
+    auto* form = dynamic_cast<TForm*>(Control->TopLevel());
+    return form && form->Menu() && form->Menu()->Items()->FindByShortCut(shortcut);
+}
+
+bool TQtControlWidget::event(QEvent* E) {
+    switch (E->type()) {
+    case QEvent::ShortcutOverride:
+        if (TakesKey(*static_cast<QKeyEvent*>(E))) {
+            E->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        // Before QWidget::event, which would spend Tab and Backtab on moving the focus.
+        keyPressEvent(static_cast<QKeyEvent*>(E));
+        return true;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::event(E);
+}
+
+void TQtControlWidget::paintEvent(QPaintEvent* E) {
+    if (!Control)
+        return;
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    QPainter painter(viewport());
+    painter.fillRect(E->rect(), QColorFromTColor(Control->GetColor()));
+    TQtDeviceContext dc(&painter);
+    peer->BeginPaint(&dc);
+    Control->PerformPaint(ToTRect(E->rect()));
+    peer->EndPaint();
+}
+
+void TQtControlWidget::resizeEvent(QResizeEvent* E) {
+    QAbstractScrollArea::resizeEvent(E);
+    QSize size = viewport()->size();
+    if (!Control || size == FLastSize)
+        return;
+    FLastSize = size;
+    Control->PerformResize(size.width(), size.height());
+}
+
+void TQtControlWidget::keyPressEvent(QKeyEvent* E) {
+    E->accept();
+    if (!Control)
+        return;
+    Guarded([&] {
+        uint16_t key = VirtualKeyFromQt(E->key(), E->modifiers());
+        TShiftState shift = ShiftFromQt(E->modifiers());
+        TWinControl* control = Control;
+        DispatchKey(control, key, shift, CharFromQt(*E, key, shift));
+        // Further characters of one key press (a composed sequence) follow as characters.
+        QString text = E->text();
+        for (qsizetype i = 1; i < text.size() && Control; ++i) {
+            int c = Cp1252FromUnicode(text[i].unicode());
+            Control->PerformKeyPress(char(c < 0 ? '?' : c));
+        }
+    });
+}
+
+void TQtControlWidget::keyReleaseEvent(QKeyEvent* E) {
+    E->accept();
+    if (!Control || E->isAutoRepeat())
+        return;
+    Control->PerformKeyUp(VirtualKeyFromQt(E->key(), E->modifiers()), ShiftFromQt(E->modifiers()));
+}
+
+void TQtControlWidget::focusInEvent(QFocusEvent* E) {
+    QAbstractScrollArea::focusInEvent(E);
+    // A popup menu leaves the focus where it is.
+    if (Control && E->reason() != Qt::PopupFocusReason)
+        Control->PerformFocusChange(true);
+}
+
+void TQtControlWidget::focusOutEvent(QFocusEvent* E) {
+    QAbstractScrollArea::focusOutEvent(E);
+    if (Control && E->reason() != Qt::PopupFocusReason)
+        Control->PerformFocusChange(false);
+}
+
+namespace {
+
+TMouseButton ButtonFromQt(Qt::MouseButton Button) {
+    switch (Button) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+bool OurButton(Qt::MouseButton Button) {
+    return Button == Qt::LeftButton || Button == Qt::RightButton || Button == Qt::MiddleButton;
+}
+
+} // namespace
+
+void TQtControlWidget::mousePressEvent(QMouseEvent* E) {
+    if (!Control || !OurButton(E->button()))
+        return;
+    QPoint p = E->position().toPoint();
+    Control->PerformMouseDown(ButtonFromQt(E->button()), ShiftFromQt(E->modifiers(), E->buttons()),
+                              p.x(), p.y());
+}
+
+void TQtControlWidget::mouseDoubleClickEvent(QMouseEvent* E) {
+    if (!Control || !OurButton(E->button()))
+        return;
+    // As a double click arrives: the double-click event, then the press marked double.
+    if (E->button() == Qt::LeftButton)
+        Control->PerformDblClick();
+    if (!Control)
+        return;
+    QPoint p = E->position().toPoint();
+    TShiftState shift = ShiftFromQt(E->modifiers(), E->buttons());
+    shift.Include(ssDouble);
+    Control->PerformMouseDown(ButtonFromQt(E->button()), shift, p.x(), p.y());
+}
+
+void TQtControlWidget::mouseMoveEvent(QMouseEvent* E) {
+    if (!Control)
+        return;
+    QPoint p = E->position().toPoint();
+    Control->PerformMouseMove(ShiftFromQt(E->modifiers(), E->buttons()), p.x(), p.y());
+}
+
+void TQtControlWidget::mouseReleaseEvent(QMouseEvent* E) {
+    if (!Control || !OurButton(E->button()))
+        return;
+    QPoint p = E->position().toPoint();
+    Control->PerformMouseUp(ButtonFromQt(E->button()), ShiftFromQt(E->modifiers(), E->buttons()),
+                            p.x(), p.y());
+}
+
+void TQtControlWidget::wheelEvent(QWheelEvent* E) {
+    E->accept();
+    if (!Control)
+        return;
+    QPoint p = E->position().toPoint();
+    Control->PerformMouseWheel(E->angleDelta().y(), ShiftFromQt(E->modifiers(), E->buttons()),
+                               p.x(), p.y());
+}
+
+void TQtControlWidget::contextMenuEvent(QContextMenuEvent* E) {
+    E->accept();
+    if (Control)
+        Control->PerformContextMenu(E->pos().x(), E->pos().y());
+}
+
+void TQtControlWidget::inputMethodEvent(QInputMethodEvent* E) {
+    E->accept();
+    if (!Control)
+        return;
+    QString text = E->commitString();
+    for (qsizetype i = 0; i < text.size() && Control; ++i) {
+        int c = Cp1252FromUnicode(text[i].unicode());
+        Control->PerformKeyPress(char(c < 0 ? '?' : c));
+    }
+}
+
+void TQtControlWidget::dragEnterEvent(QDragEnterEvent* E) {
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    if (peer && peer->AcceptFiles() && E->mimeData()->hasUrls())
+        E->acceptProposedAction();
+}
+
+void TQtControlWidget::dragMoveEvent(QDragMoveEvent* E) {
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    if (peer && peer->AcceptFiles() && E->mimeData()->hasUrls())
+        E->acceptProposedAction();
+}
+
+void TQtControlWidget::dropEvent(QDropEvent* E) {
+    if (!Control)
+        return;
+    std::vector<std::string> files;
+    for (const QUrl& url : E->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+    if (files.empty())
+        return;
+    E->acceptProposedAction();
+    QPoint p = E->position().toPoint();
+    Control->PerformDropFiles(files, p.x(), p.y());
+}
+
+TQtControlPeer::TQtControlPeer(TWinControl* Control, const TCreateParams& Params)
+    : TQtWindowPeer(Control, new TQtControlWidget(ContainerFor(Control))) {
+    TQtControlWidget* area = Area();
+    bool framed = (Params.Style & WS_BORDER) || (Params.ExStyle & WS_EX_CLIENTEDGE);
+    area->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
+    if (Params.Style & WS_VSCROLL)
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (Params.Style & WS_HSCROLL)
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setAcceptDrops(true);
+    Place();
+}
+
+TQtControlWidget* TQtControlPeer::Area() const {
+    return static_cast<TQtControlWidget*>(FWidget.data());
+}
+
+QWidget* TQtControlPeer::ClientWidget() const {
+    return FWidget ? Area()->viewport() : nullptr;
+}
+
+int TQtControlPeer::ClientWidth() const {
+    return FWidget ? Area()->viewport()->width() : 0;
+}
+
+int TQtControlPeer::ClientHeight() const {
+    return FWidget ? Area()->viewport()->height() : 0;
+}
+
+void TQtControlPeer::Invalidate(const TRect* R, bool Erase) {
+    if (!FWidget)
+        return;
+    QRect r = R ? QRect(R->Left, R->Top, R->Width(), R->Height()) : Area()->viewport()->rect();
+    FPending += r;
+    TQtWindowPeer::Invalidate(R, Erase);
+}
+
+void TQtControlPeer::Update() {
+    if (FWidget && !FPending.isEmpty())
+        Area()->viewport()->repaint(FPending);
+}
+
+void TQtControlPeer::SetCursor(TCursor Cursor) {
+    if (FWidget)
+        Area()->viewport()->setCursor(CursorShape(Cursor));
+}
+
+void TQtControlPeer::SetAcceptFiles(bool Accept) {
+    FAcceptFiles = Accept;
+}
+
+// ---- forms ---------------------------------------------------------------------------
+
+TQtFormWidget::TQtFormWidget() {}
+
+void TQtFormWidget::closeEvent(QCloseEvent* E) {
+    // The form decides (CloseQuery); it hides the window itself when it closes.
+    E->ignore();
+    if (auto* form = dynamic_cast<TForm*>(Control))
+        Guarded([&] { form->Close(); });
+}
+
+TQtClientArea::TQtClientArea(QWidget* Parent) : QWidget(Parent) {}
+
+void TQtClientArea::resizeEvent(QResizeEvent* E) {
+    QWidget::resizeEvent(E);
+    if (Control)
+        Control->PerformResize(width(), height());
+}
+
+void TQtClientArea::keyPressEvent(QKeyEvent* E) {
+    if (!Control) {
+        QWidget::keyPressEvent(E);
+        return;
+    }
+    uint16_t key = VirtualKeyFromQt(E->key(), E->modifiers());
+    TShiftState shift = ShiftFromQt(E->modifiers());
+    bool taken = false;
+    Guarded([&] { taken = Control->TopLevel()->IsShortCut(key, shift); });
+    if (taken)
+        E->accept();
+    else
+        QWidget::keyPressEvent(E);
+}
+
+TQtFormPeer::TQtFormPeer(TForm* Form, const TCreateParams& Params)
+    : TQtWindowPeer(Form, new TQtFormWidget), FForm(Form) {
+    (void)Params;
+    QMainWindow* window = Window();
+    FClient = new TQtClientArea(window);
+    FClient->Control = Form;
+    FClient->Peer = this;
+    FClient->setFocusPolicy(Qt::NoFocus);
+    window->setCentralWidget(FClient);
+    window->menuBar()->setNativeMenuBar(false);
+    if (Form->BorderStyle == bsDialog)
+        window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                               Qt::MSWindowsFixedSizeDialogHint);
+    PropertiesChanged();
+}
+
+TQtFormPeer::~TQtFormPeer() {
+    if (FLoop)
+        FLoop->quit();
+    if (FClient) {
+        FClient->Control = nullptr;
+        FClient->Peer = nullptr;
+    }
+}
+
+QMainWindow* TQtFormPeer::Window() const {
+    return static_cast<QMainWindow*>(FWidget.data());
+}
+
+void TQtFormPeer::PropertiesChanged() {
+    if (!FClient)
+        return;
+    QPalette palette = FClient->palette();
+    palette.setColor(QPalette::Window, QColorFromTColor(FForm->GetColor()));
+    FClient->setPalette(palette);
+    FClient->setAutoFillBackground(true);
+    FClient->setFont(QFontFromTFont(*FForm->Font()));
+}
+
+void TQtFormPeer::SetBounds(int Left, int Top, int Width, int Height) {
+    if (!FWidget || Width <= 0 || Height <= 0)
+        return;
+    FWidget->setGeometry(Left, Top, Width, Height);
+    FSized = true;
+}
+
+void TQtFormPeer::SetClientSize(int Width, int Height) {
+    QMainWindow* window = Window();
+    if (!window || !FClient)
+        return;
+    FSized = true;
+    if (FForm->BorderStyle == bsDialog) {
+        FClient->setFixedSize(Width, Height);
+        window->adjustSize();
+        window->setFixedSize(window->sizeHint());
+    } else {
+        int bar = window->menuBar()->isVisible() || FForm->Menu()
+                      ? window->menuBar()->sizeHint().height()
+                      : 0;
+        window->resize(Width, Height + bar);
+    }
+}
+
+void TQtFormPeer::PlaceFirstTime() {
+    if (FPlaced)
+        return;
+    FPlaced = true;
+    QMainWindow* window = Window();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The window system has no size of its own to offer; take a share of the screen.
+    if (!FSized)
+        window->resize(available.width() * 2 / 3, available.height() * 2 / 3);
+    if (FForm->Position == poScreenCenter) {
+        QSize size = window->frameGeometry().size();
+        window->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+void TQtFormPeer::ShowWindow(bool Visible) {
+    QMainWindow* window = Window();
+    if (!window)
+        return;
+    if (!Visible) {
+        window->hide();
+        return;
+    }
+    PlaceFirstTime();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool TQtFormPeer::WindowVisible() const {
+    return FWidget && FWidget->isVisible();
+}
+
+void TQtFormPeer::MenuChanged() {
+    QMainWindow* window = Window();
+    if (!window)
+        return;
+    QMenuBar* bar = window->menuBar();
+    bar->clear();
+    TMainMenu* menu = FForm->Menu();
+    bar->setVisible(menu != nullptr);
+    if (!menu)
+        return;
+    TMenuItem* root = menu->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        if (!item->Visible || item->IsSeparator())
+            continue;
+        QString text = QStringFromCp1252(item->Caption);
+        if (item->Count() == 0) {
+            QAction* action = bar->addAction(text);
+            action->setEnabled(item->Enabled);
+            QObject::connect(action, &QAction::triggered, action, [item] { RunMenuItem(item); });
+            continue;
+        }
+        QMenu* sub = bar->addMenu(text);
+        sub->menuAction()->setEnabled(item->Enabled);
+        FillQtMenu(sub, item);
+        // Enabled states change without notice; every opening shows them as they are now.
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
+            Guarded([&] {
+                sub->clear();
+                FillQtMenu(sub, item);
+            });
+        });
+    }
+}
+
+void TQtFormPeer::RunModal() {
+    QMainWindow* window = Window();
+    if (!window || FModalEnded) {
+        FModalEnded = false;
+        return;
+    }
+    if (!window->isModal()) {
+        window->hide();
+        window->setWindowModality(Qt::ApplicationModal);
+        window->show();
+    }
+    QEventLoop loop;
+    FLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    FLoop = nullptr;
+    FModalEnded = false;
+    if (FWidget) {
+        window->hide();
+        window->setWindowModality(Qt::NonModal);
+    }
+}
+
+void TQtFormPeer::EndModal() {
+    if (FLoop)
+        FLoop->quit();
+    else
+        FModalEnded = true;
+}
+
+// ---- small controls --------------------------------------------------------------------
+
+namespace {
+
+class TQtLabelPeer : public TQtWindowPeer {
+public:
+    explicit TQtLabelPeer(TLabel* Label)
+        : TQtWindowPeer(Label, new QLabel(ContainerFor(Label))), FLabel(Label) {
+        PropertiesChanged();
+        Place();
+    }
+    void PropertiesChanged() override {
+        auto* label = static_cast<QLabel*>(FWidget.data());
+        if (!label)
+            return;
+        label->setTextFormat(Qt::PlainText);
+        label->setText(LabelText(FLabel->Caption()));
+        label->setWordWrap(FLabel->GetWordWrap());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFont(QFontFromTFont(*FLabel->Font()));
+    }
+
+private:
+    TLabel* FLabel;
+};
+
+class TQtButtonWidget : public QPushButton, public TQtLinked {
+public:
+    explicit TQtButtonWidget(QWidget* Parent) : QPushButton(Parent) {
+        connect(this, &QPushButton::clicked, this, [this] {
+            if (auto* button = dynamic_cast<TButton*>(Control))
+                button->PerformClick();
+        });
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* E) override {
+        QPushButton::focusInEvent(E);
+        if (Control && E->reason() != Qt::PopupFocusReason)
+            Control->PerformFocusChange(true);
+    }
+    void focusOutEvent(QFocusEvent* E) override {
+        QPushButton::focusOutEvent(E);
+        if (Control && E->reason() != Qt::PopupFocusReason)
+            Control->PerformFocusChange(false);
+    }
+};
+
+class TQtButtonPeer : public TQtWindowPeer {
+public:
+    explicit TQtButtonPeer(TButton* Button)
+        : TQtWindowPeer(Button, new TQtButtonWidget(ContainerFor(Button))), FButton(Button) {
+        FWidget->setFocusPolicy(Qt::StrongFocus);
+        PropertiesChanged();
+        Place();
+    }
+    void PropertiesChanged() override {
+        auto* button = static_cast<QPushButton*>(FWidget.data());
+        if (!button)
+            return;
+        button->setText(QStringFromCp1252(FButton->Caption()));
+        button->setDefault(FButton->Default);
+        button->setEnabled(FButton->Enabled);
+        button->setFont(QFontFromTFont(*FButton->Font()));
+    }
+
+private:
+    TButton* FButton;
+};
+
+class TQtImagePeer : public TQtWindowPeer {
+public:
+    explicit TQtImagePeer(TImage* Image)
+        : TQtWindowPeer(Image, new QLabel(ContainerFor(Image))), FImage(Image) {
+        PropertiesChanged();
+        Place();
+    }
+    void PropertiesChanged() override {
+        auto* label = static_cast<QLabel*>(FWidget.data());
+        if (!label)
+            return;
+        QSize size(std::max(FImage->GetWidth(), 1), std::max(FImage->GetHeight(), 1));
+        QPixmap pixmap;
+        QString file = QString::fromLocal8Bit(FImage->GetPictureFile().c_str());
+        if (!file.isEmpty() && QFileInfo::exists(file))
+            pixmap.load(file);
+        if (pixmap.isNull()) {
+            QIcon icon = QApplication::windowIcon();
+            if (icon.isNull())
+                icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+            pixmap = icon.pixmap(size);
+        }
+        label->setScaledContents(FImage->GetStretch());
+        label->setPixmap(pixmap);
+    }
+
+private:
+    TImage* FImage;
+};
+
+class TQtBevelPeer : public TQtWindowPeer {
+public:
+    explicit TQtBevelPeer(TBevel* Bevel)
+        : TQtWindowPeer(Bevel, new QFrame(ContainerFor(Bevel))), FBevel(Bevel) {
+        FWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        PropertiesChanged();
+        Place();
+    }
+    void PropertiesChanged() override {
+        auto* frame = static_cast<QFrame*>(FWidget.data());
+        if (!frame)
+            return;
+        QFrame::Shadow shadow = FBevel->GetStyle() == bsRaised ? QFrame::Raised : QFrame::Sunken;
+        switch (FBevel->GetShape()) {
+        case bsBox:
+            frame->setFrameShape(QFrame::Box);
+            break;
+        case bsFrame:
+            frame->setFrameShape(QFrame::Panel);
+            break;
+        case bsTopLine:
+        case bsBottomLine:
+            frame->setFrameShape(QFrame::HLine);
+            break;
+        case bsLeftLine:
+        case bsRightLine:
+            frame->setFrameShape(QFrame::VLine);
+            break;
+        case bsSpacer:
+            frame->setFrameShape(QFrame::NoFrame);
+            break;
+        }
+        frame->setFrameShadow(shadow);
+    }
+
+private:
+    TBevel* FBevel;
+};
+
+} // namespace
+
+std::unique_ptr<IWindowPeer> CreateQtSmallControlPeer(TWinControl* Control) {
+    if (auto* label = dynamic_cast<TLabel*>(Control))
+        return std::make_unique<TQtLabelPeer>(label);
+    if (auto* button = dynamic_cast<TButton*>(Control))
+        return std::make_unique<TQtButtonPeer>(button);
+    if (auto* image = dynamic_cast<TImage*>(Control))
+        return std::make_unique<TQtImagePeer>(image);
+    if (auto* bevel = dynamic_cast<TBevel*>(Control))
+        return std::make_unique<TQtBevelPeer>(bevel);
+    return nullptr;
+}

@@ -1,0 +1,184 @@
+// The Qt windows of controls and forms.
+//
+// A peer owns its widget through a guarded pointer: Qt deletes child widgets with their
+// parent, and the control may outlive its window or the other way round. Every widget
+// handler that calls into our code catches exceptions and shows them in the error box.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QFont>
+#include <QMainWindow>
+#include <QPointer>
+#include <QRegion>
+
+#include "platform/Backend.h"
+
+class QEventLoop;
+class QMenu;
+class TFont;
+class TForm;
+class TMenuItem;
+class TQtWindowPeer;
+
+// The widget of a control's window, and the one that holds its client area (the
+// viewport of a custom control, the central widget of a form); nullptr without one.
+QWidget* QtWidgetOf(TWinControl* Control);
+QWidget* QtClientWidgetOf(TWinControl* Control);
+
+QFont QFontFromTFont(const TFont& Font);
+QColor QColorFromTColor(TColor Color);
+
+// Fills Menu with the items below Item: captions with their '&' mnemonics and the
+// shortcut text after a tab, separators, sub-menus, enabled states. A chosen item runs
+// its Click; the key of a shortcut never reaches Qt (menu shortcuts are ours).
+void FillQtMenu(QMenu* Menu, TMenuItem* Item);
+// Shows a popup menu at a client point of a control (the platform's popup handler).
+void QtPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y);
+
+// What every widget of ours knows of its control; cleared when the peer goes.
+class TQtLinked {
+public:
+    TWinControl* Control = nullptr;
+    TQtWindowPeer* Peer = nullptr;
+};
+
+class TQtWindowPeer : public IWindowPeer {
+public:
+    TQtWindowPeer(TWinControl* Control, QWidget* Widget);
+    ~TQtWindowPeer() override;
+
+    QWidget* Widget() const { return FWidget; }
+    virtual QWidget* ClientWidget() const { return FWidget; }
+
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void Invalidate(const TRect* R, bool Erase) override;
+    void Update() override;
+    void SetFocus() override;
+    bool Focused() const override;
+    void SetCursor(TCursor Cursor) override;
+    void SetText(const std::string& Text) override;
+    void SetBounds(int Left, int Top, int Width, int Height) override;
+    void SetParentWindow(IWindowPeer* Parent) override;
+
+protected:
+    // Places a new child widget in its parent's window with the control's bounds.
+    void Place();
+
+    TWinControl* FControl;
+    QPointer<QWidget> FWidget;
+};
+
+// ---- the window of a custom control (the editor) ---------------------------------------
+
+class TQtControlWidget : public QAbstractScrollArea, public TQtLinked {
+public:
+    explicit TQtControlWidget(QWidget* Parent);
+
+protected:
+    bool event(QEvent* E) override;
+    void paintEvent(QPaintEvent* E) override;
+    void resizeEvent(QResizeEvent* E) override;
+    void keyPressEvent(QKeyEvent* E) override;
+    void keyReleaseEvent(QKeyEvent* E) override;
+    void focusInEvent(QFocusEvent* E) override;
+    void focusOutEvent(QFocusEvent* E) override;
+    void mousePressEvent(QMouseEvent* E) override;
+    void mouseDoubleClickEvent(QMouseEvent* E) override;
+    void mouseMoveEvent(QMouseEvent* E) override;
+    void mouseReleaseEvent(QMouseEvent* E) override;
+    void wheelEvent(QWheelEvent* E) override;
+    void contextMenuEvent(QContextMenuEvent* E) override;
+    void inputMethodEvent(QInputMethodEvent* E) override;
+    void dragEnterEvent(QDragEnterEvent* E) override;
+    void dragMoveEvent(QDragMoveEvent* E) override;
+    void dropEvent(QDropEvent* E) override;
+
+private:
+    // True when our layer takes the key before any Qt shortcut: all keys but the Alt
+    // mnemonics of the menu bar, unless a menu item has that very shortcut.
+    bool TakesKey(const QKeyEvent& E) const;
+    QSize FLastSize;
+};
+
+class TQtControlPeer : public TQtWindowPeer {
+public:
+    TQtControlPeer(TWinControl* Control, const TCreateParams& Params);
+    QWidget* ClientWidget() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void Invalidate(const TRect* R, bool Erase) override;
+    void Update() override;
+    void SetCursor(TCursor Cursor) override;
+    void SetAcceptFiles(bool Accept) override;
+    IDeviceContext* PaintDC() override { return FPaintDC; }
+
+    bool AcceptFiles() const { return FAcceptFiles; }
+    // The paint handler's side: the region painted now and the context it paints on.
+    void BeginPaint(IDeviceContext* DC) {
+        FPaintDC = DC;
+        FPending = QRegion();
+    }
+    void EndPaint() { FPaintDC = nullptr; }
+
+private:
+    TQtControlWidget* Area() const;
+    IDeviceContext* FPaintDC = nullptr;
+    QRegion FPending;
+    bool FAcceptFiles = false;
+};
+
+// ---- forms ---------------------------------------------------------------------------
+
+class TQtFormWidget : public QMainWindow, public TQtLinked {
+public:
+    TQtFormWidget();
+
+protected:
+    void closeEvent(QCloseEvent* E) override;
+};
+
+class TQtClientArea : public QWidget, public TQtLinked {
+public:
+    explicit TQtClientArea(QWidget* Parent);
+
+protected:
+    void resizeEvent(QResizeEvent* E) override;
+    // Keys no child took: the form's shortcuts, default and cancel buttons.
+    void keyPressEvent(QKeyEvent* E) override;
+};
+
+class TQtFormPeer : public TQtWindowPeer, public IFormPeer {
+public:
+    TQtFormPeer(TForm* Form, const TCreateParams& Params);
+    ~TQtFormPeer() override;
+
+    QWidget* ClientWidget() const override { return FClient; }
+    QMainWindow* Window() const;
+    void SetBounds(int Left, int Top, int Width, int Height) override;
+    void SetParentWindow(IWindowPeer* Parent) override { (void)Parent; }
+    void PropertiesChanged() override;
+
+    void ShowWindow(bool Visible) override;
+    bool WindowVisible() const override;
+    void SetClientSize(int Width, int Height) override;
+    void MenuChanged() override;
+    void RunModal() override;
+    void EndModal() override;
+
+private:
+    void PlaceFirstTime();
+
+    TForm* FForm;
+    QPointer<TQtClientArea> FClient;
+    QEventLoop* FLoop = nullptr;
+    bool FModalEnded = false;
+    bool FPlaced = false;
+    bool FSized = false;
+};
+
+// ---- small controls ------------------------------------------------------------------
+
+// Labels, buttons, images and bevels: native widgets showing the control's properties.
+std::unique_ptr<IWindowPeer> CreateQtSmallControlPeer(TWinControl* Control);
