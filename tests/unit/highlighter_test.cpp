@@ -328,6 +328,8 @@ TEST(CustomHighLighter, FixedValuesOfTheBase) {
 }
 
 TEST(HighlighterList, RegistersEachClassOnce) {
+    // The unit registered itself at start-up, being linked into this program.
+    EXPECT_GE(HighlighterList().IndexOf(TUnrealScriptParser2::Class()), 0);
     RegisterUnrealScriptParser2();
     RegisterUnrealScriptParser2();
     THighlighterList& list = HighlighterList();
