@@ -1,8 +1,9 @@
-// Process entry: installs the Qt backend and runs the application.
+// Process entry: installs the Qt backend and runs the program.
+#include "app/Program.h"
 #include "platform/SysUtils.h"
 #include "platform/qt/QtBackend.h"
 
 int main(int argc, char** argv) {
     SetCommandLine(argc, argv);
-    return RunWithQtBackend(argc, argv, [] { return 0; });
+    return RunWithQtBackend(argc, argv, &RunProgram);
 }

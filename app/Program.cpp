@@ -1,0 +1,18 @@
+#include "app/Program.h"
+
+#include "app/uMain.h"
+#include "highlighters/UnrealScriptParser2.h"
+#include "platform/Forms.h"
+
+int RunProgram() {
+    RegisterUnrealScriptParser2();
+    // 1.-2.
+    Application->Initialize();
+    Application->Title = "Tarvo";
+    // 3.
+    Application->CreateForm<TfrmMain>();
+    // 4.
+    Application->Run();
+    Application->DestroyComponents();
+    return 0;
+}

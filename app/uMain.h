@@ -1,0 +1,91 @@
+// The main window: one editor filling the client area, the menus, the common dialogs,
+// the refresh timer and the UnrealScript highlighter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+
+class TkxCustomEdit;
+class TUnrealScriptParser2;
+
+class TfrmMain : public TForm {
+public:
+    explicit TfrmMain(TComponent* AOwner);
+    std::string ClassName() const override { return "TfrmMain"; }
+
+    // ---- components -----------------------------------------------------------------
+    TkxCustomEdit* Editor;
+    TMainMenu* MainMenu1;
+    TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1, *N4, *Exit1;
+    TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
+    TMenuItem *Search1, *Find1, *FindNext1, *N6, *GoTo1;
+    TMenuItem *Help1, *HelpTopics1, *N3, *About1;
+    TPopupMenu* PopupMenu1;
+    TMenuItem *Undo2, *Redo2, *N7, *Cut2, *Copy2, *Paste2, *N8, *SelectAll2, *N10, *GoTo2;
+    TOpenDialog* OpenDialog;
+    TSaveDialog* SaveDialog;
+    TFindDialog* FindDialog;
+    TTimer* MenuUpdateTimer;
+    TPrinterSetupDialog* PrinterSetupDialog;
+    TPrintDialog* PrintDialog;
+    TUnrealScriptParser2* UnrealScriptParser2;
+
+    // ---- the window's life ------------------------------------------------------------
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+
+    // The caption and the enabled state of the edit items, from the editor.
+    void UpdateCaptionAndMenus();
+    void MenuUpdateTimerTimer(TObject* Sender);
+    void EditorChange(TObject* Sender);
+
+    // ---- handlers ---------------------------------------------------------------------
+    void New1Click(TObject* Sender);
+    void Open1Click(TObject* Sender);
+    void Save1Click(TObject* Sender);
+    void SaveAs1Click(TObject* Sender);
+    void Print1Click(TObject* Sender);
+    void PrintSelection1Click(TObject* Sender);
+    void Exit1Click(TObject* Sender);
+    void Undo1Click(TObject* Sender);
+    void Redo1Click(TObject* Sender);
+    void Cut1Click(TObject* Sender);
+    void Copy1Click(TObject* Sender);
+    void Paste1Click(TObject* Sender);
+    void SelectAll1Click(TObject* Sender);
+    void Find1Click(TObject* Sender);
+    void FindNext1Click(TObject* Sender);
+    void GoTo1Click(TObject* Sender);
+    void HelpTopics1Click(TObject* Sender);
+    void About1Click(TObject* Sender);
+
+    // ---- document routines --------------------------------------------------------------
+    void NewDocument();
+    void SaveDocument();
+    void SaveDocumentAs();
+    // Reads the whole file, then makes it the document (titled, unmodified). A file that
+    // cannot be read raises and leaves the document untouched.
+    void LoadDocument(const std::string& Name);
+
+    const std::string& FileName() const { return FFileName; }
+
+private:
+    void CreateEditor();
+    void CreateHighlighter();
+    void CreateMainMenu();
+    void CreatePopupMenu();
+    void CreateDialogs();
+    TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const char* Caption, TShortCut ShortCut,
+                       TNotifyEvent OnClick);
+
+    // Full path of the document, or "*" while it is untitled.
+    std::string FFileName = "*";
+    std::string FFindText;
+    uint8_t FFindOptions = 0;
+};
