@@ -314,12 +314,16 @@ void TkxCustomHighLighter::SkipToLineEnd() {
         Next();
 }
 
+// Those told of the destruction hear of it after the hooks are gone; unhooking then is
+// harmless.
 void TkxCustomHighLighter::AddChangeHook(const TNotifyEvent& Event) {
-    FChangeHooks->Entry(Event);
+    if (FChangeHooks)
+        FChangeHooks->Entry(Event);
 }
 
 void TkxCustomHighLighter::RemoveChangeHook(const TNotifyEvent& Event) {
-    FChangeHooks->Remove(Event);
+    if (FChangeHooks)
+        FChangeHooks->Remove(Event);
 }
 
 void TkxCustomHighLighter::AddAttribute(TkxHighLightAttributes* Attr) {

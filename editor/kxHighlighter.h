@@ -169,6 +169,8 @@ public:
 
     // Calls Next until the end of the line.
     void SkipToLineEnd();
+    // A component told of this highlighter's destruction may still unhook itself, but must
+    // call nothing else on it: its attributes and tokenizer are gone by then.
     void AddChangeHook(const TNotifyEvent& Event);
     void RemoveChangeHook(const TNotifyEvent& Event);
 

@@ -298,19 +298,27 @@ TEST(CustomHighLighter, AttributeChangesReachEveryHookWithTheHighlighterAsSender
     EXPECT_EQ(second.Calls, 2);
 }
 
-TEST(CustomHighLighter, DestroyingItTellsThoseWhoAsked) {
+TEST(CustomHighLighter, DestroyingItTellsThoseWhoAskedAndTheyMayUnhook) {
     struct TWatcher : TComponent {
+        TkxCustomHighLighter* Attached = nullptr;
         TComponent* Gone = nullptr;
+        TCounter Changes;
         TWatcher() : TComponent(nullptr) {}
         void Notification(TComponent* AComponent, TOperation Operation) override {
-            if (Operation == opRemove)
-                Gone = AComponent;
+            if (Operation != opRemove || AComponent != Attached)
+                return;
+            Gone = AComponent;
+            Attached->RemoveChangeHook(Changes.Event());
+            Attached = nullptr;
         }
     } watcher;
     auto* h = new TUnrealScriptParser2(nullptr);
+    watcher.Attached = h;
+    h->AddChangeHook(watcher.Changes.Event());
     watcher.FreeNotification(h);
     delete h;
     EXPECT_EQ(watcher.Gone, h);
+    EXPECT_EQ(watcher.Attached, nullptr);
 }
 
 TEST(CustomHighLighter, FixedValuesOfTheBase) {
