@@ -172,10 +172,62 @@ void TUnrealScriptParser2::BuildKeywordTable() {
         FKeywordTests[row.Hash] = &row;
 }
 
+TUnrealScriptParser2::THandler TUnrealScriptParser2::SymbolHandler(char C) {
+    using P = TUnrealScriptParser2;
+    switch (C) {
+    case '!':
+        return &P::ExclamationProc;
+    case '"':
+        return &P::StringProc;
+    case '#':
+    case ',':
+    case '@':
+        return &P::InvalidProc;
+    case '%':
+        return &P::PercentProc;
+    case '&':
+        return &P::AmpersandProc;
+    case '\'':
+        return &P::NameProc;
+    case '(':
+    case ')':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '~':
+        return &P::SingleSymbolProc;
+    case '*':
+        return &P::StarProc;
+    case '+':
+        return &P::PlusProc;
+    case '-':
+        return &P::MinusProc;
+    case '/':
+        return &P::SlashProc;
+    case '<':
+        return &P::LessProc;
+    case '=':
+        return &P::EqualProc;
+    case '>':
+        return &P::GreaterProc;
+    case '^':
+        return &P::CaretProc;
+    case '|':
+        return &P::BarProc;
+    default:
+        return &P::UnknownProc; // backslash, grave accent, 127..255
+    }
+}
+
 void TUnrealScriptParser2::BuildDispatchTable() {
     using P = TUnrealScriptParser2;
     for (int c = 0; c < 256; ++c) {
-        THandler h = &P::UnknownProc; // backslash, grave accent, 127..255
+        THandler h;
         if (c == 0)
             h = &P::EndOfLineProc;
         else if (c == '\n')
@@ -188,72 +240,8 @@ void TUnrealScriptParser2::BuildDispatchTable() {
             h = &P::IdentProc;
         else if (c >= '0' && c <= '9')
             h = &P::NumberProc;
-        else {
-            switch (c) {
-            case '!':
-                h = &P::ExclamationProc;
-                break;
-            case '"':
-                h = &P::StringProc;
-                break;
-            case '#':
-            case ',':
-            case '@':
-                h = &P::InvalidProc;
-                break;
-            case '%':
-                h = &P::PercentProc;
-                break;
-            case '&':
-                h = &P::AmpersandProc;
-                break;
-            case '\'':
-                h = &P::NameProc;
-                break;
-            case '(':
-            case ')':
-            case '.':
-            case ':':
-            case ';':
-            case '?':
-            case '[':
-            case ']':
-            case '{':
-            case '}':
-            case '~':
-                h = &P::SingleSymbolProc;
-                break;
-            case '*':
-                h = &P::StarProc;
-                break;
-            case '+':
-                h = &P::PlusProc;
-                break;
-            case '-':
-                h = &P::MinusProc;
-                break;
-            case '/':
-                h = &P::SlashProc;
-                break;
-            case '<':
-                h = &P::LessProc;
-                break;
-            case '=':
-                h = &P::EqualProc;
-                break;
-            case '>':
-                h = &P::GreaterProc;
-                break;
-            case '^':
-                h = &P::CaretProc;
-                break;
-            case '|':
-                h = &P::BarProc;
-                break;
-            default:
-                break;
-            }
-        }
+        else
+            h = SymbolHandler(char(c));
         FDispatch[c] = h;
     }
 }

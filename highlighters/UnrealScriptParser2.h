@@ -68,6 +68,8 @@ private:
 
     void BuildKeywordTable();
     void BuildDispatchTable();
+    // The handler of a character that starts neither white space, a word nor a number.
+    static THandler SymbolHandler(char C);
     char At(int Offset) const { return FLine[size_t(FScanPos + Offset)]; }
     // Advances by one, or by two when the next character is Second.
     void Operator2(char Second);
