@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+#include "platform/qt/QtWindows.h"
+#include "support/GuiTest.h"
+
+namespace {
+
+class TKeyRecorder : public TCustomControl {
+public:
+    explicit TKeyRecorder(TComponent* AOwner) : TCustomControl(AOwner) { TabStop = true; }
+    std::vector<std::string> Keys;
+    int Paints = 0;
+
+protected:
+    // The modifier keys arrive as keys of their own (QTest sends them too); left out here.
+    void KeyDown(uint16_t& Key, TShiftState Shift) override {
+        if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
+            Keys.push_back(ShortCutToText(ShortCut(Key, Shift)) + " down");
+    }
+    void KeyPress(char& Key) override {
+        Keys.push_back("press " + std::to_string((unsigned char)Key));
+    }
+    void Paint(const TRect&) override {
+        if (Peer()->PaintDC())
+            ++Paints;
+    }
+};
+
+class TTestForm : public TForm {
+public:
+    explicit TTestForm(TComponent* AOwner) : TForm(AOwner) {
+        Menu1 = new TMainMenu(this);
+        File1 = AddItem(Menu1->Items(), "&File", scNone);
+        New1 = AddItem(File1, "&New", ShortCut('N', {ssCtrl}));
+        AddItem(File1, "-", scNone);
+        PrintSelection1 = AddItem(File1, "Print S&election...", ShortCut('P', {ssShift, ssCtrl}));
+        Edit1 = AddItem(Menu1->Items(), "&Edit", scNone);
+        Undo1 = AddItem(Edit1, "&Undo", ShortCut('Z', {ssCtrl}));
+        Redo1 = AddItem(Edit1, "&Redo", ShortCut('Y', {ssCtrl}));
+        FindNext1 = AddItem(Edit1, "Find &Next", VK_F3);
+        Redo1->Enabled = false;
+        PrintSelection1->Enabled = false;
+        New1->OnClick = TNotifyEvent::FromFunction([this](TObject*) { ++News; });
+        Undo1->OnClick = TNotifyEvent::FromFunction([this](TObject*) { ++Undos; });
+        Redo1->OnClick = TNotifyEvent::FromFunction([this](TObject*) { ++Redos; });
+        SetMenu(Menu1);
+        Editor = new TKeyRecorder(this);
+        Editor->SetParent(this);
+        Editor->Align = alClient;
+        OnCloseQuery = TCloseQueryEvent::FromFunction(
+            [this](TObject*, bool& CanClose) { CanClose = AllowClose; });
+    }
+    TMainMenu* Menu1;
+    TMenuItem *File1, *New1, *PrintSelection1, *Edit1, *Undo1, *Redo1, *FindNext1;
+    TKeyRecorder* Editor;
+    int News = 0, Undos = 0, Redos = 0;
+    bool AllowClose = true;
+
+private:
+    TMenuItem* AddItem(TMenuItem* Parent, const std::string& Caption, TShortCut Key) {
+        auto* item = new TMenuItem(this);
+        item->Caption = Caption;
+        item->ShortCut = Key;
+        Parent->Add(item);
+        return item;
+    }
+};
+
+struct TShownForm {
+    TTestForm* Form;
+    QMainWindow* Window;
+    QWidget* Editor;
+};
+
+TShownForm ShowTestForm() {
+    auto* form = new TTestForm(Application);
+    form->SetCaption("Tarvo - Untitled");
+    form->Show();
+    auto* window = qobject_cast<QMainWindow*>(QtWidgetOf(form));
+    EXPECT_NE(window, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWidget* editor = QtWidgetOf(form->Editor);
+    EXPECT_NE(editor, nullptr);
+    editor->setFocus();
+    return {form, window, editor};
+}
+
+// The menu bar as text: one line per item, "title: text [disabled]".
+std::vector<std::string> MenuLines(QMainWindow* Window) {
+    std::vector<std::string> lines;
+    for (QAction* top : Window->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        for (QAction* a : menu->actions()) {
+            std::string text = a->isSeparator() ? "-" : a->text().toStdString();
+            lines.push_back(top->text().toStdString() + ": " + text +
+                            (a->isEnabled() ? "" : " [disabled]"));
+        }
+    }
+    return lines;
+}
+
+class QtForms : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Application->DestroyComponents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+TEST_F(QtForms, TheMenuBarShowsCaptionsShortcutTextsAndEnabledStates) {
+    TShownForm shown = ShowTestForm();
+    EXPECT_EQ(MenuLines(shown.Window),
+              (std::vector<std::string>{"&File: &New\tCtrl+N", "&File: -",
+                                        "&File: Print S&election...\tShift+Ctrl+P [disabled]",
+                                        "&Edit: &Undo\tCtrl+Z", "&Edit: &Redo\tCtrl+Y [disabled]",
+                                        "&Edit: Find &Next\tF3"}));
+    // No action carries a real shortcut: the keys are matched by the form.
+    for (QAction* top : shown.Window->menuBar()->actions())
+        for (QAction* a : top->menu()->actions())
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+
+    // Enabled states are read again when a menu opens, and on MenuChanged.
+    shown.Form->Redo1->Enabled = true;
+    QMenu* edit = shown.Window->menuBar()->actions()[1]->menu();
+    Q_EMIT edit->aboutToShow();
+    EXPECT_TRUE(edit->actions()[1]->isEnabled());
+    shown.Form->PrintSelection1->Enabled = true;
+    shown.Form->MenuChanged();
+    EXPECT_EQ(MenuLines(shown.Window)[2], "&File: Print S&election...\tShift+Ctrl+P");
+
+    // Choosing an item runs it.
+    shown.Window->menuBar()->actions()[1]->menu()->actions()[0]->trigger();
+    EXPECT_EQ(shown.Form->Undos, 1);
+}
+
+TEST_F(QtForms, MenuShortCutsNeverReachTheFocusedControl) {
+    TShownForm shown = ShowTestForm();
+    TTestForm* form = shown.Form;
+    QTest::keyClick(shown.Editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form->Undos, 1);
+    QTest::keyClick(shown.Editor, Qt::Key_Y, Qt::ControlModifier); // disabled: nothing
+    EXPECT_EQ(form->Redos, 0);
+    QTest::keyClick(shown.Editor, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(shown.Editor, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->News, 1);
+    QTest::keyClick(shown.Editor, Qt::Key_F3);
+    EXPECT_EQ(form->Editor->Keys, std::vector<std::string>{});
+
+    // Ordinary keys reach the control, characters as Windows-1252 bytes.
+    QTest::keyClick(shown.Editor, Qt::Key_A);
+    QTest::keyClick(shown.Editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(shown.Editor, Qt::Key_Tab);
+    QTest::keyClick(shown.Editor, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::sendKeyEvent(QTest::Click, shown.Editor, Qt::Key_Eacute, QString::fromUtf8("\xC3\xA9"),
+                        Qt::NoModifier);
+    EXPECT_EQ(form->Editor->Keys,
+              (std::vector<std::string>{"A down", "press 97", "Ctrl+B down", "press 2", "Tab down",
+                                        "press 9", "Shift+Left down", "press 233"}));
+}
+
+TEST_F(QtForms, TheWindowTitleFollowsTheCaption) {
+    TShownForm shown = ShowTestForm();
+    EXPECT_EQ(shown.Window->windowTitle(), "Tarvo - Untitled");
+    shown.Form->SetCaption("Tarvo - caf\xE9.uc *");
+    EXPECT_EQ(shown.Window->windowTitle(), QString::fromUtf8("Tarvo - caf\xC3\xA9.uc *"));
+}
+
+TEST_F(QtForms, TheClientControlFillsTheClientAreaAndPaints) {
+    TShownForm shown = ShowTestForm();
+    QWidget* central = shown.Window->centralWidget();
+    ASSERT_TRUE(WaitFor([&] { return shown.Editor->geometry() == central->rect(); }));
+    auto* area = static_cast<QAbstractScrollArea*>(shown.Editor);
+    EXPECT_EQ(shown.Form->Editor->ClientWidth(), area->viewport()->width());
+    EXPECT_EQ(shown.Form->Editor->GetWidth(), area->viewport()->width());
+    shown.Window->resize(shown.Window->width() + 40, shown.Window->height() + 30);
+    ASSERT_TRUE(WaitFor([&] { return shown.Editor->geometry() == central->rect(); }));
+    EXPECT_EQ(shown.Form->Editor->GetHeight(), area->viewport()->height());
+    shown.Form->Editor->Invalidate();
+    shown.Form->Editor->Update();
+    EXPECT_GT(shown.Form->Editor->Paints, 0);
+}
+
+TEST_F(QtForms, ClosingTheWindowAsksTheForm) {
+    TShownForm shown = ShowTestForm();
+    shown.Form->AllowClose = false;
+    shown.Window->close();
+    EXPECT_TRUE(shown.Form->Showing());
+    EXPECT_TRUE(shown.Window->isVisible());
+    shown.Form->AllowClose = true;
+    shown.Window->close();
+    EXPECT_FALSE(shown.Form->Showing());
+    EXPECT_FALSE(shown.Window->isVisible());
+}
+
+TEST_F(QtForms, MessageBoxesShowTheExactTextCaptionAndButtons) {
+    struct TSeen {
+        QString Title, Text;
+        QMessageBox::Icon Icon = QMessageBox::Critical;
+        std::vector<QString> Buttons;
+    } seen;
+    WhenModal([&](QWidget* W) {
+        auto* box = qobject_cast<QMessageBox*>(W);
+        ASSERT_NE(box, nullptr);
+        seen.Title = box->windowTitle();
+        seen.Text = box->text();
+        seen.Icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            seen.Buttons.push_back(box->buttonText(box->standardButton(b)));
+        box->button(QMessageBox::No)->click();
+    });
+    int answer = Application->MessageBox("Save changes before exiting?\rline two", "Changes",
+                                         MB_YESNOCANCEL);
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(seen.Title, "Changes");
+    EXPECT_EQ(seen.Text, "Save changes before exiting?\nline two");
+    EXPECT_EQ(seen.Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.Buttons.size(), 3u);
+}
+
+TEST_F(QtForms, TimersFireThroughTheEventLoopAndReportFailures) {
+    std::vector<std::string> errors;
+    Application->OnException = TExceptionEvent::FromFunction(
+        [&](TObject*, const std::exception& E) { errors.push_back(E.what()); });
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(5);
+    timer.OnTimer = TNotifyEvent::FromFunction([&](TObject*) {
+        if (++ticks == 2)
+            throw Exception("tick failed");
+    });
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
+    timer.SetEnabled(false);
+    Application->OnException = nullptr;
+    EXPECT_EQ(errors, std::vector<std::string>{"tick failed"});
+}
+
+TEST_F(QtForms, AModalFormEndsWithItsButton) {
+    auto* dialog = new TForm(Application);
+    dialog->SetCaption("About Tarvo");
+    dialog->BorderStyle = bsDialog;
+    dialog->Position = poScreenCenter;
+    dialog->SetClientSize(305, 220);
+    auto* heading = new TLabel(dialog);
+    heading->SetParent(dialog);
+    heading->SetCaption("About Tarvo...");
+    heading->Font()->SetStyle({fsBold});
+    heading->SetBounds(56, 16, 200, 16);
+    auto* close = new TButton(dialog);
+    close->SetParent(dialog);
+    close->SetCaption("Close");
+    close->Default = true;
+    close->Cancel = true;
+    close->ModalResult = mrOk;
+    close->SetBounds(220, 185, 75, 25);
+    QString labelText;
+    bool bold = false;
+    WhenModal([&](QWidget* W) {
+        auto* window = qobject_cast<QMainWindow*>(W);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->centralWidget()->size(), QSize(305, 220));
+        auto* label = qobject_cast<QLabel*>(QtWidgetOf(heading));
+        labelText = label->text();
+        bold = label->font().bold();
+        qobject_cast<QPushButton*>(QtWidgetOf(close))->click();
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(labelText, "About Tarvo...");
+    EXPECT_TRUE(bold);
+    EXPECT_FALSE(dialog->Showing());
+}
