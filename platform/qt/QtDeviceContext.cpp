@@ -106,6 +106,23 @@ void TQtDeviceContext::FontChanged() {
     FFont = nullptr;
 }
 
+// Pens and brushes are kept per colour: making one allocates, sharing one does not.
+const QPen& TQtDeviceContext::TextPen() {
+    if (!FTextPen || FTextPenColor != TextColor()) {
+        FTextPenColor = TextColor();
+        FTextPen = QPen(ToQColor(FTextPenColor));
+    }
+    return *FTextPen;
+}
+
+const QBrush& TQtDeviceContext::Brush(TColor Color) {
+    if (!FBrush || FBrushColor != Color) {
+        FBrushColor = Color;
+        FBrush = QBrush(ToQColor(Color));
+    }
+    return *FBrush;
+}
+
 TQtFont& TQtDeviceContext::Font() {
     if (FFont)
         return *FFont;
@@ -163,7 +180,7 @@ bool TQtDeviceContext::ExtTextOut(int X, int Y, uint32_t Options, const TRect* R
         FPainter->setClipRect(ToQRect(*Rect), Qt::IntersectClip);
     }
     if ((Options & ETO_OPAQUE) && Rect)
-        FPainter->fillRect(ToQRect(*Rect), ToQColor(BkColor()));
+        FPainter->fillRect(ToQRect(*Rect), Brush(BkColor()));
     if (Length > 0)
         DrawRun(X, Y, Text, Length, Advances);
     if (clipped)
@@ -177,7 +194,10 @@ void TQtDeviceContext::DrawRun(int X, int Y, const char* Text, int Length, const
         DrawRunWithoutGlyphs(X, Y, Text, Length, Advances);
         return;
     }
-    // 1. Glyphs and their origins, relative to the baseline at X.
+    // 1. Take the lists back from the run, so that filling them reuses their storage.
+    FRun.setGlyphIndexes(QList<quint32>());
+    FRun.setPositions(QList<QPointF>());
+    // 2. Glyphs and their origins, relative to the baseline at X.
     FGlyphs.resize(Length);
     FPositions.resize(Length);
     qreal x = 0;
@@ -187,24 +207,21 @@ void TQtDeviceContext::DrawRun(int X, int Y, const char* Text, int Length, const
         FPositions[i] = QPointF(x, 0);
         x += Advances ? qreal(Advances[i]) : f.Advances[c] + CharacterExtra();
     }
-    // 2. One run in the text colour.
-    QGlyphRun run;
-    run.setRawFont(f.Raw);
-    run.setGlyphIndexes(FGlyphs);
-    run.setPositions(FPositions);
-    run.setUnderline(f.Font.underline());
-    run.setStrikeOut(f.Font.strikeOut());
-    FPainter->setPen(ToQColor(TextColor()));
-    FPainter->drawGlyphRun(QPointF(X, Y + f.Metrics.ascent()), run);
-    // 3. Drop the run's share of the lists so the next resize reuses them in place.
-    run.clear();
+    // 3. One run in the text colour.
+    FRun.setRawFont(f.Raw);
+    FRun.setGlyphIndexes(FGlyphs);
+    FRun.setPositions(FPositions);
+    FRun.setUnderline(f.Font.underline());
+    FRun.setStrikeOut(f.Font.strikeOut());
+    FPainter->setPen(TextPen());
+    FPainter->drawGlyphRun(QPointF(X, Y + f.Metrics.ascent()), FRun);
 }
 
 void TQtDeviceContext::DrawRunWithoutGlyphs(int X, int Y, const char* Text, int Length,
                                             const int* Advances) {
     TQtFont& f = Font();
     FPainter->setFont(f.Font);
-    FPainter->setPen(ToQColor(TextColor()));
+    FPainter->setPen(TextPen());
     int x = X;
     for (int i = 0; i < Length; ++i) {
         QChar c(UnicodeFromCp1252(static_cast<unsigned char>(Text[i])));
@@ -215,7 +232,7 @@ void TQtDeviceContext::DrawRunWithoutGlyphs(int X, int Y, const char* Text, int 
 
 void TQtDeviceContext::FillRect(const TRect& R, TColor Color) {
     if (FPainter)
-        FPainter->fillRect(ToQRect(R), ToQColor(Color));
+        FPainter->fillRect(ToQRect(R), Brush(Color));
 }
 
 void TQtDeviceContext::LineTo(int X, int Y) {

@@ -6,9 +6,13 @@
 // the glyph widths. The background mode is transparent: only ETO_OPAQUE fills.
 #pragma once
 
+#include <QBrush>
+#include <QGlyphRun>
 #include <QList>
+#include <QPen>
 #include <QPointF>
 #include <memory>
+#include <optional>
 
 #include "platform/DeviceContext.h"
 
@@ -41,12 +45,19 @@ private:
     void DrawRun(int X, int Y, const char* Text, int Length, const int* Advances);
     void DrawRunWithoutGlyphs(int X, int Y, const char* Text, int Length, const int* Advances);
     TQtFont& Font();
+    const QPen& TextPen();
+    const QBrush& Brush(TColor Color);
 
     QPainter* FPainter;
     TQtFont* FFont = nullptr; // realisation of the selected font (owned by the font handle)
     // Kept between runs so that drawing reuses their storage.
     QList<quint32> FGlyphs;
     QList<QPointF> FPositions;
+    QGlyphRun FRun;
+    std::optional<QPen> FTextPen;
+    TColor FTextPenColor = 0;
+    std::optional<QBrush> FBrush;
+    TColor FBrushColor = 0;
 };
 
 // The QFont a font record stands for.
