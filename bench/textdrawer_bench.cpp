@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,31 @@
 #include "platform/Graphics.h"
 #include "platform/headless/HeadlessDeviceContext.h"
 #include "platform/qt/QtDeviceContext.h"
+
+// Heap allocations, reported per drawn line as the "allocs" counter.
+static long GAllocations = 0;
+
+void* operator new(std::size_t Size) {
+    ++GAllocations;
+    if (void* p = std::malloc(Size ? Size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) {
+    return operator new(Size);
+}
+void operator delete(void* P) noexcept {
+    std::free(P);
+}
+void operator delete[](void* P) noexcept {
+    std::free(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+    std::free(P);
+}
+void operator delete[](void* P, std::size_t) noexcept {
+    std::free(P);
+}
 
 namespace {
 
@@ -63,12 +90,14 @@ void DrawLines(benchmark::State& State, IDeviceContext& DC, TjyTextDrawer& Drawe
     int cell = Drawer.GetCharWidth(), height = Drawer.GetCharHeight();
     Drawer.BeginDrawing(&DC);
     size_t n = 0;
+    long allocations = GAllocations;
     for (auto _ : State) {
         const std::string& line = lines[n++ % lines.size()];
         TRect r = Rect(0, 0, cell * int(line.size()), height);
         Drawer.SetStyle(n % 2 ? TFontStyles{fsBold} : TFontStyles{});
         Drawer.ExtTextOut(0, 0, ETO_OPAQUE, &r, line.data(), int(line.size()));
     }
+    State.counters["allocs"] = double(GAllocations - allocations) / double(State.iterations());
     Drawer.EndDrawing();
     State.SetItemsProcessed(int64_t(State.iterations()) * int64_t(lines[0].size()));
 }
