@@ -287,3 +287,26 @@ TEST_F(QtForms, AModalFormEndsWithItsButton) {
     EXPECT_TRUE(bold);
     EXPECT_FALSE(dialog->Showing());
 }
+
+TEST_F(QtForms, RunEndsWhenTheMainFormCloses) {
+    Application->Reset();
+    auto* form = Application->CreateForm<TTestForm>();
+    form->AllowClose = false;
+    int shows = 0;
+    form->OnShow = TNotifyEvent::FromFunction([&](TObject*) { ++shows; });
+    TTimer closer(nullptr);
+    closer.SetInterval(10);
+    int attempts = 0;
+    closer.OnTimer = TNotifyEvent::FromFunction([&](TObject*) {
+        // The first attempt is refused by CloseQuery; the second closes.
+        form->AllowClose = ++attempts > 1;
+        QtWidgetOf(form)->close();
+    });
+    Application->Run();
+    closer.SetEnabled(false);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(QtWidgetOf(form)->isVisible());
+    Application->Reset();
+}
