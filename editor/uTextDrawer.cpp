@@ -409,6 +409,8 @@ void TjyTextDrawer::SetCharExtra(int Value) {
     if (Value == FExtraSpacing)
         return;
     FExtraSpacing = Value;
+    // The advances filled so far hold the old cell width.
+    FreeSpacingArray();
     ApplyCharExtra(Value);
 }
 

@@ -277,6 +277,10 @@ TEST_F(TextDrawer, AdvanceArrayGrowsInStepsOf64) {
     EXPECT_EQ(drawer.SpacingLength(), 0);
     drawer.ExtTextOut(0, 0, 0, nullptr, text.data(), 3);
     EXPECT_EQ(drawer.Spacing()[0], 8);
+    // so does new extra spacing
+    drawer.SetCharExtra(2);
+    drawer.ExtTextOut(0, 0, 0, nullptr, text.data(), 3);
+    EXPECT_EQ(drawer.Spacing()[0], 10);
 }
 
 TEST_F(TextDrawer, ExtTextOutGivesEveryCharacterOneCell) {
