@@ -526,6 +526,8 @@ void TkxCustomEdit::DestroyWnd() {
 
 void TkxCustomEdit::Resize() {
     RecalcWindowMetrics(false);
+    // A wider window may leave the left column beyond its new limit.
+    SetLeftColumn(LeftColumn());
 }
 
 void TkxCustomEdit::Loaded() {

@@ -126,6 +126,18 @@ public:
     void UpdateScrollBars(bool Force);
     void PlaceCaret();
     void RebuildCaret();
+    void ShowTextCaret();
+    void HideTextCaret();
+    TPoint CaretShapeOffset() const { return FCaretShapeOffset; }
+    // Top-left pixel of the cell at Pos, one pixel down.
+    TPoint CaretPosToPixel(TPoint Pos) const;
+    int CaretPixelX() const { return CaretPosToPixel(CaretPoint()).X; }
+    int CaretPixelY() const { return CaretPosToPixel(CaretPoint()).Y; }
+    // The caret position nearest to a client pixel; not clamped to the text.
+    TPoint PixelToCaretPos(int X, int Y);
+    void MoveCaretToPixel(int X, int Y) { SetCaretPoint(PixelToCaretPos(X, Y)); }
+    // Nearest integer, halves away from zero.
+    static int RoundHalfAway(double X);
 
     // ---- selection (normal-mode reading; the rest arrives with the selection routines)
     TPoint SelectionStart() const;
@@ -241,6 +253,11 @@ public:
     virtual void FireSelectionChange();
     virtual bool FireSpecialLineColors(int Line, TColor& FG, TColor& BG);
     virtual void LoadDefaultKeystrokes();
+    // Painting (lines and columns 1-based); the canvas of the paint in progress.
+    virtual void DrawGutter(const TRect& AClip, int FirstLine, int LastLine);
+    virtual void DrawTextLines(const TRect& AClip, int FirstLine, int LastLine, int FirstCol,
+                               int LastCol);
+    TCanvas* Canvas() const { return FCanvas; }
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -251,8 +268,17 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void DoSetFont(TFont* Value) override;
     void Resize() override;
+    void Paint(const TRect& Clip) override;
+    void FocusChanged(bool Gained) override;
+    void Scroll(bool Vertical, int Code, int Pos) override;
+    void MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) override;
 
 private:
+    friend class TkxTextPainter;
+    void ShowScrollHint();
+    void HideScrollHint();
+    // The background of the text area: the highlighter's white space, or Color.
+    TColor EditorBackground() const;
     // Highlighter ranges: RescanFrom expects the highlighter's range set to line Index's
     // start and returns the 0-based index of the last line it tokenized.
     int RescanFrom(int Index);
@@ -344,4 +370,5 @@ private:
     uint16_t FLastKey = 0;
     TShiftState FLastShift;
     std::unique_ptr<TkxEditSearch> FFinder;
+    TCanvas* FCanvas = nullptr; // during a paint only
 };

@@ -1,10 +1,80 @@
-// Caret position, scrolling limits and the view's top line and left column.
+// Coordinates, the caret and its shapes, scrolling, the scroll bars and the messages that
+// move the view: scroll bars, the wheel, size and focus.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "editor/kxCustomEdit.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// The thumb of a vertical bar works in at most this many steps.
+constexpr int MaxScrollRange = 32767;
+constexpr int WheelDeltaPerNotch = 120;
+const char* const SkxTopLineHint = "TopLine: %d";
+
+// A * B / C with a 64-bit product, the quotient rounded halves away from zero.
+int MulDiv(int A, int B, int C) {
+    if (C == 0)
+        return -1;
+    int64_t product = int64_t(A) * int64_t(B);
+    int64_t quotient = product / C;
+    int64_t remainder = product % C;
+    if (2 * std::llabs(remainder) >= std::llabs(int64_t(C)))
+        quotient += ((product < 0) != (C < 0)) ? -1 : 1;
+    return int(quotient);
+}
+
+// Size and offset of the caret for one shape, in a cell of W x H pixels.
+struct TCaretShape {
+    int Width;
+    int Height;
+    TPoint Offset;
+};
+
+TCaretShape ShapeOf(TCaretType Type, int W, int H) {
+    switch (Type) {
+    case ctHorizontalLine:
+        return {W, 2, Point(0, H - 2)};
+    case ctHalfBlock:
+        return {W, (H - 2) / 2, Point(0, (H - 2) / 2)};
+    case ctBlock:
+        return {W, H - 2, Point(0, 0)};
+    default:
+        return {2, H - 2, Point(-1, 0)};
+    }
+}
+
+} // namespace
+
+// ---- coordinates ------------------------------------------------------------------------
+
+int TkxCustomEdit::RoundHalfAway(double X) {
+    return X >= 0 ? int(std::trunc(X + 0.5)) : int(std::trunc(X - 0.5));
+}
+
+TPoint TkxCustomEdit::CaretPosToPixel(TPoint Pos) const {
+    return Point((Pos.X - 1) * FCellWidth + FTextOrigin, (Pos.Y - TopLine()) * FLineHeight + 1);
+}
+
+TPoint TkxCustomEdit::PixelToCaretPos(int X, int Y) {
+    // 1. The nearest cell boundary: the left half of a cell gives its column.
+    float f = float(double(X + LeftColumn() * FCellWidth - FGutterWidth - 2) / FCellWidth);
+    int column = RoundHalfAway(f);
+    // 2.
+    int line = TopLine() + Y / FLineHeight;
+    // 3. The 8-bit code page has no double-byte characters to step around.
+    // 4.
+    FCaretShifted = false;
+    return Point(column, line);
+}
+
+// ---- the caret position ------------------------------------------------------------------
 
 void TkxCustomEdit::SetCaretPoint(TPoint Value) {
-    // 1.-3. Clamp to the text and, without scrolling past the end, to the line.
+    // 1.-3. Clamp to the text and, without scrolling past the end, to the line's end.
     int y = std::min(Value.Y, FLines->Count()) - 1;
     int x = Value.X - 1;
     int limit = FMaxColumns;
@@ -46,6 +116,7 @@ void TkxCustomEdit::SetCaretPoint(TPoint Value) {
 void TkxCustomEdit::EnsureCaretVisible() {
     LockPaint();
     try {
+        // The caret may stand on the right edge of the last whole cell.
         if (CaretX() < LeftColumn())
             SetLeftColumn(CaretX());
         else if (CaretX() > LeftColumn() + FVisibleColumnCount)
@@ -60,6 +131,8 @@ void TkxCustomEdit::EnsureCaretVisible() {
     }
     UnlockPaint();
 }
+
+// ---- the view ------------------------------------------------------------------------------
 
 void TkxCustomEdit::SetLeftColumn(int Value) {
     Value = std::max(std::min(Value, FMaxColumns - FVisibleColumnCount + 1), 1);
@@ -76,25 +149,236 @@ void TkxCustomEdit::SetTopLine(int Value) {
     Value = std::max(std::min(Value, FLines->Count()), 1);
     if (Value == TopLine())
         return;
+    int delta = TopLine() - Value;
     FTopLine = Value - 1;
     UpdateScrollBars(false);
-    // Moving the existing pixels arrives with the scrolling window; repaint for now.
-    Invalidate();
+    // Less than a window: move the pixels (gutter included) and repaint the band left.
+    if (HandleAllocated()) {
+        if (std::abs(delta) < FVisibleLineCount)
+            Peer()->ScrollWindow(0, delta * FLineHeight);
+        else
+            Invalidate();
+    }
     StatusChanged({chgTopLine});
 }
 
 void TkxCustomEdit::UpdateScrollBars(bool Force) {
+    // 1.
     if (!HandleAllocated() || (FPaintLockDepth > 0 && !Force)) {
         FEditState.Include(esScrollBarsPending);
         return;
     }
+    // 2.
     FEditState.Exclude(esScrollBarsPending);
+    if (FScrollBars == ssNone)
+        return;
+    // 3.
+    TScrollInfo info;
+    info.cbSize = 28;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL | SIF_TRACKPOS;
+    info.nMin = 1;
+    info.nTrackPos = 0;
+    // 4.
+    if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
+        info.nMax = FMaxColumns;
+        info.nPage = unsigned(std::max(FVisibleColumnCount, 0));
+        info.nPos = LeftColumn();
+        Peer()->SetScrollInfo(false, info, true);
+    }
+    // 5. Long texts are scaled to the bar's 16-bit range.
+    if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
+        int n = FLines->Count() + FVisibleLineCount - 1;
+        if (n > MaxScrollRange) {
+            info.nMin = 0;
+            info.nMax = MaxScrollRange;
+            info.nPage = unsigned(std::max(MulDiv(MaxScrollRange, FVisibleLineCount, n), 0));
+            info.nPos = MulDiv(MaxScrollRange, TopLine(), n);
+        } else {
+            info.nMax = std::max(1, n);
+            info.nPage = unsigned(std::max(FVisibleLineCount, 0));
+            info.nPos = TopLine();
+        }
+        Peer()->SetScrollInfo(true, info, true);
+    }
+}
+
+// ---- scroll bars, wheel, size and focus ------------------------------------------------------
+
+void TkxCustomEdit::Scroll(bool Vertical, int Code, int Pos) {
+    FEditState.Include(esScrolling);
+    int pos = int16_t(Pos);
+    if (!Vertical) {
+        switch (Code) {
+        case SB_LINELEFT:
+            SetLeftColumn(LeftColumn() - 1);
+            break;
+        case SB_LINERIGHT:
+            SetLeftColumn(LeftColumn() + 1);
+            break;
+        case SB_PAGELEFT:
+            SetLeftColumn(LeftColumn() - FVisibleColumnCount);
+            break;
+        case SB_PAGERIGHT:
+            SetLeftColumn(LeftColumn() + FVisibleColumnCount);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            SetLeftColumn(pos);
+            break;
+        case SB_LEFT:
+            SetLeftColumn(1);
+            break;
+        case SB_RIGHT:
+            SetLeftColumn(FMaxColumns);
+            break;
+        case SB_ENDSCROLL:
+            FEditState.Exclude(esScrolling);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    switch (Code) {
+    case SB_LINEUP:
+        SetTopLine(TopLine() - 1);
+        break;
+    case SB_LINEDOWN:
+        SetTopLine(TopLine() + 1);
+        break;
+    case SB_PAGEUP:
+        SetTopLine(TopLine() - FVisibleLineCount);
+        break;
+    case SB_PAGEDOWN:
+        SetTopLine(TopLine() + FVisibleLineCount);
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        if (FLines->Count() > MaxScrollRange)
+            SetTopLine(MulDiv(FLines->Count() + FVisibleLineCount - 1, pos, MaxScrollRange));
+        else
+            SetTopLine(pos);
+        if (FOptions.Contains(kxeoShowScrollHint))
+            ShowScrollHint();
+        break;
+    case SB_TOP:
+        SetTopLine(1);
+        break;
+    case SB_BOTTOM:
+        SetTopLine(FLines->Count());
+        break;
+    case SB_ENDSCROLL:
+        FEditState.Exclude(esScrolling);
+        if (FOptions.Contains(kxeoShowScrollHint))
+            HideScrollHint();
+        break;
+    default:
+        break;
+    }
+    Update();
+}
+
+void TkxCustomEdit::ShowScrollHint() {
+    if (!HandleAllocated())
+        return;
+    std::string text = Format(SkxTopLineHint, TopLine());
+    TRect r = Peer()->CalcHintRect(200, text);
+    int width = r.Right - r.Left;
+    int height = r.Bottom - r.Top;
+    // Right edge 4 pixels inside the client's right edge, top 10 pixels below its top.
+    int left = ClientWidth() - 4 - width;
+    Peer()->ActivateHint(Rect(left, 10, left + width, 10 + height), text);
+}
+
+void TkxCustomEdit::HideScrollHint() {
+    if (HandleAllocated())
+        Peer()->HideHint();
+}
+
+void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
+    (void)X;
+    (void)Y;
+    if (Designing() || !HandleAllocated())
+        return;
+    // 1.
+    int linesPerNotch;
+    if (Shift.Contains(ssCtrl))
+        linesPerNotch =
+            FOptions.Contains(kxeoHalfPageScroll) ? FVisibleLineCount >> 1 : FVisibleLineCount;
+    else
+        linesPerNotch = Peer()->WheelScrollLines();
+    // 2. The remainder keeps the sign of the sum.
+    FWheelAccumulator += int16_t(WheelDelta);
+    int notches = FWheelAccumulator / WheelDeltaPerNotch;
+    FWheelAccumulator %= WheelDeltaPerNotch;
+    // 3.
+    if (linesPerNotch == -1 || linesPerNotch > FVisibleLineCount)
+        linesPerNotch = FVisibleLineCount;
+    // 4.
+    SetTopLine(TopLine() - notches * linesPerNotch);
+    Update();
+}
+
+void TkxCustomEdit::FocusChanged(bool Gained) {
+    if (Gained) {
+        RebuildCaret();
+    } else {
+        HideTextCaret();
+        if (HandleAllocated())
+            Peer()->DestroyCaret();
+    }
+    if (FHideSelection && HasSelection())
+        Invalidate();
+}
+
+// ---- the system caret ---------------------------------------------------------------------------
+
+void TkxCustomEdit::RebuildCaret() {
+    TCaretShape shape =
+        ShapeOf(FInsertMode ? FInsertCaret : FOverwriteCaret, FCellWidth, FLineHeight);
+    FCaretShapeOffset = shape.Offset;
+    FEditState.Exclude(esCaretShown);
+    // The caret belongs to the focused window: without the focus it is made on WM_SETFOCUS.
+    if (!HandleAllocated() || !Focused()) {
+        FEditState.Include(esCaretPending);
+        return;
+    }
+    Peer()->CreateCaret(shape.Width, shape.Height);
+    PlaceCaret();
 }
 
 void TkxCustomEdit::PlaceCaret() {
+    // 1.
+    if (FPaintLockDepth > 0 || !HandleAllocated() || !Focused()) {
+        FEditState.Include(esCaretPending);
+        return;
+    }
+    // 2.
     FEditState.Exclude(esCaretPending);
+    int x = CaretPixelX() + FCaretShapeOffset.X;
+    int y = CaretPixelY() + FCaretShapeOffset.Y;
+    // 3. Outside the text area the caret is hidden but still follows the position.
+    if (x >= FGutterWidth && x < ClientWidth() && y >= 0 && y < ClientHeight()) {
+        Peer()->SetCaretPos(x, y);
+        ShowTextCaret();
+    } else {
+        HideTextCaret();
+        Peer()->SetCaretPos(x, y);
+    }
+    // 4.
+    Peer()->SetCompositionPos(x, y);
 }
 
-void TkxCustomEdit::RebuildCaret() {
-    PlaceCaret();
+void TkxCustomEdit::ShowTextCaret() {
+    if (FOptions.Contains(kxeoNoCaret) || FEditState.Contains(esCaretShown) || !HandleAllocated())
+        return;
+    if (Peer()->ShowCaret())
+        FEditState.Include(esCaretShown);
+}
+
+void TkxCustomEdit::HideTextCaret() {
+    if (!FEditState.Contains(esCaretShown) || !HandleAllocated())
+        return;
+    if (Peer()->HideCaret())
+        FEditState.Exclude(esCaretShown);
 }

@@ -26,6 +26,23 @@ constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200;
 constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010;
 
+// Scroll-bar settings: positions run from nMin to nMax - nPage + 1.
+constexpr uint32_t SIF_RANGE = 0x0001;
+constexpr uint32_t SIF_PAGE = 0x0002;
+constexpr uint32_t SIF_POS = 0x0004;
+constexpr uint32_t SIF_DISABLENOSCROLL = 0x0008;
+constexpr uint32_t SIF_TRACKPOS = 0x0010;
+
+struct TScrollInfo {
+    uint32_t cbSize = 28;
+    uint32_t fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    unsigned nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+
 struct TCreateParams {
     uint32_t Style = 0;
     uint32_t ExStyle = 0;
@@ -85,6 +102,56 @@ public:
     virtual IDeviceContext* PaintDC() { return nullptr; }
     // Whether files dropped on the window reach the control's DropFiles.
     virtual void SetAcceptFiles(bool Accept) { (void)Accept; }
+
+    // The caret: one solid block per window, hidden until shown. Show and hide report
+    // whether there was a caret to show or hide.
+    virtual void CreateCaret(int Width, int Height) {
+        (void)Width;
+        (void)Height;
+    }
+    virtual void DestroyCaret() {}
+    virtual void SetCaretPos(int X, int Y) {
+        (void)X;
+        (void)Y;
+    }
+    virtual bool ShowCaret() { return false; }
+    virtual bool HideCaret() { return false; }
+
+    // Scroll bars: the fields of Info named by its mask; a bar whose range fits the page
+    // is shown disabled when the mask holds SIF_DISABLENOSCROLL. User actions on a bar
+    // reach the control's PerformScroll as SB_... codes.
+    virtual void SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) {
+        (void)Vertical;
+        (void)Info;
+        (void)Redraw;
+    }
+    // Moves the pixels of the whole client area (and the caret) by DX, DY and marks the
+    // uncovered band for repainting.
+    virtual void ScrollWindow(int DX, int DY) {
+        (void)DX;
+        (void)DY;
+        Invalidate(nullptr, false);
+    }
+    // The system's lines per wheel notch; -1 means a page.
+    virtual int WheelScrollLines() const { return 3; }
+
+    // The process's hint window, placed by a rectangle in this window's client
+    // coordinates. CalcHintRect gives the size the text needs, at (0, 0).
+    virtual TRect CalcHintRect(int MaxWidth, const std::string& Text) {
+        (void)MaxWidth;
+        return TRect{0, 0, int(Text.size()) * 8 + 8, 20};
+    }
+    virtual void ActivateHint(const TRect& R, const std::string& Text) {
+        (void)R;
+        (void)Text;
+    }
+    virtual void HideHint() {}
+
+    // Where the input method shows its composition, in client coordinates.
+    virtual void SetCompositionPos(int X, int Y) {
+        (void)X;
+        (void)Y;
+    }
 };
 
 class TControl : public TComponent {

@@ -128,6 +128,97 @@ void THeadlessWindow::Resize(int Width, int Height) {
 void THeadlessWindow::ClearRecord() {
     Invalidations.clear();
     UpdateCount = 0;
+    Scrolls.clear();
+    ScrollInfoCount = 0;
+}
+
+std::string THeadlessWindow::Paint(const TRect& Clip) {
+    THeadlessDeviceContext dc;
+    FPaintDC = &dc;
+    FControl->PerformPaint(Clip);
+    FPaintDC = nullptr;
+    return dc.Record();
+}
+
+void THeadlessWindow::CreateCaret(int Width, int Height) {
+    Caret.Exists = true;
+    Caret.Shown = false;
+    Caret.Width = Width;
+    Caret.Height = Height;
+    ++Caret.CreateCount;
+}
+
+void THeadlessWindow::DestroyCaret() {
+    Caret.Exists = false;
+    Caret.Shown = false;
+}
+
+void THeadlessWindow::SetCaretPos(int X, int Y) {
+    Caret.X = X;
+    Caret.Y = Y;
+}
+
+bool THeadlessWindow::ShowCaret() {
+    if (!Caret.Exists)
+        return false;
+    Caret.Shown = true;
+    return true;
+}
+
+bool THeadlessWindow::HideCaret() {
+    if (!Caret.Exists)
+        return false;
+    Caret.Shown = false;
+    return true;
+}
+
+void THeadlessWindow::SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) {
+    (void)Redraw;
+    TScrollInfo& bar = Vertical ? VertScrollInfo : HorzScrollInfo;
+    if (Info.fMask & SIF_RANGE) {
+        bar.nMin = Info.nMin;
+        bar.nMax = Info.nMax;
+    }
+    if (Info.fMask & SIF_PAGE)
+        bar.nPage = Info.nPage;
+    if (Info.fMask & SIF_POS)
+        bar.nPos = Info.nPos;
+    bar.fMask |= Info.fMask;
+    ++ScrollInfoCount;
+}
+
+void THeadlessWindow::ScrollWindow(int DX, int DY) {
+    Scrolls.push_back({DX, DY});
+    Caret.X += DX;
+    Caret.Y += DY;
+    // What the system repaints: the band the moved pixels left uncovered.
+    TRect band = Rect(0, 0, FClientWidth, FClientHeight);
+    if (DY > 0)
+        band.Bottom = std::min(DY, FClientHeight);
+    else if (DY < 0)
+        band.Top = std::max(FClientHeight + DY, 0);
+    if (DX > 0)
+        band.Right = std::min(DX, FClientWidth);
+    else if (DX < 0)
+        band.Left = std::max(FClientWidth + DX, 0);
+    Invalidations.push_back({band, false, false});
+}
+
+TRect THeadlessWindow::CalcHintRect(int MaxWidth, const std::string& Text) {
+    // Cells of 8 x 16 with a border of 3 pixels, cut to the width.
+    return Rect(0, 0, std::min(MaxWidth, int(Text.size()) * 8 + 6), 22);
+}
+
+void THeadlessWindow::ActivateHint(const TRect& R, const std::string& Text) {
+    HintVisible = true;
+    HintRect = R;
+    HintText = Text;
+}
+
+void THeadlessWindow::HideHint() {
+    HintVisible = false;
+    HintRect = TRect{};
+    HintText.clear();
 }
 
 // ---- timers --------------------------------------------------------------------------

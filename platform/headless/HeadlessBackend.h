@@ -61,6 +61,53 @@ public:
     int UpdateCount = 0;
     void ClearRecord();
 
+    // ---- painting: the control paints Clip into a recording device context ---------------
+    // Returns the record of the draw calls.
+    std::string Paint(const TRect& Clip);
+    IDeviceContext* PaintDC() override { return FPaintDC; }
+
+    // ---- caret ----------------------------------------------------------------------------
+    void CreateCaret(int Width, int Height) override;
+    void DestroyCaret() override;
+    void SetCaretPos(int X, int Y) override;
+    bool ShowCaret() override;
+    bool HideCaret() override;
+    struct TCaretRecord {
+        bool Exists = false;
+        bool Shown = false;
+        int Width = 0;
+        int Height = 0;
+        int X = 0;
+        int Y = 0;
+        int CreateCount = 0;
+    };
+    TCaretRecord Caret;
+
+    // ---- scrolling ------------------------------------------------------------------------
+    void SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) override;
+    // Recorded, with the uncovered band invalidated and the caret moved along.
+    void ScrollWindow(int DX, int DY) override;
+    int WheelScrollLines() const override { return WheelLines; }
+    TScrollInfo HorzScrollInfo;
+    TScrollInfo VertScrollInfo;
+    int ScrollInfoCount = 0;
+    struct TScrollCall {
+        int DX;
+        int DY;
+    };
+    std::vector<TScrollCall> Scrolls;
+    int WheelLines = 3;
+
+    // ---- hint window and input method ------------------------------------------------------
+    TRect CalcHintRect(int MaxWidth, const std::string& Text) override;
+    void ActivateHint(const TRect& R, const std::string& Text) override;
+    void HideHint() override;
+    bool HintVisible = false;
+    TRect HintRect{};
+    std::string HintText;
+    void SetCompositionPos(int X, int Y) override { CompositionPos = Point(X, Y); }
+    TPoint CompositionPos;
+
 private:
     TWinControl* FControl;
     TCreateParams FParams;
@@ -73,6 +120,7 @@ private:
     IWindowPeer* FParentWindow = nullptr;
     int FLeft = 0;
     int FTop = 0;
+    IDeviceContext* FPaintDC = nullptr;
 };
 
 class TForm;

@@ -1,0 +1,539 @@
+// Painting: the gutter with line numbers, separator and mark glyphs, and the text area with
+// token colours, the selection, special line colours and the right-edge marker.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "editor/kxCustomEdit.h"
+#include "editor/kxHighlighter.h"
+#include "editor/kxSupportClasses.h"
+#include "editor/kxSupportProcs.h"
+#include "editor/uTextDrawer.h"
+#include "platform/Canvas.h"
+#include "platform/ImgList.h"
+
+namespace {
+
+const char* const SInternalImagesName = "kxeInternalImages";
+constexpr int InternalImageCount = 10;
+
+bool SpacesOnly(const std::string& S) {
+    return std::all_of(S.begin(), S.end(), [](char C) { return C == ' '; });
+}
+
+} // namespace
+
+// One pass of DrawTextLines: the selection extent of the paint, the spans of the line being
+// painted and the run of tokens that look alike.
+class TkxTextPainter {
+public:
+    TkxTextPainter(TkxCustomEdit& Edit, const TRect& AClip, int FirstCol, int LastCol)
+        : E(Edit), FClip(AClip), FFirstCol(FirstCol), FLastCol(LastCol),
+          FBackground(Edit.EditorBackground()) {}
+
+    void ComputeSelectionExtent(int FirstLine, int LastLine);
+    void PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX);
+
+private:
+    int X(int Column) const { return (Column - 1) * E.FCellWidth + E.FTextOrigin; }
+    void LineSpan(int Line, const std::string& T);
+    void PaintPlainLine(const std::string& T);
+    void PaintHighlightedLine(int Line, const std::string& T);
+    void AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S);
+    void FlushRun(bool Fill);
+    void UseNormalColors();
+    void UseSelectedColors();
+    // Paints the characters First..Last of S (whose first character is in column
+    // Before + 1) into FTR, which it then leaves behind.
+    void PaintSpan(const std::string& S, int Before, int First, int Last);
+    void Fill();
+
+    TkxCustomEdit& E;
+    TRect FClip;
+    int FFirstCol;
+    int FLastCol;
+    TColor FBackground;
+
+    // Selection extent of the paint.
+    bool FSelShown = false;
+    int FSelFirstLine = 0;
+    int FSelLastLine = 0;
+    int FSelFirstCol = 0;
+    int FSelLastCol = 0;
+
+    // The line being painted.
+    TRect FR{};
+    TRect FTR{};
+    int FSpanStart = 0;
+    int FSpanEnd = 0;
+    bool FPartly = false;
+    bool FWholly = false;
+    bool FSpecial = false;
+    TColor FNormalFG = clBlack;
+    TColor FNormalBG = clWhite;
+    TColor FSelFG = clHighlightText;
+    TColor FSelBG = clHighlight;
+
+    // The run.
+    std::string FRunText;
+    int FRunStart = 0;
+    TColor FRunFG = clBlack;
+    TColor FRunBG = clWhite;
+    TFontStyles FRunStyle;
+};
+
+void TkxTextPainter::ComputeSelectionExtent(int FirstLine, int LastLine) {
+    // 1.
+    FSelShown = false;
+    if (E.FHideSelection && !E.Focused())
+        return;
+    TPoint b = E.FSelAnchor;
+    TPoint e = E.FSelActive;
+    // 2.
+    if (e.Y > b.Y) {
+        FSelFirstLine = b.Y;
+        FSelFirstCol = b.X;
+        FSelLastLine = e.Y;
+        FSelLastCol = e.X;
+    } else if (e.Y < b.Y) {
+        FSelFirstLine = e.Y;
+        FSelFirstCol = e.X;
+        FSelLastLine = b.Y;
+        FSelLastCol = b.X;
+    } else if (b.X != e.X) {
+        FSelFirstLine = FSelLastLine = b.Y;
+        FSelFirstCol = std::min(b.X, e.X);
+        FSelLastCol = std::max(b.X, e.X);
+    } else {
+        return;
+    }
+    // 3.
+    FSelShown = FSelLastLine >= FirstLine && FSelFirstLine <= LastLine;
+    if (E.FSelectionMode == smColumn && FSelFirstCol > FSelLastCol)
+        std::swap(FSelFirstCol, FSelLastCol);
+}
+
+void TkxTextPainter::LineSpan(int Line, const std::string& T) {
+    (void)T; // double-byte characters do not occur in the 8-bit code page
+    FSpanStart = 0;
+    FSpanEnd = 0;
+    FPartly = false;
+    if (!FSelShown || Line < FSelFirstLine || Line > FSelLastLine)
+        return;
+    // 1. Line mode keeps the whole width.
+    FSpanStart = FFirstCol;
+    FSpanEnd = FLastCol + 1;
+    bool column = E.FSelectionMode == smColumn;
+    bool normal = E.FSelectionMode == smNormal;
+    // 2.
+    if (column || (normal && Line == FSelFirstLine)) {
+        if (FSelFirstCol > FLastCol) {
+            FSpanStart = FSpanEnd = 0;
+        } else if (FSelFirstCol > FFirstCol) {
+            FSpanStart = FSelFirstCol;
+            FPartly = true;
+        }
+    }
+    // 3.
+    if (column || (normal && Line == FSelLastLine)) {
+        if (FSelLastCol < FFirstCol) {
+            FSpanStart = FSpanEnd = 0;
+        } else if (FSelLastCol < FLastCol) {
+            FSpanEnd = FSelLastCol;
+            FPartly = true;
+        }
+    }
+}
+
+void TkxTextPainter::UseNormalColors() {
+    E.FDrawer->SetForeColor(FNormalFG);
+    E.FDrawer->SetBackColor(FNormalBG);
+}
+
+void TkxTextPainter::UseSelectedColors() {
+    E.FDrawer->SetForeColor(FSelFG);
+    E.FDrawer->SetBackColor(FSelBG);
+}
+
+void TkxTextPainter::PaintSpan(const std::string& S, int Before, int First, int Last) {
+    // 1.
+    if (First > Last || FTR.Right <= FTR.Left)
+        return;
+    // 2.
+    int x = X(First);
+    int i = First - Before;
+    int count = 0;
+    const char* text = "";
+    if (i >= 1 && i <= int(S.size())) {
+        count = std::min(Last - First + 1, int(S.size()) - i + 1);
+        text = S.data() + (i - 1);
+    }
+    // 3. The rectangle is painted entirely, beyond the end of the text too.
+    E.FDrawer->ExtTextOut(x, FTR.Top, ETO_OPAQUE | ETO_CLIPPED, &FTR, text, count);
+    // 4.
+    FTR.Left = FTR.Right;
+}
+
+void TkxTextPainter::Fill() {
+    FillRectOpaque(E.FCanvas->Handle(), FTR);
+}
+
+void TkxTextPainter::PaintPlainLine(const std::string& T) {
+    if (!FPartly) {
+        if (FWholly)
+            UseSelectedColors();
+        else
+            UseNormalColors();
+        PaintSpan(T, 0, FFirstCol, FLastCol);
+        return;
+    }
+    UseNormalColors();
+    FTR =
+        Rect(std::max(FR.Left, X(FFirstCol)), FR.Top, std::min(FR.Right, X(FSpanStart)), FR.Bottom);
+    PaintSpan(T, 0, FFirstCol, FSpanStart);
+    FTR = Rect(std::max(FR.Left, X(FSpanEnd)), FR.Top, std::min(FR.Right, X(FLastCol)), FR.Bottom);
+    PaintSpan(T, 0, FSpanEnd, FLastCol);
+    UseSelectedColors();
+    FTR =
+        Rect(std::max(FR.Left, X(FSpanStart)), FR.Top, std::min(FR.Right, X(FSpanEnd)), FR.Bottom);
+    PaintSpan(T, 0, FSpanStart, FSpanEnd);
+}
+
+void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
+    TkxCustomHighLighter* hl = E.FHighLighter;
+    // 1.
+    hl->SetRange(E.FLines->GetObject(Line - 1));
+    hl->SetLine(T, Line - 1);
+    FRunText.clear();
+    // 2.
+    TFontStyles fontStyle = E.Font()->GetStyle();
+    while (!hl->GetEol()) {
+        int p = hl->GetTokenPos();
+        std::string k = hl->GetToken();
+        if (p + int(k.size()) >= FFirstCol) {
+            if (TkxHighLightAttributes* a = hl->GetTokenAttribute())
+                AddToken(k, p, a->GetForeground(), a->GetBackground(), a->GetStyle());
+            else
+                AddToken(k, p, FNormalFG, FNormalBG, fontStyle);
+        }
+        hl->Next();
+    }
+    // 3.
+    FlushRun(true);
+}
+
+void TkxTextPainter::AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S) {
+    // 1.
+    if (G == clNone)
+        G = FBackground;
+    if (F == clNone)
+        F = E.Font()->GetColor();
+    // 2.
+    bool joins = false;
+    if (!FRunText.empty()) {
+        bool spaces = SpacesOnly(K);
+        joins = (S == FRunStyle || spaces) &&
+                (FSpecial || FWholly || (G == FRunBG && (F == FRunFG || spaces)));
+        if (!joins)
+            FlushRun(false);
+    }
+    // 3.-4. The buffer grows by itself; it was sized for a window's width once per paint.
+    if (joins) {
+        FRunText += K;
+        return;
+    }
+    FRunText.assign(K);
+    FRunStart = P;
+    FRunFG = F;
+    FRunBG = G;
+    FRunStyle = S;
+}
+
+void TkxTextPainter::FlushRun(bool DoFill) {
+    // 1.
+    int runLength = int(FRunText.size());
+    int c1 = std::max(FFirstCol, FRunStart + 1);
+    int c2 = std::min(FLastCol, FRunStart + runLength + 1);
+    // 2.
+    bool u1 = false, sel = FWholly, u2 = false, mixed = false;
+    if (FPartly) {
+        u1 = c1 < FSpanStart;
+        sel = c1 < FSpanEnd && c2 >= FSpanStart;
+        u2 = c2 >= FSpanEnd;
+        mixed = sel && (u1 || u2);
+    }
+    // 3.
+    if (runLength > 0) {
+        if (!FSpecial) {
+            FNormalFG = FRunFG;
+            FNormalBG = FRunBG;
+        }
+        E.FDrawer->SetStyle(FRunStyle);
+        if (mixed) {
+            if (u1) {
+                UseNormalColors();
+                FTR.Right = X(FSpanStart);
+                PaintSpan(FRunText, FRunStart, c1, FSpanStart);
+            }
+            UseSelectedColors();
+            FTR.Right = X(std::min(FSpanEnd, c2));
+            PaintSpan(FRunText, FRunStart, std::max(FSpanStart, c1), std::min(FSpanEnd, c2));
+            if (u2) {
+                UseNormalColors();
+                FTR.Right = X(c2);
+                PaintSpan(FRunText, FRunStart, FSpanEnd, c2);
+            }
+        } else {
+            if (sel)
+                UseSelectedColors();
+            else
+                UseNormalColors();
+            FTR.Right = X(c2);
+            PaintSpan(FRunText, FRunStart, c1, c2);
+        }
+        FRunText.clear();
+    }
+    // 4.
+    if (!DoFill || FTR.Left >= FR.Right)
+        return;
+    if (!FSpecial)
+        FNormalBG = FBackground;
+    if (FPartly) {
+        int x1 = X(FSpanStart);
+        int x2 = X(FSpanEnd);
+        if (FTR.Left < x1) {
+            UseNormalColors();
+            FTR.Right = x1;
+            Fill();
+            FTR.Left = x1;
+        }
+        if (FTR.Left < x2) {
+            UseSelectedColors();
+            FTR.Right = x2;
+            Fill();
+            FTR.Left = x2;
+        }
+        if (FTR.Left < FR.Right) {
+            UseNormalColors();
+            FTR.Right = FR.Right;
+            Fill();
+        }
+        return;
+    }
+    if (FWholly)
+        UseSelectedColors();
+    else
+        UseNormalColors();
+    FTR.Right = FR.Right;
+    Fill();
+}
+
+void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX) {
+    FR = Rect(FClip.Left, 0, FClip.Right, (FirstLine - E.TopLine()) * E.FLineHeight);
+    TExpandTabsProc expand = GetExpandTabsRoutine(E.FTabWidth);
+    std::string expanded;
+    FRunText.reserve(size_t(std::max(128, E.FVisibleColumnCount)));
+    for (int line = FirstLine; line <= LastLine; ++line) {
+        // 1.
+        const std::string& t = expand(E.FLines->Ref(line - 1), E.FTabWidth, expanded);
+        // 2.
+        LineSpan(line, t);
+        // 3.
+        FR.Top = FR.Bottom;
+        FR.Bottom = FR.Top + E.FLineHeight;
+        // 4. A special line shows its selection in its own colours swapped.
+        FNormalFG = E.Font()->GetColor();
+        FNormalBG = FBackground;
+        FSpecial = E.FireSpecialLineColors(line, FNormalFG, FNormalBG);
+        if (FSpecial) {
+            FSelFG = FNormalBG;
+            FSelBG = FNormalFG;
+        } else {
+            FSelFG = E.FSelectedColor->GetForeground();
+            FSelBG = E.FSelectedColor->GetBackground();
+        }
+        // 5.-6.
+        FWholly = !FPartly && FSpanStart > 0;
+        FTR = FR;
+        // 7.-8.
+        if (E.FHighLighter)
+            PaintHighlightedLine(line, t);
+        else
+            PaintPlainLine(t);
+        // 9.
+        if (DrawEdge) {
+            E.FCanvas->MoveTo(EdgeX, FR.Top);
+            E.FCanvas->LineTo(EdgeX, FR.Bottom + 1);
+        }
+    }
+}
+
+// ---- the editor's side ------------------------------------------------------------------------
+
+TColor TkxCustomEdit::EditorBackground() const {
+    if (FHighLighter)
+        if (TkxHighLightAttributes* space = FHighLighter->GetRoleAttribute(0))
+            if (space->GetBackground() != clNone)
+                return space->GetBackground();
+    return GetColor();
+}
+
+void TkxCustomEdit::Paint(const TRect& Clip) {
+    if (!HandleAllocated() || !Peer()->PaintDC() || FCellWidth <= 0 || FLineHeight <= 0)
+        return;
+    TCanvas canvas(Peer()->PaintDC());
+    FCanvas = &canvas;
+    // 1.-3. The columns and lines the clip rectangle touches.
+    const TRect& rc = Clip;
+    int firstCol = LeftColumn();
+    if (rc.Left > FGutterWidth + 2)
+        firstCol += (rc.Left - FGutterWidth - 2) / FCellWidth;
+    int lastCol = firstCol + (rc.Right - FGutterWidth - 2 + FCellWidth - 1) / FCellWidth;
+    int firstLine = std::max(TopLine() + rc.Top / FLineHeight, TopLine());
+    int lastLine = std::min(TopLine() + (rc.Bottom + FLineHeight - 1) / FLineHeight, LineCount());
+    // 4. The caret stays off while text is drawn.
+    HideTextCaret();
+    try {
+        if (rc.Left < FGutterWidth) {
+            TRect gutter = rc;
+            gutter.Right = FGutterWidth;
+            DrawGutter(gutter, firstLine, lastLine);
+        }
+        if (FGutterWidth < rc.Right) {
+            TRect text = rc;
+            text.Left = std::max(rc.Left, FGutterWidth);
+            DrawTextLines(text, firstLine, lastLine, firstCol, lastCol);
+        }
+        if (OnPaint)
+            OnPaint(this, &canvas);
+    } catch (...) {
+        FCanvas = nullptr;
+        PlaceCaret();
+        throw;
+    }
+    FCanvas = nullptr;
+    PlaceCaret();
+}
+
+void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) {
+    // 1.
+    FCanvas->Brush.Color = FGutter->GetColor();
+    HDC dc = FCanvas->Handle();
+    // 2.
+    if (FGutter->GetShowLineNumbers()) {
+        FDrawer->BeginDrawing(dc);
+        try {
+            FDrawer->SetBackColor(FGutter->GetColor());
+            FDrawer->SetForeColor(Font()->GetColor());
+            FDrawer->SetStyle(FGutter->GetUseFontStyle() ? Font()->GetStyle() : TFontStyles{});
+            TRect r = AClip;
+            r.Right = std::max(r.Right, FGutterWidth - 2);
+            r.Bottom = (FirstLine - TopLine()) * FLineHeight;
+            for (int line = FirstLine; line <= LastLine; ++line) {
+                r.Top = r.Bottom;
+                r.Bottom = r.Top + FLineHeight;
+                std::string s = FGutter->LineNumberText(line);
+                dc->ExtTextOut(FGutter->GetLeftOffset(), r.Top, ETO_OPAQUE, &r, s.data(),
+                               int(s.size()), nullptr);
+            }
+            if (r.Bottom < AClip.Bottom) {
+                r = Rect(r.Left, r.Bottom, r.Right, AClip.Bottom);
+                FillRectOpaque(dc, r);
+            }
+        } catch (...) {
+            FDrawer->EndDrawing();
+            throw;
+        }
+        FDrawer->EndDrawing();
+    } else {
+        // 3.
+        FCanvas->FillRect(AClip);
+    }
+    // 4. The separator: a light and a dark line at the gutter's right.
+    if (FGutterWidth - 2 <= AClip.Right) {
+        FCanvas->Pen.Color = clBtnHighlight;
+        FCanvas->MoveTo(FGutterWidth - 2, AClip.Top);
+        FCanvas->LineTo(FGutterWidth - 2, AClip.Bottom);
+        FCanvas->Pen.Color = clBtnShadow;
+        FCanvas->MoveTo(FGutterWidth - 1, AClip.Top);
+        FCanvas->LineTo(FGutterWidth - 1, AClip.Bottom);
+    }
+    // 5. Marks: other marks first, bookmarks after them, each line from its left margin.
+    if (!FBookMarkOptions->GlyphsVisible() || FMarkList->Count() == 0 || LastLine < FirstLine)
+        return;
+    std::unique_ptr<int[]> offsets = AllocFilledInts(LastLine - TopLine() + 1, 0);
+    TImageList* images = FBookMarkOptions->BookmarkImages();
+    auto drawMark = [&](TMark* mark) {
+        int row = mark->Line() - TopLine();
+        int x = FBookMarkOptions->LeftMargin() + offsets[size_t(row)];
+        int y = row * FLineHeight;
+        int index = mark->ImageIndex();
+        if (images && !mark->InternalImage()) {
+            if (index < 0 || index >= images->Count)
+                return;
+            images->Draw(FCanvas, x, y, index, true);
+        } else {
+            if (index < 0 || index >= InternalImageCount)
+                return;
+            if (!FInternalImage)
+                FInternalImage =
+                    std::make_unique<TkxInternalImage>(SInternalImagesName, InternalImageCount);
+            FInternalImage->DrawGlyph(FCanvas, index, x, y, FLineHeight);
+        }
+        offsets[size_t(row)] += FBookMarkOptions->Xoffset();
+    };
+    for (bool bookmarks : {false, true})
+        for (int i = 0; i < FMarkList->Count(); ++i) {
+            TMark* mark = FMarkList->Items(i);
+            if (mark->Visible() && mark->IsBookmark() == bookmarks && mark->Line() >= FirstLine &&
+                mark->Line() <= LastLine)
+                drawMark(mark);
+        }
+}
+
+void TkxCustomEdit::DrawTextLines(const TRect& AClip, int FirstLine, int LastLine, int FirstCol,
+                                  int LastCol) {
+    TRect clip = AClip;
+    // 1.
+    TColor background = EditorBackground();
+    // 2.
+    int edgeX = FRightEdge * FCellWidth + FTextOrigin;
+    bool drawEdge = FRightEdge > 0 && clip.Left <= edgeX && edgeX <= clip.Right;
+    if (drawEdge)
+        FCanvas->Pen.Color = FRightEdgeColor;
+    // 3.
+    HDC dc = FCanvas->Handle();
+    // 4. The blank strip between the gutter and the text.
+    if (clip.Left < FGutterWidth + 2) {
+        dc->SetBkColor(ColorToRGB(background));
+        FillRectOpaque(
+            dc, Rect(std::max(clip.Left, FGutterWidth), clip.Top, FGutterWidth + 2, clip.Bottom));
+        clip.Left = FGutterWidth + 2;
+    }
+    // 5.
+    if (LastLine >= FirstLine) {
+        TkxTextPainter lines(*this, clip, FirstCol, LastCol);
+        lines.ComputeSelectionExtent(FirstLine, LastLine);
+        FDrawer->SetStyle(Font()->GetStyle());
+        FDrawer->BeginDrawing(dc);
+        try {
+            lines.PaintLines(FirstLine, LastLine, drawEdge, edgeX);
+        } catch (...) {
+            FDrawer->EndDrawing();
+            throw;
+        }
+        FDrawer->EndDrawing();
+    }
+    // 6. Below the text.
+    TRect below = clip;
+    below.Top = std::max((LastLine - TopLine() + 1) * FLineHeight, clip.Top);
+    if (below.Top < below.Bottom) {
+        dc->SetBkColor(ColorToRGB(background));
+        FillRectOpaque(dc, below);
+        if (drawEdge) {
+            FCanvas->Pen.Color = FRightEdgeColor;
+            FCanvas->MoveTo(edgeX, below.Top);
+            FCanvas->LineTo(edgeX, below.Bottom + 1);
+        }
+    }
+}
