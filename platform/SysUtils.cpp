@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <vector>
 
-void Abort() { throw EAbort("Operation aborted"); }
+void Abort() {
+    throw EAbort("Operation aborted");
+}
 
 void AssertionFailed(const char* File, int Line) {
-    throw EAssertionFailed(Format("Assertion failure (%s, line %d)", File, Line));
+    // The source file's own name: the build's folders mean nothing to a user.
+    throw EAssertionFailed(
+        Format("Assertion failure (%s, line %d)", ExtractFileName(File).c_str(), Line));
 }
 
 std::string Format(const char* Fmt, ...) {
@@ -28,7 +32,9 @@ std::string Format(const char* Fmt, ...) {
 
 namespace {
 
-size_t LastSeparator(const std::string& Path) { return Path.find_last_of("/\\"); }
+size_t LastSeparator(const std::string& Path) {
+    return Path.find_last_of("/\\");
+}
 
 std::vector<std::string>& Params() {
     static std::vector<std::string> params;
@@ -56,7 +62,9 @@ void SetCommandLine(int argc, char** argv) {
     Params().assign(argv, argv + argc);
 }
 
-int ParamCount() { return Params().empty() ? 0 : int(Params().size()) - 1; }
+int ParamCount() {
+    return Params().empty() ? 0 : int(Params().size()) - 1;
+}
 
 std::string ParamStr(int Index) {
     if (Index < 0 || size_t(Index) >= Params().size())

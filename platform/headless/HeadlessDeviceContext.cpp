@@ -38,6 +38,19 @@ bool IsRasterFace(HFONT Font) {
     return Font && std::strncmp(Font->LogFont().lfFaceName, HeadlessRasterFace, LF_FACESIZE) == 0;
 }
 
+// Fixed-pitch fonts measure their widest character as wide as the average one.
+bool IsFixedPitchFace(HFONT Font) {
+    if (!Font)
+        return true;
+    const TLogFont& lf = Font->LogFont();
+    if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH)
+        return true;
+    for (const char* face : HeadlessFixedFaces)
+        if (std::strncmp(lf.lfFaceName, face, LF_FACESIZE) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void THeadlessDeviceContext::Log(std::string Line) {
@@ -107,7 +120,7 @@ bool THeadlessDeviceContext::GetTextMetrics(TTextMetric& TM) {
     TM.tmAscent = h - TM.tmDescent;
     TM.tmExternalLeading = 1;
     TM.tmAveCharWidth = IsRasterFace(font) ? h / 2 - 1 : h / 2;
-    TM.tmMaxCharWidth = h;
+    TM.tmMaxCharWidth = IsFixedPitchFace(font) ? TM.tmAveCharWidth : h;
     TM.tmWeight = font ? font->LogFont().lfWeight : FW_NORMAL;
     TM.tmOverhang = font && font->LogFont().lfItalic ? 2 : 0;
     return true;

@@ -3,7 +3,8 @@
 // Metrics of the selected font (H is |lfHeight|, or 16 when lfHeight is 0; no font
 // selected counts as lfHeight 0):
 //   tmHeight H, tmAscent H - H/4, tmDescent H/4, tmInternalLeading 0, tmExternalLeading 1
-//   tmAveCharWidth H/2, tmMaxCharWidth H
+//   tmAveCharWidth H/2; tmMaxCharWidth H/2 for a fixed-pitch font (pitch FIXED_PITCH, a
+//     face of HeadlessFixedFaces, or no font selected), else H
 //   ABC widths of every character: A 1, B H/2 - 2, C 1, and B one more for a bold weight
 //     (lfWeight >= 700)
 //   tmOverhang 2 for an italic font, else 0
@@ -37,6 +38,9 @@
 #include "platform/DeviceContext.h"
 
 constexpr const char* HeadlessRasterFace = "Headless Raster";
+// Faces the headless backend treats as fixed pitch whatever the record's pitch says.
+constexpr const char* HeadlessFixedFaces[] = {"Courier New", "Courier", "Liberation Mono",
+                                              HeadlessRasterFace};
 
 class THeadlessDeviceContext : public TDeviceContextBase {
 public:

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDeviceContext.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
@@ -146,7 +147,8 @@ bool TQtDeviceContext::GetTextMetrics(TTextMetric& TM) {
     TM.tmInternalLeading = std::max(0, m.height() - f.Font.pixelSize());
     TM.tmExternalLeading = std::max(0, m.leading());
     TM.tmAveCharWidth = m.averageCharWidth();
-    TM.tmMaxCharWidth = m.maxWidth();
+    // A monospaced face may hold a few wider glyphs; it is still one cell per character.
+    TM.tmMaxCharWidth = QFontInfo(f.Font).fixedPitch() ? TM.tmAveCharWidth : m.maxWidth();
     TM.tmWeight = f.Font.weight();
     TM.tmOverhang = 0;
     return true;

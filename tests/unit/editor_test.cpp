@@ -264,3 +264,59 @@ TEST_F(EditorTest, CreatedWindowAsksForScrollBarsAndEdge) {
     EXPECT_FALSE(Window->Params().Style & WS_HSCROLL);
     EXPECT_TRUE(Window->Params().Style & WS_VSCROLL);
 }
+
+TEST_F(EditorTest, AProportionalFontIsReplacedByTheFixedPitchFace) {
+    TFont proportional;
+    proportional.SetName("MS Sans Serif");
+    proportional.SetSize(12);
+    proportional.SetStyle({fsBold});
+    proportional.SetColor(clRed);
+    Edit->SetFont(&proportional);
+    EXPECT_EQ(Edit->Font()->GetName(), "Courier New");
+    EXPECT_EQ(Edit->Font()->GetSize(), 12);
+    EXPECT_EQ(Edit->Font()->GetStyle(), TFontStyles{fsBold});
+    EXPECT_EQ(Edit->Font()->GetColor(), clRed);
+    EXPECT_EQ(Edit->Font()->GetPitch(), fpFixed);
+
+    TFont fixed;
+    fixed.SetName("Liberation Mono");
+    fixed.SetHeight(-16);
+    Edit->SetFont(&fixed);
+    EXPECT_EQ(Edit->Font()->GetName(), "Liberation Mono");
+    EXPECT_EQ(Edit->Font()->GetHeight(), -16);
+}
+
+TEST_F(EditorTest, TheCellIsMeasuredInTheStylesTheTextUses) {
+    // Headless cells at height 16: 8 regular, 9 bold, 10 italic, 11 bold italic.
+    TFont font;
+    font.SetName("Courier New");
+    font.SetHeight(-16);
+    struct {
+        TFontStyles Style;
+        int Cell;
+    } cases[] = {{{}, 8}, {{fsBold}, 9}, {{fsItalic}, 8}, {{fsBold, fsItalic}, 9}};
+    for (const auto& c : cases) {
+        font.SetStyle(c.Style);
+        Edit->SetFont(&font);
+        EXPECT_EQ(Edit->CellWidth(), c.Cell);
+        EXPECT_EQ(Edit->LineHeight(), 16);
+    }
+    Edit->SetExtraLineSpacing(3);
+    EXPECT_EQ(Edit->LineHeight(), 19);
+}
+
+TEST_F(EditorTest, TheGutterWidensWithTheLineNumberDigits) {
+    ShowWindow();
+    Edit->Gutter()->SetShowLineNumbers(true);
+    int cell = Edit->CellWidth();
+    EXPECT_EQ(Edit->GutterWidth(), Edit->Gutter()->GetGutterWidth(cell));
+    EXPECT_EQ(Edit->TextOrigin(), Edit->GutterWidth() + 2);
+    Edit->Gutter()->SetAutoSize(true);
+    std::string text;
+    for (int i = 0; i < 123456; ++i)
+        text += "x\r\n";
+    Edit->SetText(text);
+    EXPECT_EQ(Edit->Gutter()->GetDigitsInUse(), 6);
+    EXPECT_EQ(Edit->GutterWidth(), Edit->Gutter()->GetGutterWidth(cell));
+    EXPECT_GT(Edit->GutterWidth(), 20 + 4 * cell);
+}
