@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+#include <QToolTip>
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
@@ -306,6 +308,43 @@ void TQtControlWidget::paintEvent(QPaintEvent* E) {
     peer->BeginPaint(&dc);
     Control->PerformPaint(ToTRect(E->rect()));
     peer->EndPaint();
+    if (Peer && peer->CaretVisibleNow()) {
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(peer->CaretRect(), Qt::white);
+    }
+}
+
+QVariant TQtControlWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    if (peer && Query == Qt::ImCursorRectangle) {
+        QRect caret = peer->CaretRect();
+        int height = caret.height() > 0 ? caret.height() : fontMetrics().height();
+        return QRect(peer->CompositionPos(), QSize(1, height)).translated(viewport()->pos());
+    }
+    if (Query == Qt::ImEnabled)
+        return true;
+    return QAbstractScrollArea::inputMethodQuery(Query);
+}
+
+bool TQtControlWidget::eventFilter(QObject* Watched, QEvent* E) {
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    bool vertical = Watched == verticalScrollBar();
+    if (!peer || (!vertical && Watched != horizontalScrollBar()))
+        return QAbstractScrollArea::eventFilter(Watched, E);
+    if (E->type() == QEvent::MouseButtonRelease) {
+        auto* bar = static_cast<QScrollBar*>(Watched);
+        Guarded([&] { peer->ScrollEnded(vertical, bar->isSliderDown()); });
+    } else if (E->type() == QEvent::Wheel) {
+        // The wheel scrolls through the control, wherever the pointer is.
+        auto* wheel = static_cast<QWheelEvent*>(E);
+        QPoint p = viewport()->mapFromGlobal(wheel->globalPosition().toPoint());
+        if (Control)
+            Control->PerformMouseWheel(wheel->angleDelta().y(),
+                                       ShiftFromQt(wheel->modifiers(), wheel->buttons()), p.x(),
+                                       p.y());
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(Watched, E);
 }
 
 void TQtControlWidget::resizeEvent(QResizeEvent* E) {
@@ -468,12 +507,269 @@ TQtControlPeer::TQtControlPeer(TWinControl* Control, const TCreateParams& Params
     TQtControlWidget* area = Area();
     bool framed = (Params.Style & WS_BORDER) || (Params.ExStyle & WS_EX_CLIENTEDGE);
     area->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
-    if (Params.Style & WS_VSCROLL)
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    if (Params.Style & WS_HSCROLL)
-        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setAcceptDrops(true);
+    FHasVert = Params.Style & WS_VSCROLL;
+    FHasHorz = Params.Style & WS_HSCROLL;
+    // Until the control says otherwise a bar has nothing to scroll and stays hidden.
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (bool vertical : {false, true}) {
+        QScrollBar* bar = Bar(vertical);
+        bar->installEventFilter(area);
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, vertical](int Action) {
+            Guarded([&] { ScrollAction(vertical, Action); });
+        });
+    }
+    FBlinkTimer = new QTimer(area);
+    QObject::connect(FBlinkTimer, &QTimer::timeout, FBlinkTimer, [this] { Blink(); });
     Place();
+}
+
+TQtControlPeer::~TQtControlPeer() {
+    if (FBlinkTimer)
+        FBlinkTimer->stop();
+    HideHint();
+}
+
+QScrollBar* TQtControlPeer::Bar(bool Vertical) const {
+    return Vertical ? Area()->verticalScrollBar() : Area()->horizontalScrollBar();
+}
+
+// ---- caret ---------------------------------------------------------------------------------
+
+QRect TQtControlPeer::CaretRect() const {
+    if (!FCaret.Exists)
+        return QRect();
+    return QRect(FCaret.Pos, QSize(FCaret.Width, FCaret.Height));
+}
+
+void TQtControlPeer::InvalidateCaret() {
+    if (FWidget && FCaret.Exists)
+        Area()->viewport()->update(CaretRect());
+}
+
+void TQtControlPeer::Blink() {
+    if (!FCaret.Exists || !FCaret.Shown)
+        return;
+    FCaret.BlinkOn = !FCaret.BlinkOn;
+    InvalidateCaret();
+}
+
+void TQtControlPeer::CreateCaret(int Width, int Height) {
+    DestroyCaret();
+    FCaret.Exists = true;
+    FCaret.Shown = false;
+    FCaret.BlinkOn = true;
+    FCaret.Width = std::max(Width, 1);
+    FCaret.Height = std::max(Height, 1);
+}
+
+void TQtControlPeer::DestroyCaret() {
+    InvalidateCaret();
+    FCaret.Exists = false;
+    FCaret.Shown = false;
+    FCaret.BlinkOn = true;
+    if (FBlinkTimer)
+        FBlinkTimer->stop();
+}
+
+void TQtControlPeer::SetCaretPos(int X, int Y) {
+    if (FCaret.Pos == QPoint(X, Y))
+        return;
+    InvalidateCaret();
+    FCaret.Pos = QPoint(X, Y);
+    // A moved caret shows at once and starts its blink anew.
+    FCaret.BlinkOn = true;
+    if (FBlinkTimer && FBlinkTimer->isActive())
+        FBlinkTimer->start();
+    InvalidateCaret();
+}
+
+bool TQtControlPeer::ShowCaret() {
+    if (!FCaret.Exists)
+        return false;
+    if (!FCaret.Shown) {
+        FCaret.Shown = true;
+        FCaret.BlinkOn = true;
+        int flash = QApplication::cursorFlashTime();
+        if (FBlinkTimer && flash > 0) {
+            FBlinkTimer->setInterval(flash / 2);
+            FBlinkTimer->start();
+        }
+        InvalidateCaret();
+    }
+    return true;
+}
+
+bool TQtControlPeer::HideCaret() {
+    if (!FCaret.Exists)
+        return false;
+    if (FCaret.Shown) {
+        InvalidateCaret();
+        FCaret.Shown = false;
+        if (FBlinkTimer)
+            FBlinkTimer->stop();
+    }
+    return true;
+}
+
+// ---- scroll bars ------------------------------------------------------------------------------
+
+void TQtControlPeer::SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) {
+    (void)Redraw;
+    TScrollInfo& bar = Vertical ? FVert : FHorz;
+    if (Info.fMask & SIF_RANGE) {
+        bar.nMin = Info.nMin;
+        bar.nMax = Info.nMax;
+    }
+    if (Info.fMask & SIF_PAGE)
+        bar.nPage = Info.nPage;
+    if (Info.fMask & SIF_POS)
+        bar.nPos = Info.nPos;
+    // Whether a bar with nothing to scroll stays (disabled) is the latest call's say.
+    bar.fMask =
+        ((bar.fMask | Info.fMask) & ~SIF_DISABLENOSCROLL) | (Info.fMask & SIF_DISABLENOSCROLL);
+    ApplyScrollInfo(Vertical);
+}
+
+void TQtControlPeer::ApplyScrollInfo(bool Vertical) {
+    if (!FWidget || !(Vertical ? FHasVert : FHasHorz))
+        return;
+    const TScrollInfo& info = Vertical ? FVert : FHorz;
+    QScrollBar* bar = Bar(Vertical);
+    // The last position is the one that shows the last page.
+    int page = int(info.nPage);
+    int maxPos = std::max(info.nMin, info.nMax - std::max(page - 1, 0));
+    bool fits = info.nMax - info.nMin + 1 <= page || info.nMax <= info.nMin;
+    {
+        QSignalBlocker block(bar);
+        bar->setRange(info.nMin, maxPos);
+        bar->setPageStep(std::max(page, 1));
+        bar->setSingleStep(1);
+        bar->setValue(std::clamp(info.nPos, info.nMin, maxPos));
+        bar->setEnabled(!fits);
+    }
+    Qt::ScrollBarPolicy policy = !fits || (info.fMask & SIF_DISABLENOSCROLL)
+                                     ? Qt::ScrollBarAlwaysOn
+                                     : Qt::ScrollBarAlwaysOff;
+    if (Vertical)
+        Area()->setVerticalScrollBarPolicy(policy);
+    else
+        Area()->setHorizontalScrollBarPolicy(policy);
+}
+
+void TQtControlPeer::ScrollAction(bool Vertical, int Action) {
+    if (!FControl)
+        return;
+    QScrollBar* bar = Bar(Vertical);
+    switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        FControl->PerformScroll(Vertical, SB_LINEDOWN, 0);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        FControl->PerformScroll(Vertical, SB_LINEUP, 0);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        FControl->PerformScroll(Vertical, SB_PAGEDOWN, 0);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        FControl->PerformScroll(Vertical, SB_PAGEUP, 0);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        FControl->PerformScroll(Vertical, SB_TOP, 0);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        FControl->PerformScroll(Vertical, SB_BOTTOM, 0);
+        break;
+    case QAbstractSlider::SliderMove:
+        FControl->PerformScroll(Vertical, SB_THUMBTRACK, bar->sliderPosition());
+        break;
+    default:
+        break;
+    }
+    // The control sets the position it takes; Qt must not move the bar on its own.
+    const TScrollInfo& info = Vertical ? FVert : FHorz;
+    if (Action != QAbstractSlider::SliderMove)
+        bar->setSliderPosition(std::clamp(info.nPos, bar->minimum(), bar->maximum()));
+}
+
+void TQtControlPeer::ScrollEnded(bool Vertical, bool ThumbReleased) {
+    if (!FControl)
+        return;
+    if (ThumbReleased)
+        FControl->PerformScroll(Vertical, SB_THUMBPOSITION, Bar(Vertical)->sliderPosition());
+    if (FControl)
+        FControl->PerformScroll(Vertical, SB_ENDSCROLL, 0);
+}
+
+void TQtControlPeer::ScrollWindow(int DX, int DY) {
+    if (!FWidget)
+        return;
+    QWidget* viewport = Area()->viewport();
+    // What waits to be painted moves with the pixels; the band they leave is painted anew.
+    FPending.translate(DX, DY);
+    QRect all = viewport->rect();
+    QRegion band = QRegion(all) - QRegion(all.translated(DX, DY));
+    FPending += band;
+    FCaret.Pos += QPoint(DX, DY);
+    viewport->scroll(DX, DY);
+}
+
+int TQtControlPeer::WheelScrollLines() const {
+    return QApplication::wheelScrollLines();
+}
+
+// ---- hint window ---------------------------------------------------------------------------
+
+namespace {
+
+QLabel* HintLabel() {
+    static QPointer<QLabel> label;
+    if (!label) {
+        label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        label->setTextFormat(Qt::PlainText);
+        label->setMargin(2);
+        label->setFrameShape(QFrame::Box);
+        label->setFont(QToolTip::font());
+        label->setPalette(QToolTip::palette());
+        label->setAutoFillBackground(true);
+    }
+    return label;
+}
+
+QWidget* GHintOwner = nullptr;
+
+} // namespace
+
+TRect TQtControlPeer::CalcHintRect(int MaxWidth, const std::string& Text) {
+    QFontMetrics metrics(QToolTip::font());
+    QSize size = metrics.size(0, QStringFromCp1252(Text)) + QSize(8, 6);
+    return Rect(0, 0, std::min(size.width(), std::max(MaxWidth, 0)), size.height());
+}
+
+void TQtControlPeer::ActivateHint(const TRect& R, const std::string& Text) {
+    if (!FWidget)
+        return;
+    QLabel* label = HintLabel();
+    label->setText(QStringFromCp1252(Text));
+    QPoint at = Area()->viewport()->mapToGlobal(QPoint(R.Left, R.Top));
+    label->setGeometry(QRect(at, QSize(R.Width(), R.Height())));
+    label->show();
+    label->raise();
+    GHintOwner = FWidget;
+}
+
+void TQtControlPeer::HideHint() {
+    if (GHintOwner && GHintOwner == FWidget.data()) {
+        HintLabel()->hide();
+        GHintOwner = nullptr;
+    }
+}
+
+void TQtControlPeer::SetCompositionPos(int X, int Y) {
+    FCompositionPos = QPoint(X, Y);
+    if (FWidget && FWidget->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
 }
 
 TQtControlWidget* TQtControlPeer::Area() const {

@@ -15,7 +15,10 @@
 #include "platform/Backend.h"
 
 class QEventLoop;
+class QLabel;
 class QMenu;
+class QScrollBar;
+class QTimer;
 class TFont;
 class TForm;
 class TMenuItem;
@@ -94,6 +97,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* E) override;
     void dragMoveEvent(QDragMoveEvent* E) override;
     void dropEvent(QDropEvent* E) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+    // The scroll bars' mouse releases and wheel turns.
+    bool eventFilter(QObject* Watched, QEvent* E) override;
 
 private:
     // True when our layer takes the key before any Qt shortcut: all keys but the Alt
@@ -105,6 +111,7 @@ private:
 class TQtControlPeer : public TQtWindowPeer {
 public:
     TQtControlPeer(TWinControl* Control, const TCreateParams& Params);
+    ~TQtControlPeer() override;
     QWidget* ClientWidget() const override;
     int ClientWidth() const override;
     int ClientHeight() const override;
@@ -113,6 +120,33 @@ public:
     void SetCursor(TCursor Cursor) override;
     void SetAcceptFiles(bool Accept) override;
     IDeviceContext* PaintDC() override { return FPaintDC; }
+
+    // The caret: a block inverted over the painted pixels, blinking at the cursor flash
+    // rate while shown.
+    void CreateCaret(int Width, int Height) override;
+    void DestroyCaret() override;
+    void SetCaretPos(int X, int Y) override;
+    bool ShowCaret() override;
+    bool HideCaret() override;
+    // The caret's block as it is drawn now (empty when hidden or blinked off).
+    QRect CaretRect() const;
+    bool CaretVisibleNow() const { return FCaret.Exists && FCaret.Shown && FCaret.BlinkOn; }
+
+    void SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) override;
+    const TScrollInfo& ScrollInfo(bool Vertical) const { return Vertical ? FVert : FHorz; }
+    void ScrollWindow(int DX, int DY) override;
+    int WheelScrollLines() const override;
+
+    TRect CalcHintRect(int MaxWidth, const std::string& Text) override;
+    void ActivateHint(const TRect& R, const std::string& Text) override;
+    void HideHint() override;
+
+    void SetCompositionPos(int X, int Y) override;
+    QPoint CompositionPos() const { return FCompositionPos; }
+
+    // A user action on a scroll bar, as the control hears it.
+    void ScrollAction(bool Vertical, int Action);
+    void ScrollEnded(bool Vertical, bool ThumbReleased);
 
     bool AcceptFiles() const { return FAcceptFiles; }
     // The paint handler's side: the region painted now and the context it paints on.
@@ -123,7 +157,27 @@ public:
     void EndPaint() { FPaintDC = nullptr; }
 
 private:
+    struct TCaret {
+        bool Exists = false;
+        bool Shown = false;
+        bool BlinkOn = true;
+        int Width = 0;
+        int Height = 0;
+        QPoint Pos;
+    };
     TQtControlWidget* Area() const;
+    QScrollBar* Bar(bool Vertical) const;
+    void ApplyScrollInfo(bool Vertical);
+    void InvalidateCaret();
+    void Blink();
+
+    TCaret FCaret;
+    QTimer* FBlinkTimer = nullptr;
+    TScrollInfo FHorz;
+    TScrollInfo FVert;
+    bool FHasHorz = false;
+    bool FHasVert = false;
+    QPoint FCompositionPos;
     IDeviceContext* FPaintDC = nullptr;
     QRegion FPending;
     bool FAcceptFiles = false;

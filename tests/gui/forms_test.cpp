@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -215,7 +216,8 @@ TEST_F(QtForms, MessageBoxesShowTheExactTextCaptionAndButtons) {
     struct TSeen {
         QString Title, Text;
         QMessageBox::Icon Icon = QMessageBox::Critical;
-        std::vector<QString> Buttons;
+        QMessageBox::StandardButtons Buttons;
+        bool EscapeIsCancel = false;
     } seen;
     WhenModal([&](QWidget* W) {
         auto* box = qobject_cast<QMessageBox*>(W);
@@ -223,8 +225,8 @@ TEST_F(QtForms, MessageBoxesShowTheExactTextCaptionAndButtons) {
         seen.Title = box->windowTitle();
         seen.Text = box->text();
         seen.Icon = box->icon();
-        for (QAbstractButton* b : box->buttons())
-            seen.Buttons.push_back(box->buttonText(box->standardButton(b)));
+        seen.Buttons = box->standardButtons();
+        seen.EscapeIsCancel = box->escapeButton() == box->button(QMessageBox::Cancel);
         box->button(QMessageBox::No)->click();
     });
     int answer = Application->MessageBox("Save changes before exiting?\rline two", "Changes",
@@ -233,7 +235,8 @@ TEST_F(QtForms, MessageBoxesShowTheExactTextCaptionAndButtons) {
     EXPECT_EQ(seen.Title, "Changes");
     EXPECT_EQ(seen.Text, "Save changes before exiting?\nline two");
     EXPECT_EQ(seen.Icon, QMessageBox::NoIcon);
-    EXPECT_EQ(seen.Buttons.size(), 3u);
+    EXPECT_EQ(seen.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_TRUE(seen.EscapeIsCancel);
 }
 
 TEST_F(QtForms, TimersFireThroughTheEventLoopAndReportFailures) {
@@ -309,4 +312,106 @@ TEST_F(QtForms, RunEndsWhenTheMainFormCloses) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_FALSE(QtWidgetOf(form)->isVisible());
     Application->Reset();
+}
+
+namespace {
+
+// A control with both scroll bars that paints white and follows its bars by one line.
+class TScrollRecorder : public TCustomControl {
+public:
+    explicit TScrollRecorder(TComponent* AOwner) : TCustomControl(AOwner) { TabStop = true; }
+    std::vector<std::string> Scrolls;
+    int Pos = 5;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TCustomControl::CreateParams(Params);
+        Params.Style |= WS_VSCROLL | WS_HSCROLL;
+    }
+    void Paint(const TRect& Clip) override { Peer()->PaintDC()->FillRect(Clip, clWhite); }
+    void Scroll(bool Vertical, int Code, int Position) override {
+        Scrolls.push_back(std::string(Vertical ? "v" : "h") + std::to_string(Code) + "," +
+                          std::to_string(Position));
+        if (Vertical && Code == SB_LINEDOWN) {
+            TScrollInfo info;
+            info.fMask = SIF_POS;
+            info.nPos = ++Pos;
+            Peer()->SetScrollInfo(true, info, true);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(QtForms, ScrollBarsCarryTheControlsScrollInfoAndReportActions) {
+    auto* form = new TForm(Application);
+    auto* control = new TScrollRecorder(form);
+    control->SetParent(form);
+    control->Align = alClient;
+    form->Show();
+    auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(control));
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+
+    TScrollInfo info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = 99;
+    info.nPage = 10;
+    info.nPos = 5;
+    control->Peer()->SetScrollInfo(true, info, true);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 90);
+    EXPECT_EQ(bar->pageStep(), 10);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    // A line down: the control hears the code and the bar shows what the control set.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->value(), 6);
+    // A page down that the control ignores leaves the bar where it was.
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(bar->value(), 6);
+    EXPECT_EQ(control->Scrolls, (std::vector<std::string>{"v1,0", "v3,0"}));
+
+    // A range that fits the page hides the bar, unless it is to stay disabled.
+    info.nMax = 5;
+    control->Peer()->SetScrollInfo(true, info, true);
+    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    info.fMask |= SIF_DISABLENOSCROLL;
+    control->Peer()->SetScrollInfo(true, info, true);
+    EXPECT_EQ(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(bar->isEnabled());
+}
+
+TEST_F(QtForms, TheCaretIsABlockInvertedOverThePaintedPixels) {
+    auto* form = new TForm(Application);
+    auto* control = new TScrollRecorder(form);
+    control->SetParent(form);
+    control->Align = alClient;
+    form->Show();
+    auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(control));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(area->window()));
+    IWindowPeer* peer = control->Peer();
+    // No blinking while the pixels are looked at.
+    int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    auto pixel = [&](int X, int Y) { return area->viewport()->grab().toImage().pixelColor(X, Y); };
+
+    EXPECT_FALSE(peer->ShowCaret()); // no caret yet
+    peer->CreateCaret(2, 16);
+    peer->SetCaretPos(10, 4);
+    EXPECT_EQ(pixel(10, 8), QColor(Qt::white)); // created hidden
+    EXPECT_TRUE(peer->ShowCaret());
+    EXPECT_EQ(pixel(10, 8), QColor(Qt::black));
+    EXPECT_EQ(pixel(11, 19), QColor(Qt::black));
+    EXPECT_EQ(pixel(12, 8), QColor(Qt::white));
+    EXPECT_EQ(pixel(10, 20), QColor(Qt::white));
+    peer->SetCaretPos(30, 4);
+    EXPECT_EQ(pixel(10, 8), QColor(Qt::white));
+    EXPECT_EQ(pixel(30, 8), QColor(Qt::black));
+    EXPECT_TRUE(peer->HideCaret());
+    EXPECT_EQ(pixel(30, 8), QColor(Qt::white));
+    peer->DestroyCaret();
+    EXPECT_FALSE(peer->HideCaret());
+    QApplication::setCursorFlashTime(flash);
 }
