@@ -242,6 +242,8 @@ TkxCustomHighLighter::TkxCustomHighLighter(TComponent* AOwner)
     : TComponent(AOwner), FChangeHooks(new TkxNotifyEventChain(this)) {}
 
 TkxCustomHighLighter::~TkxCustomHighLighter() {
+    // Listeners may unhook while they hear of it, so they hear before the hooks go.
+    NotifyDestroying();
     for (size_t i = FAttributes.size(); i-- > 0;)
         delete FAttributes[i].second;
     FAttributes.clear();

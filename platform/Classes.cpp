@@ -23,14 +23,7 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
-    FComponentState.Include(csDestroying);
-    // Those who asked are told first, while this object is still whole.
-    while (!FFreeNotifies.empty()) {
-        TComponent* other = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
-        other->RemoveNotificationLink(this);
-        other->Notification(this, opRemove);
-    }
+    NotifyDestroying();
     // Owned components go in reverse order of creation.
     while (!FComponents.empty()) {
         TComponent* child = FComponents.back();
@@ -38,6 +31,16 @@ TComponent::~TComponent() {
     }
     if (FOwner)
         FOwner->RemoveComponent(this);
+}
+
+void TComponent::NotifyDestroying() {
+    FComponentState.Include(csDestroying);
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        other->RemoveNotificationLink(this);
+        other->Notification(this, opRemove);
+    }
 }
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
@@ -69,7 +72,9 @@ void TComponent::RemoveNotificationLink(TComponent* AComponent) {
                         FFreeNotifies.end());
 }
 
-void TComponent::BeginLoading() { FComponentState.Include(csLoading); }
+void TComponent::BeginLoading() {
+    FComponentState.Include(csLoading);
+}
 
 void TComponent::EndLoading() {
     FComponentState.Exclude(csLoading);

@@ -62,6 +62,10 @@ protected:
     virtual void Loaded();
     virtual void DoSetName(const std::string& NewName) { FName = NewName; }
     void SetDesigning(bool Value);
+    // Tells those who asked (FreeNotification) that this component goes, while it is still
+    // whole. A class whose members a listener may still call on calls it first thing in its
+    // destructor; the base destructor tells whoever is left.
+    void NotifyDestroying();
 
 private:
     void InsertComponent(TComponent* AComponent);
