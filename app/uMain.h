@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
@@ -69,11 +70,17 @@ public:
     void NewDocument();
     void SaveDocument();
     void SaveDocumentAs();
-    // Reads the whole file, then makes it the document (titled, unmodified). A file that
-    // cannot be read raises and leaves the document untouched.
-    void LoadDocument(const std::string& Name);
+    // Reads the whole file, then makes it the document (titled, unmodified), with each tab
+    // replaced by four spaces when ConvertTabs is set. A file that cannot be read raises and
+    // leaves the document untouched; a file with a zero byte is loaded up to it, with a warning.
+    void LoadDocument(const std::string& Name, bool ConvertTabs = false);
 
     const std::string& FileName() const { return FFileName; }
+
+protected:
+    // Files dropped anywhere on the window, the editor included, arrive at the form.
+    void CreateParams(TCreateParams& Params) override;
+    void DropFiles(const std::vector<std::string>& Files, int X, int Y) override;
 
 private:
     void CreateEditor();

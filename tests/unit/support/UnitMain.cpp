@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDialogs.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     THeadlessBackend backend;
+    THeadlessDialogs dialogs;
     return RUN_ALL_TESTS();
 }

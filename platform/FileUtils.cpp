@@ -1,0 +1,188 @@
+#include "platform/FileUtils.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/SysUtils.h"
+
+namespace {
+
+// As many links as the system itself follows before it calls the chain a loop.
+constexpr int MaxLinks = 40;
+
+std::string FileMessage(const char* What, const std::string& FileName, int Error) {
+    return std::string(What) + " \"" + FileName + "\". " + std::strerror(Error);
+}
+
+[[noreturn]] void CreateFailed(const std::string& FileName, int Error) {
+    throw EFCreateError(FileMessage("Cannot create file", FileName, Error));
+}
+
+[[noreturn]] void WriteFailed(const std::string& FileName, int Error) {
+    throw EWriteError(FileMessage("Cannot write file", FileName, Error));
+}
+
+std::string DirectoryOf(const std::string& Path) {
+    size_t slash = Path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : Path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& Path) {
+    size_t slash = Path.rfind('/');
+    return slash == std::string::npos ? Path : Path.substr(slash + 1);
+}
+
+// A name no other file in the folder has yet, different for every call.
+std::string TemporaryName(const std::string& Target, unsigned Attempt) {
+    static unsigned counter = 0;
+    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    unsigned long long stamp = (unsigned long long)ticks ^ ((unsigned long long)::getpid() << 32);
+    std::string dir = DirectoryOf(Target);
+    return (dir == "/" ? "" : dir) + "/." + NameOf(Target) + "." +
+           Format("%llx%x%x", stamp, ++counter, Attempt) + ".tmp";
+}
+
+void WriteAll(int Fd, std::string_view Bytes, const std::string& FileName) {
+    const char* p = Bytes.data();
+    size_t left = Bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(Fd, p, left < (1u << 30) ? left : (1u << 30));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            WriteFailed(FileName, errno);
+        if (n == 0)
+            WriteFailed(FileName, ENOSPC);
+        p += n;
+        left -= size_t(n);
+    }
+}
+
+// Special files (devices, pipes) cannot be replaced; they are written where they are.
+void WriteInPlace(const std::string& Target, std::string_view Bytes, const std::string& FileName) {
+    int fd;
+    do {
+        fd = ::open(Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        CreateFailed(FileName, errno);
+    try {
+        WriteAll(fd, Bytes, FileName);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0 && errno != EINTR)
+        WriteFailed(FileName, errno);
+}
+
+// The new file on its way to replacing the old one; removed unless Commit succeeds.
+class TReplacement {
+public:
+    TReplacement(const std::string& Target, const struct stat* Old, const std::string& FileName)
+        : FTarget(Target), FFileName(FileName) {
+        // A new file gets the permissions the umask allows; a replacement starts private
+        // and receives the old file's permissions below.
+        mode_t mode = Old ? 0600 : 0666;
+        for (unsigned attempt = 0; FFd < 0; ++attempt) {
+            FName = TemporaryName(Target, attempt);
+            FFd = ::open(FName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (FFd < 0 && errno != EEXIST && errno != EINTR)
+                CreateFailed(FileName, errno);
+            if (attempt > 100)
+                CreateFailed(FileName, EEXIST);
+        }
+        if (Old)
+            KeepPermissions(*Old);
+    }
+    ~TReplacement() {
+        if (FFd >= 0)
+            ::close(FFd);
+        if (!FCommitted)
+            ::unlink(FName.c_str());
+    }
+    TReplacement(const TReplacement&) = delete;
+    TReplacement& operator=(const TReplacement&) = delete;
+
+    void Write(std::string_view Bytes) { WriteAll(FFd, Bytes, FFileName); }
+
+    // Flushes the bytes to the disk and puts the new file in the old one's place.
+    void Commit() {
+        if (::fsync(FFd) != 0)
+            WriteFailed(FFileName, errno);
+        int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            WriteFailed(FFileName, errno);
+        if (::rename(FName.c_str(), FTarget.c_str()) != 0)
+            CreateFailed(FFileName, errno);
+        FCommitted = true;
+        SyncFolder();
+    }
+
+private:
+    // The owner first (changing it may clear set-id bits), then the mode. Both are kept
+    // where the file system and our rights allow; a file system without modes (FAT) still
+    // takes the save.
+    void KeepPermissions(const struct stat& Old) {
+        if (Old.st_uid != ::geteuid() || Old.st_gid != ::getegid())
+            (void)::fchown(FFd, Old.st_uid, Old.st_gid);
+        (void)::fchmod(FFd, Old.st_mode & 07777);
+    }
+    // The rename is on the disk once the folder is; the file is whole either way.
+    void SyncFolder() {
+        int dir = ::open(DirectoryOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+
+    std::string FTarget;
+    std::string FFileName;
+    std::string FName;
+    int FFd = -1;
+    bool FCommitted = false;
+};
+
+} // namespace
+
+std::string ResolveSymlinks(const std::string& FileName) {
+    std::string path = FileName;
+    for (int hop = 0; hop <= MaxLinks; ++hop) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(size_t(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0)
+            throw EFOpenError(FileMessage("Cannot open file", FileName, errno));
+        link.resize(size_t(n));
+        path = (!link.empty() && link[0] == '/') ? link : DirectoryOf(path) + "/" + link;
+    }
+    throw EFOpenError(FileMessage("Cannot open file", FileName, ELOOP));
+}
+
+void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
+    // 1. The file that is really replaced: the end of a chain of links.
+    std::string target = ResolveSymlinks(FileName);
+    // 2. What stands there now.
+    struct stat old;
+    bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode))
+        CreateFailed(FileName, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) {
+        WriteInPlace(target, Bytes, FileName);
+        return;
+    }
+    // 3. A new file beside it, written, flushed and renamed over it.
+    TReplacement replacement(target, exists ? &old : nullptr, FileName);
+    replacement.Write(Bytes);
+    replacement.Commit();
+}
