@@ -516,12 +516,17 @@ TQtControlPeer::TQtControlPeer(TWinControl* Control, const TCreateParams& Params
     for (bool vertical : {false, true}) {
         QScrollBar* bar = Bar(vertical);
         bar->installEventFilter(area);
-        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, vertical](int Action) {
-            Guarded([&] { ScrollAction(vertical, Action); });
+        // Through the widget's link: the widget may outlive this peer for a moment.
+        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [area, vertical](int Action) {
+            if (auto* peer = static_cast<TQtControlPeer*>(area->Peer))
+                Guarded([&] { peer->ScrollAction(vertical, Action); });
         });
     }
     FBlinkTimer = new QTimer(area);
-    QObject::connect(FBlinkTimer, &QTimer::timeout, FBlinkTimer, [this] { Blink(); });
+    QObject::connect(FBlinkTimer, &QTimer::timeout, FBlinkTimer, [area] {
+        if (auto* peer = static_cast<TQtControlPeer*>(area->Peer))
+            peer->Blink();
+    });
     Place();
 }
 

@@ -147,6 +147,8 @@ public:
     // A user action on a scroll bar, as the control hears it.
     void ScrollAction(bool Vertical, int Action);
     void ScrollEnded(bool Vertical, bool ThumbReleased);
+    // One step of the caret's blink.
+    void Blink();
 
     bool AcceptFiles() const { return FAcceptFiles; }
     // The paint handler's side: the region painted now and the context it paints on.
@@ -169,7 +171,6 @@ private:
     QScrollBar* Bar(bool Vertical) const;
     void ApplyScrollInfo(bool Vertical);
     void InvalidateCaret();
-    void Blink();
 
     TCaret FCaret;
     QTimer* FBlinkTimer = nullptr;
