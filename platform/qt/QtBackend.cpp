@@ -16,14 +16,19 @@ namespace {
 
 class TQtTimerPeer : public ITimerPeer {
 public:
-    TQtTimerPeer(TTimer* Timer, int Interval) {
-        FTimer.setInterval(Interval);
-        QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [Timer] { Timer->PerformTimer(); });
-        FTimer.start();
+    TQtTimerPeer(TTimer* Timer, int Interval) : FTimer(new QTimer) {
+        FTimer->setInterval(Interval);
+        QObject::connect(FTimer, &QTimer::timeout, FTimer, [Timer] { Timer->PerformTimer(); });
+        FTimer->start();
+    }
+    // The handler may stop or free its own timer; the QTimer goes once its signal is done.
+    ~TQtTimerPeer() override {
+        FTimer->stop();
+        FTimer->deleteLater();
     }
 
 private:
-    QTimer FTimer;
+    QTimer* FTimer;
 };
 
 struct TBoxButton {

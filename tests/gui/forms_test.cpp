@@ -248,7 +248,10 @@ TEST_F(QtForms, TimersFireThroughTheEventLoopAndReportFailures) {
     TTimer timer(nullptr);
     timer.SetInterval(5);
     timer.OnTimer = TNotifyEvent::FromFunction([&](TObject*) {
-        if (++ticks == 2)
+        ++ticks;
+        if (ticks == 1)
+            timer.SetInterval(6); // restarts the timer from inside its own handler
+        if (ticks == 2)
             throw Exception("tick failed");
     });
     EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
