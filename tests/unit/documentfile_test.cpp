@@ -1,0 +1,515 @@
+// The main window's document commands on the headless backend: New, Open, Save, Save As,
+// dropped files and the close prompt, with scripted dialogs and message boxes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/headless/HeadlessDrop.h"
+#include "support/HeadlessTest.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const Filter = "UnrealScript Files|*.uc";
+const char* const ZeroByteCaption = "Zero Byte";
+
+std::string ZeroByteText(const std::string& Path) {
+    return "The file \"" + Path +
+           "\" contains a zero byte. The text after the zero byte was not loaded, and saving "
+           "will shorten the file.";
+}
+
+std::string ReadBytes(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+class DocumentFileTest : public THeadlessTest {
+protected:
+    void SetUp() override {
+        THeadlessTest::SetUp();
+        Application->Title = "Tarvo";
+        const char* argv[] = {"tarvo"};
+        SetCommandLine(1, const_cast<char**>(argv));
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+    }
+
+    // A menu command as the menu runs it: what it raises goes to the error box.
+    void Run(TMenuItem* Item) {
+        try {
+            Item->Click();
+        } catch (...) {
+            HandleEntryPointException();
+        }
+    }
+    void Close() {
+        try {
+            Form->Close();
+        } catch (...) {
+            HandleEntryPointException();
+        }
+    }
+    // Files dropped on the editor, which hands them to the form.
+    void Drop(const std::vector<std::string>& Files) {
+        EXPECT_EQ(DropFilesOn(Form->Editor, Files), Form);
+    }
+    void ExpectPrompt(const char* Text, int Answer) {
+        Headless.ExpectMessageBox(Text, "Changes", MB_YESNOCANCEL, Answer);
+    }
+    // A change recorded as typing records it.
+    void Edit(const std::string& Line) {
+        Form->Editor->Lines()->Put(0, Line);
+        Form->Editor->UndoList()->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
+    }
+    // Loads Path (as the command line does) and edits it.
+    void EditFile(const std::string& Path, const std::string& Bytes, const std::string& Line) {
+        WriteBytes(Path, Bytes);
+        Form->LoadDocument(Path);
+        Edit(Line);
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < Form->Editor->LineCount(); ++i)
+            lines.push_back(Form->Editor->Lines()->Get(i));
+        return lines;
+    }
+
+    TTempDir Dir;
+    TfrmMain* Form = nullptr;
+};
+
+// ---- the save prompt of New, Open, a drop and closing ----------------------------------
+
+enum TCommand { cmNew, cmOpen, cmDrop, cmExit };
+const char* const CommandNames[] = {"New", "Open", "drop", "exit"};
+
+struct TPromptCase {
+    TCommand Command;
+    bool Modified;
+    bool Titled;          // the document came from a file
+    int Answer;           // to the save prompt; 0 when there is none
+    bool SaveAsCancelled; // the Save As dialog of an untitled document
+    bool Saves;
+    bool GoesOn; // the command does what it is for
+};
+
+std::string Describe(const TPromptCase& C) {
+    const char* answer = C.Answer == IDYES  ? "Yes"
+                         : C.Answer == IDNO ? "No"
+                         : C.Answer         ? "Cancel"
+                                            : "none";
+    return std::string(CommandNames[C.Command]) + (C.Modified ? " modified" : " unmodified") +
+           (C.Titled ? " titled" : " untitled") + " answer " + answer +
+           (C.SaveAsCancelled ? " Save As cancelled" : "");
+}
+
+std::vector<TPromptCase> PromptCases() {
+    std::vector<TPromptCase> cases;
+    for (TCommand c : {cmNew, cmOpen, cmDrop, cmExit}) {
+        cases.push_back({c, false, true, 0, false, false, true});
+        cases.push_back({c, true, true, IDCANCEL, false, false, false});
+        cases.push_back({c, true, true, IDNO, false, false, true});
+        cases.push_back({c, true, true, IDYES, false, true, true});
+        cases.push_back({c, true, false, IDYES, false, true, true});
+        cases.push_back({c, true, false, IDYES, true, false, false});
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, SavePromptsOfNewOpenDropAndExit) {
+    const std::string other = Dir.File("Other.uc");
+    WriteBytes(other, "class Other;\r\n\tvar int X;\r\n");
+    for (const TPromptCase& c : PromptCases()) {
+        SCOPED_TRACE(Describe(c));
+        Application->Reset();
+        Headless.ResetScript();
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+        const std::string old = Dir.File("Old.uc"), named = Dir.File("Named.uc");
+        fs::remove(named);
+        if (c.Titled)
+            EditFile(old, "old\r\n", c.Modified ? "edited" : "old");
+        else
+            Edit("edited");
+        if (!c.Modified)
+            Form->Editor->SetModified(false);
+        const std::string before = Form->FileName();
+        const char* prompt = c.Command == cmDrop   ? "Save changes first?"
+                             : c.Command == cmExit ? "Save changes before exiting?"
+                                                   : "Save changes?";
+        // 1. The script: Open asks for the file first, then the prompt and any Save As.
+        if (c.Command == cmOpen)
+            Dialogs.ExpectOpen("Open File", Filter, other);
+        if (c.Answer)
+            ExpectPrompt(prompt, c.Answer);
+        if (c.Answer == IDYES && !c.Titled) {
+            if (c.SaveAsCancelled)
+                Dialogs.ExpectSaveCancelled("Save File", Filter);
+            else
+                Dialogs.ExpectSave("Save File", Filter, named);
+        }
+        // 2. The command.
+        switch (c.Command) {
+        case cmNew:
+            Run(Form->New1);
+            break;
+        case cmOpen:
+            Run(Form->Open1);
+            break;
+        case cmDrop:
+            Drop({other});
+            break;
+        case cmExit:
+            Close();
+            break;
+        }
+        // 3. What was saved, and where.
+        EXPECT_EQ(Headless.ErrorBoxes, std::vector<std::string>{}) << "cancelling is silent";
+        std::string saved = c.Titled ? old : named;
+        if (c.Saves)
+            EXPECT_EQ(ReadBytes(saved), "edited\r\n");
+        else if (c.Titled)
+            EXPECT_EQ(ReadBytes(old), "old\r\n");
+        else
+            EXPECT_FALSE(fs::exists(named));
+        // 4. What the window shows.
+        if (!c.GoesOn) {
+            EXPECT_EQ(Lines(), std::vector<std::string>{"edited"});
+            EXPECT_TRUE(Form->Editor->GetModified());
+            EXPECT_EQ(Form->FileName(), before);
+            EXPECT_TRUE(Form->Showing());
+            EXPECT_TRUE(Form->Undo1->Enabled) << "the history stays";
+            continue;
+        }
+        switch (c.Command) {
+        case cmNew:
+            EXPECT_EQ(Lines(), std::vector<std::string>{""});
+            EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
+            EXPECT_FALSE(Form->Undo1->Enabled);
+            break;
+        case cmOpen:
+            EXPECT_EQ(Lines(), (std::vector<std::string>{"class Other;", "    var int X;"}));
+            EXPECT_EQ(Form->Caption(), "Tarvo - Other.uc");
+            break;
+        case cmDrop:
+            EXPECT_EQ(Lines(), (std::vector<std::string>{"class Other;", "\tvar int X;"}));
+            // The timer brings the caption up to date.
+            EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
+            Headless.Tick(500);
+            EXPECT_EQ(Form->Caption(), "Tarvo - Other.uc");
+            break;
+        case cmExit:
+            EXPECT_FALSE(Form->Showing());
+            continue;
+        }
+        EXPECT_FALSE(Form->Editor->GetModified());
+        EXPECT_FALSE(Form->Undo1->Enabled);
+        EXPECT_EQ(Form->FileName(), c.Command == cmNew ? "*" : other);
+        EXPECT_EQ(Headless.ExpectAllAnswered(), "");
+        EXPECT_EQ(Dialogs.ExpectAllAnswered(), "");
+    }
+}
+
+TEST_F(DocumentFileTest, CancellingTheOpenDialogChangesNothing) {
+    Edit("edited");
+    Dialogs.ExpectOpenCancelled("Open File", Filter);
+    Run(Form->Open1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"edited"});
+    EXPECT_TRUE(Form->Editor->GetModified());
+    EXPECT_TRUE(Headless.ErrorBoxes.empty());
+    ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+    EXPECT_TRUE(Dialogs.FileDialogs[0].Options.Contains(ofFileMustExist));
+}
+
+TEST_F(DocumentFileTest, SavingAnUntitledDocumentAsksForAName) {
+    Edit("edited");
+    EXPECT_EQ(Form->Caption(), "Tarvo - Untitled *");
+    // Cancelled: still untitled and modified, nothing said.
+    Dialogs.ExpectSaveCancelled("Save File", Filter);
+    Run(Form->Save1);
+    EXPECT_EQ(Form->FileName(), "*");
+    EXPECT_TRUE(Form->Editor->GetModified());
+    EXPECT_EQ(Form->Caption(), "Tarvo - Untitled *");
+    EXPECT_TRUE(Headless.ErrorBoxes.empty());
+    // Named: a name typed without extension is saved as typed.
+    std::string path = Dir.File("Plain");
+    Dialogs.ExpectSave("Save File", Filter, path);
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path), "edited\r\n");
+    EXPECT_EQ(Form->Caption(), "Tarvo - Plain");
+    EXPECT_EQ(Dialogs.FileDialogs.back().DefaultExt, "");
+    // Save As asks again even for a titled document.
+    std::string copy = Dir.File("Copy.uc");
+    Dialogs.ExpectSave("Save File", Filter, copy);
+    Run(Form->SaveAs1);
+    EXPECT_EQ(ReadBytes(copy), "edited\r\n");
+    EXPECT_EQ(Form->FileName(), copy);
+}
+
+TEST_F(DocumentFileTest, OpenTurnsEveryTabIntoFourSpaces) {
+    std::string path = Dir.File("Tabs.uc");
+    WriteBytes(path, "class Tabs;\r\n\t\r\n\tx\r\nab\tc\r\n\t\tdeep\r\nend\t\r\n");
+    Dialogs.ExpectOpen("Open File", Filter, path);
+    Run(Form->Open1);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"class Tabs;", "    ", "    x", "ab    c",
+                                                 "        deep", "end    "}));
+    EXPECT_FALSE(Form->Editor->GetModified());
+    EXPECT_FALSE(Form->Undo1->Enabled);
+    EXPECT_EQ(Form->Caption(), "Tarvo - Tabs.uc");
+    // The first change marks it; saving writes the converted text.
+    Edit("class Tabs; // edited");
+    EXPECT_EQ(Form->Caption(), "Tarvo - Tabs.uc *");
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path),
+              "class Tabs; // edited\r\n    \r\n    x\r\nab    c\r\n        deep\r\nend    \r\n");
+    EXPECT_EQ(Form->Caption(), "Tarvo - Tabs.uc");
+}
+
+TEST_F(DocumentFileTest, EveryLineIsSavedWithCrLf) {
+    const struct {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"},     {"a\nb", "a\r\nb\r\n"},           {"a\rb\r", "a\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb\r\n"}, {"a\r\n\r\nb", "a\r\n\r\nb\r\n"}, {"", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.In)));
+        std::string path = Dir.File("Ends.uc");
+        WriteBytes(path, c.In);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        Edit(Form->Editor->Lines()->Get(0));
+        Run(Form->Save1);
+        EXPECT_EQ(ReadBytes(path), c.Out);
+    }
+}
+
+TEST_F(DocumentFileTest, AZeroByteIsToldBeforeAnythingIsLost) {
+    std::string path = Dir.File("Zero.uc");
+    WriteBytes(path, std::string("abc\r\nde\0fg\r\nhij\r\n", 17));
+    // Open, a drop and the command line all warn.
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        Headless.ExpectMessageBox(ZeroByteText(path), ZeroByteCaption, MB_OK | MB_ICONWARNING,
+                                  IDOK);
+        if (how == 0) {
+            Dialogs.ExpectOpen("Open File", Filter, path);
+            Run(Form->Open1);
+        } else if (how == 1) {
+            Drop({path});
+        } else {
+            Form->LoadDocument(path);
+        }
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"abc", "de"}));
+        EXPECT_FALSE(Form->Editor->GetModified());
+        EXPECT_EQ(ReadBytes(path).size(), 17u) << "the file is untouched until a save";
+    }
+    Edit("abc");
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path), "abc\r\nde\r\n");
+}
+
+TEST_F(DocumentFileTest, Utf16SourcesGetTheZeroByteWarning) {
+    // One of each byte order from the corpus, found by its byte-order mark.
+    fs::path corpus = fs::path(TARVO_CORPUS_DIR) / "uc";
+    if (!fs::exists(corpus))
+        GTEST_SKIP() << "no corpus";
+    std::vector<std::string> found;
+    bool little = false, big = false;
+    for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+        if (!e.is_regular_file() || e.path().extension() != ".uc")
+            continue;
+        std::string head = ReadBytes(e.path().string()).substr(0, 2);
+        if (!little && head == "\xFF\xFE")
+            little = true;
+        else if (!big && head == "\xFE\xFF")
+            big = true;
+        else
+            continue;
+        found.push_back(e.path().string());
+    }
+    ASSERT_EQ(found.size(), 2u);
+    for (const std::string& path : found) {
+        SCOPED_TRACE(path);
+        Headless.ExpectMessageBox(ZeroByteText(path), ZeroByteCaption, MB_OK | MB_ICONWARNING,
+                                  IDOK);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        EXPECT_EQ(Form->FileName(), path);
+        EXPECT_EQ(Form->Editor->LineCount(), 1);
+        EXPECT_LE(Form->Editor->Lines()->Get(0).size(), 3u) << "cut at the first zero byte";
+    }
+}
+
+TEST_F(DocumentFileTest, AFailedReadLeavesTheDocumentAsItWas) {
+    fs::create_directory(Dir.Path() / "Folder.uc");
+    const std::string unreadable[] = {Dir.File("Missing.uc"), Dir.File("Folder.uc")};
+    const std::string mine = Dir.File("Mine.uc");
+    for (const std::string& bad : unreadable) {
+        for (bool drop : {false, true}) {
+            SCOPED_TRACE(bad + (drop ? " dropped" : " opened"));
+            Headless.ResetScript();
+            EditFile(mine, "mine\r\n", "edited");
+            Edit("edited again");
+            ExpectPrompt(drop ? "Save changes first?" : "Save changes?", IDNO);
+            if (drop) {
+                Drop({bad});
+            } else {
+                Dialogs.ExpectOpen("Open File", Filter, bad);
+                Run(Form->Open1);
+            }
+            ASSERT_EQ(Headless.ErrorBoxes.size(), 1u);
+            EXPECT_NE(Headless.ErrorBoxes[0].find(bad), std::string::npos);
+            EXPECT_EQ(Lines(), std::vector<std::string>{"edited again"});
+            EXPECT_EQ(Form->FileName(), mine);
+            EXPECT_TRUE(Form->Editor->GetModified());
+            EXPECT_EQ(Form->Editor->UndoList()->Count(), 2) << "the history stays";
+            // A later save writes this document to its own file, never to the bad name.
+            Run(Form->Save1);
+            EXPECT_EQ(ReadBytes(mine), "edited again\r\n");
+            EXPECT_EQ(Form->Caption(), "Tarvo - Mine.uc");
+        }
+    }
+    EXPECT_FALSE(fs::exists(Dir.File("Missing.uc")));
+}
+
+namespace {
+
+// Files may grow to Bytes only while this lives (root included); the signal is ignored.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t Bytes) {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limit = FOld;
+        limit.rlim_cur = Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld;
+    void (*FOldHandler)(int);
+};
+
+} // namespace
+
+TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
+    const std::string old = "class Old;\r\n";
+    const std::string big(64 * 1024, 'x');
+    enum { wfFull, wfFolderGone, wfTargetIsFolder };
+    for (int how : {wfFull, wfFolderGone, wfTargetIsFolder}) {
+        SCOPED_TRACE(how);
+        Headless.ResetScript();
+        fs::path sub = Dir.Path() / "sub";
+        fs::remove_all(sub);
+        fs::create_directory(sub);
+        std::string path = (sub / "Doc.uc").string();
+        EditFile(path, old, how == wfFull ? big : "edited");
+        if (how == wfFolderGone)
+            fs::remove_all(sub);
+        if (how == wfTargetIsFolder) {
+            fs::remove(path);
+            fs::create_directory(path);
+        }
+        {
+            TFileSizeLimit limit(how == wfFull ? 4096 : RLIM_INFINITY);
+            Run(Form->Save1);
+        }
+        ASSERT_EQ(Headless.ErrorBoxes.size(), 1u);
+        EXPECT_NE(Headless.ErrorBoxes[0].find(path), std::string::npos) << Headless.ErrorBoxes[0];
+        EXPECT_TRUE(Form->Editor->GetModified());
+        EXPECT_EQ(Form->Caption(), "Tarvo - Doc.uc *");
+        EXPECT_EQ(Form->FileName(), path);
+        if (how == wfFull) {
+            EXPECT_EQ(ReadBytes(path), old) << "byte for byte";
+            EXPECT_EQ(std::distance(fs::directory_iterator(sub), fs::directory_iterator()), 1)
+                << "no temporary file is left";
+        }
+        if (how == wfTargetIsFolder) {
+            EXPECT_TRUE(fs::is_directory(path));
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, AFailedSaveOnExitKeepsTheWindowOpen) {
+    std::string path = Dir.File("sub/Doc.uc");
+    fs::create_directory(Dir.Path() / "sub");
+    EditFile(path, "old\r\n", "edited");
+    fs::remove_all(Dir.Path() / "sub");
+    ExpectPrompt("Save changes before exiting?", IDYES);
+    Close();
+    EXPECT_EQ(Headless.ErrorBoxes.size(), 1u);
+    EXPECT_TRUE(Form->Showing());
+    EXPECT_TRUE(Form->Editor->GetModified());
+}
+
+TEST_F(DocumentFileTest, SavingThroughALinkReplacesItsTarget) {
+    fs::create_directory(Dir.Path() / "real");
+    std::string target = Dir.File("real/Target.uc");
+    WriteBytes(target, "old\r\n");
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("real/Target.uc", Dir.Path() / "Link.uc");
+    std::string link = Dir.File("Link.uc");
+    Dialogs.ExpectOpen("Open File", Filter, link);
+    Run(Form->Open1);
+    EXPECT_EQ(Form->Caption(), "Tarvo - Link.uc");
+    Edit("new");
+    Run(Form->Save1);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "new\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+}
+
+TEST_F(DocumentFileTest, DroppedFiles) {
+    // Several: the first is loaded after the message.
+    std::string first = Dir.File("First.uc"), second = Dir.File("Second.uc");
+    WriteBytes(first, "first\r\n");
+    WriteBytes(second, "second\r\n");
+    Headless.ExpectMessageBox(
+        "Multiple files were dropped. The first one identified will be opened.", "Tarvo", MB_OK,
+        IDOK);
+    Drop({first, second});
+    EXPECT_EQ(Lines(), std::vector<std::string>{"first"});
+    EXPECT_EQ(Form->FileName(), first);
+    // A path longer than 255 characters is taken whole.
+    fs::path deep = Dir.Path();
+    while (deep.string().size() < 300)
+        deep /= std::string(60, 'd');
+    fs::create_directories(deep);
+    std::string longPath = (deep / "Long.uc").string();
+    WriteBytes(longPath, "long\r\n");
+    Drop({longPath});
+    EXPECT_EQ(Form->FileName(), longPath);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"long"});
+    // With the editor's own dropping on, the editor takes them.
+    TkxEditorOptions options = Form->Editor->GetOptions();
+    options.Include(kxeoDropFiles);
+    Form->Editor->SetOptions(options);
+    EXPECT_EQ(DropFilesOn(Form->Editor, {first}), Form->Editor);
+    EXPECT_EQ(Form->FileName(), longPath);
+}
