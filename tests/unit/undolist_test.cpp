@@ -1,6 +1,8 @@
 // The undo and redo lists and the editor's view of them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/kxCustomEdit.h"
 
 namespace {
@@ -128,4 +130,49 @@ TEST_F(UndoListTest, DeleteChangeIgnoresBadIndexes) {
     EXPECT_EQ(Edit.UndoList()->Count(), 2);
     Edit.UndoList()->DeleteChange(0);
     EXPECT_EQ(Edit.UndoList()->Count(), 1);
+}
+
+TEST_F(UndoListTest, APushReportsModifiedOnceAndOnChangeSeesItSet) {
+    struct TRecorder {
+        TkxCustomEdit* Edit = nullptr;
+        int ModifiedReports = 0;
+        std::vector<bool> ModifiedInOnChange;
+        void OnStatus(TObject*, TkxStatusChanges Changes) {
+            if (Changes.Contains(chgModified))
+                ++ModifiedReports;
+        }
+        void OnChange(TObject*) { ModifiedInOnChange.push_back(Edit->GetModified()); }
+    } r;
+    r.Edit = &Edit;
+    Edit.OnStatusChange = TStatusChangeEvent::Bind<&TRecorder::OnStatus>(&r);
+    Edit.OnChange = TNotifyEvent::Bind<&TRecorder::OnChange>(&r);
+    Push(Edit.UndoList(), 2);
+    EXPECT_EQ(r.ModifiedReports, 1) << "only the change of the value is reported";
+    EXPECT_EQ(r.ModifiedInOnChange, (std::vector<bool>{true, true}));
+}
+
+TEST_F(UndoListTest, MaxUndoAndClearingTheHistoryReachBothLists) {
+    Edit.SetMaxUndo(2);
+    Push(Edit.RedoList(), 3);
+    EXPECT_EQ(Edit.RedoList()->Count(), 2);
+    Push(Edit.UndoList(), 1);
+    Edit.ClearUndoHistory();
+    EXPECT_EQ(Edit.UndoList()->Count(), 0);
+    EXPECT_EQ(Edit.RedoList()->Count(), 0);
+    EXPECT_FALSE(Edit.CanRedo());
+}
+
+TEST_F(UndoListTest, ARecordTellsNoTextFromEmptyText) {
+    TUndoList* list = Edit.UndoList();
+    list->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
+    list->PushChange(urDelete, Point(1, 1), Point(1, 1), "", smNormal);
+    TPoint s, e;
+    TSelectionMode mode;
+    std::string text = "stale";
+    bool hasText = false;
+    EXPECT_EQ(list->PopChange(s, e, mode, text, &hasText), urDelete);
+    EXPECT_TRUE(hasText);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(list->PopChange(s, e, mode, text, &hasText), urInsert);
+    EXPECT_FALSE(hasText);
 }
