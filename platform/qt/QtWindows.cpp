@@ -98,6 +98,19 @@ QString LabelText(const std::string& Caption) {
     return QStringFromCp1252(text);
 }
 
+// The local files of a drop, as 8-bit paths.
+std::vector<std::string> DroppedFiles(const QMimeData* Data) {
+    std::vector<std::string> files;
+    for (const QUrl& url : Data->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+    return files;
+}
+
+bool HasFiles(const QMimeData* Data) {
+    return !DroppedFiles(Data).empty();
+}
+
 void RunMenuItem(TMenuItem* Item) {
     Guarded([&] { Item->Click(); });
 }
@@ -476,27 +489,30 @@ void TQtControlWidget::inputMethodEvent(QInputMethodEvent* E) {
     }
 }
 
+// A control that does not take files leaves the drop to the window around it.
 void TQtControlWidget::dragEnterEvent(QDragEnterEvent* E) {
     auto* peer = static_cast<TQtControlPeer*>(Peer);
-    if (peer && peer->AcceptFiles() && E->mimeData()->hasUrls())
+    if (peer && peer->AcceptFiles() && HasFiles(E->mimeData()))
         E->acceptProposedAction();
+    else
+        E->ignore();
 }
 
 void TQtControlWidget::dragMoveEvent(QDragMoveEvent* E) {
     auto* peer = static_cast<TQtControlPeer*>(Peer);
-    if (peer && peer->AcceptFiles() && E->mimeData()->hasUrls())
+    if (peer && peer->AcceptFiles() && HasFiles(E->mimeData()))
         E->acceptProposedAction();
+    else
+        E->ignore();
 }
 
 void TQtControlWidget::dropEvent(QDropEvent* E) {
-    if (!Control)
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    std::vector<std::string> files = DroppedFiles(E->mimeData());
+    if (!Control || !peer || !peer->AcceptFiles() || files.empty()) {
+        E->ignore();
         return;
-    std::vector<std::string> files;
-    for (const QUrl& url : E->mimeData()->urls())
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toLocal8Bit().toStdString());
-    if (files.empty())
-        return;
+    }
     E->acceptProposedAction();
     QPoint p = E->position().toPoint();
     Control->PerformDropFiles(files, p.x(), p.y());
@@ -507,7 +523,6 @@ TQtControlPeer::TQtControlPeer(TWinControl* Control, const TCreateParams& Params
     TQtControlWidget* area = Area();
     bool framed = (Params.Style & WS_BORDER) || (Params.ExStyle & WS_EX_CLIENTEDGE);
     area->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
-    area->setAcceptDrops(true);
     FHasVert = Params.Style & WS_VSCROLL;
     FHasHorz = Params.Style & WS_HSCROLL;
     // Until the control says otherwise a bar has nothing to scroll and stays hidden.
@@ -813,6 +828,10 @@ void TQtControlPeer::SetCursor(TCursor Cursor) {
 
 void TQtControlPeer::SetAcceptFiles(bool Accept) {
     FAcceptFiles = Accept;
+    if (FWidget) {
+        Area()->setAcceptDrops(Accept);
+        Area()->viewport()->setAcceptDrops(Accept);
+    }
 }
 
 // ---- forms ---------------------------------------------------------------------------
@@ -827,6 +846,31 @@ void TQtFormWidget::closeEvent(QCloseEvent* E) {
 }
 
 TQtClientArea::TQtClientArea(QWidget* Parent) : QWidget(Parent) {}
+
+void TQtClientArea::dragEnterEvent(QDragEnterEvent* E) {
+    if (Control && acceptDrops() && HasFiles(E->mimeData()))
+        E->acceptProposedAction();
+    else
+        E->ignore();
+}
+
+void TQtClientArea::dragMoveEvent(QDragMoveEvent* E) {
+    if (Control && acceptDrops() && HasFiles(E->mimeData()))
+        E->acceptProposedAction();
+    else
+        E->ignore();
+}
+
+void TQtClientArea::dropEvent(QDropEvent* E) {
+    std::vector<std::string> files = DroppedFiles(E->mimeData());
+    if (!Control || !acceptDrops() || files.empty()) {
+        E->ignore();
+        return;
+    }
+    E->acceptProposedAction();
+    QPoint at = E->position().toPoint();
+    Control->PerformDropFiles(files, at.x(), at.y());
+}
 
 void TQtClientArea::resizeEvent(QResizeEvent* E) {
     QWidget::resizeEvent(E);
@@ -851,7 +895,6 @@ void TQtClientArea::keyPressEvent(QKeyEvent* E) {
 
 TQtFormPeer::TQtFormPeer(TForm* Form, const TCreateParams& Params)
     : TQtWindowPeer(Form, new TQtFormWidget), FForm(Form) {
-    (void)Params;
     QMainWindow* window = Window();
     FClient = new TQtClientArea(window);
     FClient->Control = Form;
@@ -859,6 +902,7 @@ TQtFormPeer::TQtFormPeer(TForm* Form, const TCreateParams& Params)
     FClient->setFocusPolicy(Qt::NoFocus);
     window->setCentralWidget(FClient);
     window->menuBar()->setNativeMenuBar(false);
+    FClient->setAcceptDrops(Params.ExStyle & WS_EX_ACCEPTFILES);
     if (Form->BorderStyle == bsDialog)
         window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint);
@@ -886,6 +930,11 @@ void TQtFormPeer::PropertiesChanged() {
     FClient->setPalette(palette);
     FClient->setAutoFillBackground(true);
     FClient->setFont(QFontFromTFont(*FForm->Font()));
+}
+
+void TQtFormPeer::SetAcceptFiles(bool Accept) {
+    if (FClient)
+        FClient->setAcceptDrops(Accept);
 }
 
 void TQtFormPeer::SetBounds(int Left, int Top, int Width, int Height) {

@@ -202,6 +202,10 @@ protected:
     void resizeEvent(QResizeEvent* E) override;
     // Keys no child took: the form's shortcuts, default and cancel buttons.
     void keyPressEvent(QKeyEvent* E) override;
+    // Files dropped on the form (WS_EX_ACCEPTFILES) reach its DropFiles.
+    void dragEnterEvent(QDragEnterEvent* E) override;
+    void dragMoveEvent(QDragMoveEvent* E) override;
+    void dropEvent(QDropEvent* E) override;
 };
 
 class TQtFormPeer : public TQtWindowPeer, public IFormPeer {
@@ -214,6 +218,7 @@ public:
     void SetBounds(int Left, int Top, int Width, int Height) override;
     void SetParentWindow(IWindowPeer* Parent) override { (void)Parent; }
     void PropertiesChanged() override;
+    void SetAcceptFiles(bool Accept) override;
 
     void ShowWindow(bool Visible) override;
     bool WindowVisible() const override;

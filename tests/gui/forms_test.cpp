@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -459,4 +460,44 @@ TEST_F(QtForms, QtKeysBecomeVirtualKeysAndCharacters) {
         EXPECT_EQ(key, c.Key) << c.QtKey;
         EXPECT_EQ(CharFromQt(event, key, ShiftFromQt(c.Mods)), c.Char) << c.QtKey;
     }
+}
+
+namespace {
+
+class TDropForm : public TForm {
+public:
+    explicit TDropForm(TComponent* AOwner) : TForm(AOwner) {
+        Editor = new TKeyRecorder(this);
+        Editor->SetParent(this);
+        Editor->Align = alClient;
+    }
+    TKeyRecorder* Editor;
+    std::vector<std::string> Dropped;
+
+protected:
+    void CreateParams(TCreateParams& Params) override {
+        TForm::CreateParams(Params);
+        Params.ExStyle |= WS_EX_ACCEPTFILES;
+    }
+    void DropFiles(const std::vector<std::string>& Files, int, int) override { Dropped = Files; }
+};
+
+} // namespace
+
+TEST_F(QtForms, FilesDroppedOnTheWindowReachTheFormThatTakesThem) {
+    auto* form = new TDropForm(Application);
+    form->Show();
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(form->Editor))->viewport();
+    QWidget* client = QtClientWidgetOf(form);
+    // The editor takes no files, so the drop target under the pointer is the form's.
+    EXPECT_FALSE(viewport->acceptDrops());
+    EXPECT_TRUE(client->acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/x/Actor.uc"), QUrl::fromLocalFile("/x/Pawn.uc")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &drop);
+    EXPECT_EQ(form->Dropped, (std::vector<std::string>{"/x/Actor.uc", "/x/Pawn.uc"}));
 }
