@@ -564,7 +564,9 @@ QRect TQtControlPeer::CaretRect() const {
 }
 
 void TQtControlPeer::InvalidateCaret() {
-    if (FWidget && FCaret.Exists)
+    // Inside a paint the control hides and shows the caret around its drawing; the paint
+    // event draws the caret over the result, and an update from there would paint forever.
+    if (FWidget && FCaret.Exists && !FPaintDC)
         Area()->viewport()->update(CaretRect());
 }
 

@@ -1,0 +1,180 @@
+// The editor in a real Qt window (offscreen), rendered to images: selection colours per
+// text cell, the right-edge line, the overwrite caret block and a window that settles.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <string>
+
+#include "editor/kxCustomEdit.h"
+#include "editor/kxSupportClasses.h"
+#include "platform/Forms.h"
+#include "platform/qt/QtWindows.h"
+#include "support/GuiTest.h"
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Navy = qRgb(0, 0, 128);
+const QRgb Silver = qRgb(192, 192, 192);
+
+class TEditorForm : public TForm {
+public:
+    explicit TEditorForm(TComponent* AOwner) : TForm(AOwner) {
+        Editor = new TkxCustomEdit(this);
+        Editor->SetParent(this);
+        Editor->Align = alClient;
+        Editor->SetColor(clWhite);
+        Editor->Font()->SetColor(clBlack);
+        Editor->Font()->SetHeight(-16);
+        Editor->SelectedColor()->SetBackground(clNavy);
+        Editor->SelectedColor()->SetForeground(clYellow);
+        Editor->OnPaint = TPaintEvent::FromFunction([this](TObject*, TCanvas*) { ++Paints; });
+    }
+    TkxCustomEdit* Editor;
+    int Paints = 0;
+};
+
+class QtEditorRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QApplication::setCursorFlashTime(0); // no blinking: the caret stays on
+        Form = new TEditorForm(Application);
+        Form->SetClientSize(1000, 400);
+        std::string text;
+        for (int i = 0; i < 30; ++i)
+            text += "abcdefghijklmnopqrstuvwxyz0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
+        Form->Editor->SetText(text);
+        Form->Show();
+        Window = QtWidgetOf(Form);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+        auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor));
+        ASSERT_NE(area, nullptr);
+        Viewport = area->viewport();
+        Edit = Form->Editor;
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        Application->DestroyComponents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QImage Render() {
+        QCoreApplication::processEvents();
+        return Viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    int CellLeft(int Column) const { return (Column - 1) * Edit->CellWidth() + Edit->TextOrigin(); }
+    int LineTop(int Line) const { return (Line - Edit->TopLine()) * Edit->LineHeight(); }
+
+    TEditorForm* Form = nullptr;
+    QWidget* Window = nullptr;
+    QWidget* Viewport = nullptr;
+    TkxCustomEdit* Edit = nullptr;
+};
+
+} // namespace
+
+TEST_F(QtEditorRender, SelectedCellsAndOnlyTheyHaveTheSelectionColours) {
+    Edit->SetSelectionStart(Point(5, 2));
+    Edit->SetSelectionEnd(Point(12, 4));
+    QImage image = Render();
+    auto selected = [](int Line, int Column) {
+        if (Line == 2)
+            return Column >= 5;
+        if (Line == 3)
+            return true;
+        if (Line == 4)
+            return Column < 12;
+        return false;
+    };
+    int cw = Edit->CellWidth();
+    int lh = Edit->LineHeight();
+    for (int line = 1; line <= 6; ++line)
+        for (int column = 1; column <= 70; ++column) {
+            int left = CellLeft(column);
+            int top = LineTop(line);
+            // Count the cell's background pixels of each kind.
+            int navy = 0, white = 0;
+            for (int y = top; y < top + lh; ++y)
+                for (int x = left; x < left + cw; ++x) {
+                    QRgb p = image.pixel(x, y);
+                    navy += p == Navy;
+                    white += p == White;
+                }
+            if (selected(line, column)) {
+                EXPECT_EQ(white, 0) << "line " << line << " column " << column;
+                EXPECT_GT(navy, cw * lh / 2) << "line " << line << " column " << column;
+            } else {
+                EXPECT_EQ(navy, 0) << "line " << line << " column " << column;
+                EXPECT_GT(white, cw * lh / 2) << "line " << line << " column " << column;
+            }
+        }
+}
+
+TEST_F(QtEditorRender, TheRightEdgeIsOnePixelAtColumn80) {
+    ASSERT_GT(Edit->VisibleColumnCount(), 82);
+    QImage image = Render();
+    int x = 80 * Edit->CellWidth() + Edit->TextOrigin();
+    // Every line of the window, below the text too (lines are 65 characters long).
+    for (int y = 0; y < image.height(); ++y) {
+        ASSERT_EQ(image.pixel(x, y), Silver) << "y " << y;
+        ASSERT_EQ(image.pixel(x - 1, y), White) << "y " << y;
+        ASSERT_EQ(image.pixel(x + 1, y), White) << "y " << y;
+    }
+}
+
+TEST_F(QtEditorRender, TheOverwriteCaretBlockCoversOneCell) {
+    Edit->SetInsertMode(false);
+    Edit->SetCaretPoint(Point(37, 2)); // the space between the digits and the capitals
+    Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return Edit->EditState().Contains(esCaretShown); }));
+    QImage on = Render();
+    TkxEditorOptions options = Edit->GetOptions();
+    options.Include(kxeoNoCaret);
+    Edit->SetOptions(options);
+    Edit->HideTextCaret();
+    QImage off = Render();
+    // Exactly the block differs: one cell wide, the line height less two, one pixel down.
+    QRect block(CellLeft(37), LineTop(2) + 1, Edit->CellWidth(), Edit->LineHeight() - 2);
+    QRect changed;
+    for (int y = 0; y < on.height(); ++y)
+        for (int x = 0; x < on.width(); ++x)
+            if (on.pixel(x, y) != off.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    EXPECT_EQ(changed, block);
+    EXPECT_EQ(off.pixel(block.center()), White);
+    EXPECT_NE(on.pixel(block.center()), White);
+}
+
+TEST_F(QtEditorRender, AnIdleWindowStopsPainting) {
+    Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return Edit->Focused(); }));
+    QTest::qWait(100);
+    int before = Form->Paints;
+    QTest::qWait(300);
+    EXPECT_EQ(Form->Paints, before);
+}
+
+TEST_F(QtEditorRender, ScrollBarsCarryTheViewAndTheirActionsScroll) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Edit));
+    QScrollBar* vbar = area->verticalScrollBar();
+    Edit->SetText("one line\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(vbar->isVisible());
+    EXPECT_FALSE(vbar->isEnabled()) << "one line fits the window: disabled, not hidden";
+    std::string more;
+    for (int i = 0; i < 200; ++i)
+        more += "line\r\n";
+    Edit->SetText(more);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(vbar->isEnabled());
+    vbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Edit->TopLine(), 2);
+    vbar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Edit->TopLine(), 2 + Edit->VisibleLineCount());
+    EXPECT_EQ(vbar->value(), Edit->TopLine());
+    vbar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(Edit->TopLine(), 1);
+}
