@@ -9,6 +9,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindows.h"
 
@@ -136,6 +137,7 @@ void FillSystemColorsFromPalette() {
 
 TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     SetPopupHandler(&QtPopup);
+    SetDialogService(QtDialogService());
     FillSystemColorsFromPalette();
     // Only the main form's closing ends the loop, through Application->Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -143,6 +145,8 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
 
 TQtBackend::~TQtBackend() {
     SetPopupHandler(nullptr);
+    if (DialogService() == QtDialogService())
+        SetDialogService(nullptr);
     SetBackend(FPrevious);
 }
 

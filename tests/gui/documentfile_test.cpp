@@ -1,0 +1,137 @@
+// The main window's files on the Qt backend: a drop on the window, the open and save
+// dialogs.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <string>
+#include <vector>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/SysUtils.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtWindows.h"
+#include "support/GuiTest.h"
+
+namespace {
+
+class QtDocumentFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Application->Title = "Tarvo";
+        const char* argv[] = {"tarvo"};
+        SetCommandLine(1, const_cast<char**>(argv));
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+    }
+    void TearDown() override {
+        Application->DestroyComponents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::string WriteFile(const char* Name, const QByteArray& Bytes) {
+        QString path = Dir.filePath(Name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return path.toStdString();
+    }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < Form->Editor->LineCount(); ++i)
+            lines.push_back(Form->Editor->Lines()->Get(i));
+        return lines;
+    }
+
+    QTemporaryDir Dir;
+    TfrmMain* Form = nullptr;
+};
+
+} // namespace
+
+TEST_F(QtDocumentFiles, AFileDroppedOnTheEditorIsLoadedByTheWindow) {
+    std::string path = WriteFile("Dropped.uc", "class Dropped;\r\n\tvar int X;\r\n");
+    // The drop lands on the editor's viewport, which covers the client area; the editor
+    // takes no files itself, so the window's drop target receives them.
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor))->viewport();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(Form->FileName(), path);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"class Dropped;", "\tvar int X;"}));
+    EXPECT_FALSE(Form->Editor->GetModified());
+    // The refresh timer brings the title up to date.
+    QWidget* window = QtWidgetOf(Form);
+    EXPECT_TRUE(WaitFor([&] { return window->windowTitle() == "Tarvo - Dropped.uc"; }, 2000))
+        << window->windowTitle().toStdString();
+}
+
+TEST_F(QtDocumentFiles, TheOpenDialogAsksForAnExistingUnrealScriptFile) {
+    std::string path = WriteFile("Opened.uc", "a\tb\r\n");
+    QString title, filters;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters().join(";;");
+        mode = dialog->fileMode();
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Form->Open1->Click();
+    EXPECT_EQ(title.toStdString(), "Open File");
+    EXPECT_EQ(filters.toStdString(), "UnrealScript Files (*.uc)");
+    EXPECT_EQ(mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(Form->FileName(), path);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"a    b"});
+}
+
+TEST_F(QtDocumentFiles, TheSaveDialogTakesANameAsTyped) {
+    QString title;
+    bool suffix = true, confirms = true;
+    std::string path = Dir.filePath("Plain").toStdString();
+    Form->Editor->UndoList()->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        suffix = !dialog->defaultSuffix().isEmpty();
+        confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Form->SaveAs1->Click();
+    EXPECT_EQ(title.toStdString(), "Save File");
+    EXPECT_FALSE(suffix) << "no default extension";
+    EXPECT_FALSE(confirms) << "the component does not ask to confirm";
+    EXPECT_EQ(Form->FileName(), path);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(Form->Editor->GetModified());
+}
+
+TEST(QtNameFilters, PairsBecomeQtFilters) {
+    const struct {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"UnrealScript Files|*.uc", "UnrealScript Files (*.uc)"},
+        {"Sources|*.uc;*.uci|All files|*", "Sources (*.uc *.uci);;All files (*)"},
+        {"", ""},
+        {"Odd", "Odd"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtNameFilters(c.In).toStdString(), c.Out) << c.In;
+}
