@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ClosingUnchangedAsksNothing) {
 }
 
 TEST_F(MainWindowTest, HelpTopicsShowsItsText) {
-    TfrmMain* form = Start();
+    Start();
     Headless.ExpectMessageBox(
         "Keyboard commands are identical to the standardized Windows hotkeys.\r\r"
         "Using this program is just like using Notepad.\r\r"
