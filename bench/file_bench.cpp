@@ -1,0 +1,149 @@
+// The main window's Open (read, split, tab conversion, range scan) and Save (join, atomic
+// write with flush) of the 50 MB sample, in time and in peak memory against the file size.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "support/SampleSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int64_t StatusKiB(const std::string& Field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(Field + ":", 0) == 0) {
+            std::istringstream in(line.substr(Field.size() + 1));
+            int64_t kib = 0;
+            in >> kib;
+            return kib;
+        }
+    return -1;
+}
+
+// Lets the high-water mark start again from the current resident size.
+bool ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// The sample, and a copy whose four-space indents are tabs, so that Open has tabs to turn.
+struct TFiles {
+    fs::path Dir = fs::temp_directory_path() / ("tarvo-file-bench-" + std::to_string(::getpid()));
+    std::string Spaces = Sample().Name();
+    std::string Tabs;
+    std::string Saved;
+    int64_t TabCount = 0;
+    TFiles() {
+        fs::create_directories(Dir);
+        Tabs = (Dir / "Tabs.uc").string();
+        Saved = (Dir / "Saved.uc").string();
+        std::ifstream in(Spaces, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string text = s.str(), out;
+        out.reserve(text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 4, "    ") == 0 &&
+                (i == 0 || text[i - 1] == '\n' || text[i - 1] == '\t')) {
+                out += '\t';
+                ++TabCount;
+                i += 3;
+            } else {
+                out += text[i];
+            }
+        }
+        std::ofstream(Tabs, std::ios::binary) << out;
+    }
+    ~TFiles() { fs::remove_all(Dir); }
+};
+
+struct TWindow {
+    THeadlessBackend Backend;
+    TfrmMain* Form;
+    TFiles Files;
+    TWindow() {
+        Application->Title = "Tarvo";
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+    }
+};
+
+TWindow& Window() {
+    static TWindow* window = new TWindow;
+    return *window;
+}
+
+void BM_Open50MB(benchmark::State& State) {
+    TWindow& w = Window();
+    const std::string& name = State.range(0) ? w.Files.Tabs : w.Files.Spaces;
+    int64_t size = int64_t(fs::file_size(name));
+    double peak = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        w.Form->NewDocument();
+        malloc_trim(0);
+        bool reset = ResetPeak();
+        int64_t before = StatusKiB("VmRSS");
+        State.ResumeTiming();
+
+        w.Form->LoadDocument(name, true);
+
+        State.PauseTiming();
+        if (reset)
+            peak = std::max(peak, double(StatusKiB("VmHWM") - before) * 1024 / double(size));
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(State.iterations() * size);
+    State.counters["MB"] = double(size) / 1e6;
+    State.counters["lines"] = w.Form->Editor->LineCount();
+    State.counters["tabs"] = State.range(0) ? double(w.Files.TabCount) : 0;
+    State.counters["peak_over_file_size"] = peak;
+}
+BENCHMARK(BM_Open50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Save50MB(benchmark::State& State) {
+    TWindow& w = Window();
+    // A copy of the sample is the document, saved over itself each time.
+    fs::copy_file(w.Files.Spaces, w.Files.Saved, fs::copy_options::overwrite_existing);
+    w.Form->LoadDocument(w.Files.Saved);
+    double peak = 0;
+    int64_t size = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        malloc_trim(0);
+        bool reset = ResetPeak();
+        int64_t before = StatusKiB("VmRSS");
+        State.ResumeTiming();
+
+        w.Form->SaveDocument();
+
+        State.PauseTiming();
+        if (reset)
+            peak = std::max(peak, double(StatusKiB("VmHWM") - before) * 1024 /
+                                      double(fs::file_size(w.Form->FileName())));
+        size = int64_t(fs::file_size(w.Form->FileName()));
+        State.ResumeTiming();
+    }
+    State.SetBytesProcessed(State.iterations() * size);
+    State.counters["MB"] = double(size) / 1e6;
+    State.counters["peak_over_file_size"] = peak;
+}
+BENCHMARK(BM_Save50MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
