@@ -132,8 +132,9 @@ void THeadlessWindow::ClearRecord() {
     ScrollInfoCount = 0;
 }
 
-std::string THeadlessWindow::Paint(const TRect& Clip) {
+std::string THeadlessWindow::Paint(const TRect& Clip, bool Record) {
     THeadlessDeviceContext dc;
+    dc.Recording = Record;
     FPaintDC = &dc;
     FControl->PerformPaint(Clip);
     FPaintDC = nullptr;

@@ -62,8 +62,8 @@ public:
     void ClearRecord();
 
     // ---- painting: the control paints Clip into a recording device context ---------------
-    // Returns the record of the draw calls.
-    std::string Paint(const TRect& Clip);
+    // Returns the record of the draw calls (nothing when Record is off, for benchmarks).
+    std::string Paint(const TRect& Clip, bool Record = true);
     IDeviceContext* PaintDC() override { return FPaintDC; }
 
     // ---- caret ----------------------------------------------------------------------------

@@ -274,6 +274,9 @@ TQtControlWidget::TQtControlWidget(QWidget* Parent) : QAbstractScrollArea(Parent
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // The paint event covers every pixel it is given, so a scroll may move the pixels
+    // instead of repainting the whole viewport.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
