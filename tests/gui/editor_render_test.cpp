@@ -5,8 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "editor/kxCustomEdit.h"
@@ -177,4 +179,40 @@ TEST_F(QtEditorRender, ScrollBarsCarryTheViewAndTheirActionsScroll) {
     EXPECT_EQ(vbar->value(), Edit->TopLine());
     vbar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_EQ(Edit->TopLine(), 1);
+}
+
+// What the window shows after scrolls (moved pixels plus the bands painted anew) equals a
+// fresh paint of the whole view.
+TEST_F(QtEditorRender, ScrolledPixelsEqualAFreshPaint) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "line " + std::to_string(i) + " \"s\" // c " + std::string(size_t(i % 50), '=') +
+                "\r\n";
+    Edit->SetText(text);
+    Edit->Gutter()->SetShowLineNumbers(true);
+    QCoreApplication::processEvents();
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        QPoint at = Viewport->mapTo(Window, QPoint(0, 0));
+        QImage screen = Window->screen()->grabWindow(Window->winId()).toImage();
+        return screen.copy(QRect(at, Viewport->size())).convertToFormat(QImage::Format_RGB32);
+    };
+    struct TStep {
+        const char* Name;
+        std::function<void()> Do;
+    };
+    const TStep steps[] = {
+        {"wheel down", [&] { Edit->PerformMouseWheel(-120, {}, 5, 5); }},
+        {"line down", [&] { Edit->PerformScroll(true, SB_LINEDOWN, 0); }},
+        {"line up", [&] { Edit->PerformScroll(true, SB_LINEUP, 0); }},
+        {"page down", [&] { Edit->PerformScroll(true, SB_PAGEDOWN, 0); }},
+        {"top line minus 5", [&] { Edit->SetTopLine(Edit->TopLine() - 5); }},
+    };
+    int top = Edit->TopLine();
+    for (const TStep& s : steps) {
+        s.Do();
+        ASSERT_NE(Edit->TopLine(), top) << s.Name;
+        top = Edit->TopLine();
+        EXPECT_TRUE(shown() == Render()) << s.Name;
+    }
 }
