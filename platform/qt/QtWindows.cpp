@@ -850,6 +850,35 @@ void TQtFormWidget::closeEvent(QCloseEvent* E) {
         Guarded([&] { form->Close(); });
 }
 
+// Drops on the frame's own parts (the menu bar) reach the form as well, at the point in
+// its client area.
+void TQtFormWidget::dragEnterEvent(QDragEnterEvent* E) {
+    if (Control && acceptDrops() && HasFiles(E->mimeData()))
+        E->acceptProposedAction();
+    else
+        E->ignore();
+}
+
+void TQtFormWidget::dragMoveEvent(QDragMoveEvent* E) {
+    if (Control && acceptDrops() && HasFiles(E->mimeData()))
+        E->acceptProposedAction();
+    else
+        E->ignore();
+}
+
+void TQtFormWidget::dropEvent(QDropEvent* E) {
+    std::vector<std::string> files = DroppedFiles(E->mimeData());
+    if (!Control || !acceptDrops() || files.empty()) {
+        E->ignore();
+        return;
+    }
+    E->acceptProposedAction();
+    QPoint at = E->position().toPoint();
+    if (QWidget* client = centralWidget())
+        at = client->mapFrom(this, at);
+    Control->PerformDropFiles(files, at.x(), at.y());
+}
+
 TQtClientArea::TQtClientArea(QWidget* Parent) : QWidget(Parent) {}
 
 void TQtClientArea::dragEnterEvent(QDragEnterEvent* E) {
@@ -907,7 +936,7 @@ TQtFormPeer::TQtFormPeer(TForm* Form, const TCreateParams& Params)
     FClient->setFocusPolicy(Qt::NoFocus);
     window->setCentralWidget(FClient);
     window->menuBar()->setNativeMenuBar(false);
-    FClient->setAcceptDrops(Params.ExStyle & WS_EX_ACCEPTFILES);
+    SetAcceptFiles(Params.ExStyle & WS_EX_ACCEPTFILES);
     if (Form->BorderStyle == bsDialog)
         window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint);
@@ -940,6 +969,8 @@ void TQtFormPeer::PropertiesChanged() {
 void TQtFormPeer::SetAcceptFiles(bool Accept) {
     if (FClient)
         FClient->setAcceptDrops(Accept);
+    if (FWidget)
+        FWidget->setAcceptDrops(Accept);
 }
 
 void TQtFormPeer::SetBounds(int Left, int Top, int Width, int Height) {

@@ -192,6 +192,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* E) override;
+    void dragEnterEvent(QDragEnterEvent* E) override;
+    void dragMoveEvent(QDragMoveEvent* E) override;
+    void dropEvent(QDropEvent* E) override;
 };
 
 class TQtClientArea : public QWidget, public TQtLinked {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -57,25 +58,30 @@ protected:
 
 } // namespace
 
-TEST_F(QtDocumentFiles, AFileDroppedOnTheEditorIsLoadedByTheWindow) {
+TEST_F(QtDocumentFiles, AFileDroppedAnywhereOnTheWindowIsLoaded) {
     std::string path = WriteFile("Dropped.uc", "class Dropped;\r\n\tvar int X;\r\n");
-    // The drop lands on the editor's viewport, which covers the client area; the editor
-    // takes no files itself, so the window's drop target receives them.
+    // The editor's viewport covers the client area; the editor takes no files itself, so
+    // the drop goes on to the window. The menu bar belongs to the window too.
     QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor))->viewport();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    EXPECT_EQ(Form->FileName(), path);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"class Dropped;", "\tvar int X;"}));
-    EXPECT_FALSE(Form->Editor->GetModified());
-    // The refresh timer brings the title up to date.
-    QWidget* window = QtWidgetOf(Form);
-    EXPECT_TRUE(WaitFor([&] { return window->windowTitle() == "Tarvo - Dropped.uc"; }, 2000))
-        << window->windowTitle().toStdString();
+    auto* window = qobject_cast<QMainWindow*>(QtWidgetOf(Form));
+    ASSERT_NE(window, nullptr);
+    for (QWidget* target : {viewport, static_cast<QWidget*>(window->menuBar())}) {
+        SCOPED_TRACE(target->metaObject()->className());
+        Form->NewDocument();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(20, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(Form->FileName(), path);
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"class Dropped;", "\tvar int X;"}));
+        EXPECT_FALSE(Form->Editor->GetModified());
+        // The refresh timer brings the title up to date.
+        EXPECT_TRUE(WaitFor([&] { return window->windowTitle() == "Tarvo - Dropped.uc"; }, 2000))
+            << window->windowTitle().toStdString();
+    }
 }
 
 TEST_F(QtDocumentFiles, TheOpenDialogAsksForAnExistingUnrealScriptFile) {
