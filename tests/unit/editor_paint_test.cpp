@@ -2,6 +2,7 @@
 // (8 x 16 cells; the text area starts at x = 32 behind a gutter of 30 pixels).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -492,4 +493,45 @@ TEST_F(EditorRunTest, TheUnrealScriptHighlighterColoursItsTokens) {
                  "font normal\n"
                  "text (131,0,167,16) \"// c\" gray/white at 131,0\n"
                  "text (167,0,192,16) \"\" gray/white\n");
+}
+
+TEST_F(EditorPaintTest, InvalidationRectangles) {
+    std::string text;
+    for (int i = 1; i <= 10; ++i)
+        text += "x\r\n";
+    Open(text); // 3 lines of 16 pixels, 112 wide, gutter 30
+    Edit->SetTopLine(2);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Do;
+        std::vector<TRect> Expected;
+    };
+    const TCase cases[] = {
+        {"all text", [&] { Edit->InvalidateLines(-1, -1); }, {Rect(30, 0, 112, 48)}},
+        {"lines 5..3", [&] { Edit->InvalidateLines(5, 3); }, {Rect(30, 16, 112, 64)}},
+        {"above the window", [&] { Edit->InvalidateLines(1, 1); }, {}},
+        {"whole gutter", [&] { Edit->InvalidateGutterLines(-1, -1); }, {Rect(0, 0, 30, 48)}},
+        {"gutter of line 2", [&] { Edit->InvalidateGutterLines(2, 2); }, {Rect(0, 0, 30, 16)}},
+        {"line 3", [&] { Edit->InvalidateLine(3); }, {Rect(0, 16, 112, 32)}},
+        {"line 1", [&] { Edit->InvalidateLine(1); }, {}},
+        {"line 6", [&] { Edit->InvalidateLine(6); }, {}},
+        {"a mark moving from line 3 to 4",
+         [&] {
+             TMark* m = new TMark(Edit.get());
+             m->SetLine(3);
+             m->SetVisible(true);
+             Edit->Marks()->Add(m);
+             Window->ClearRecord();
+             m->SetLine(4);
+         },
+         {Rect(0, 16, 30, 32), Rect(0, 32, 30, 48)}},
+    };
+    for (const TCase& c : cases) {
+        Window->ClearRecord();
+        c.Do();
+        std::vector<TRect> got;
+        for (const auto& inv : Window->Invalidations)
+            got.push_back(inv.R);
+        EXPECT_EQ(got, c.Expected) << c.Name;
+    }
 }
