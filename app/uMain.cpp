@@ -1,5 +1,7 @@
 #include "app/uMain.h"
 
+#include <memory>
+
 #include "app/uAbout.h"
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
@@ -306,14 +308,9 @@ void TfrmMain::HelpTopics1Click(TObject*) {
 }
 
 void TfrmMain::About1Click(TObject*) {
-    auto* about = new TfrmAbout(Application);
-    try {
-        about->ShowModal();
-    } catch (...) {
-        delete about;
-        throw;
-    }
-    delete about;
+    auto about = std::make_unique<TfrmAbout>(Application);
+    about->ShowModal();
+    about.reset();
     UpdateCaptionAndMenus();
 }
 

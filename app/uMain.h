@@ -70,6 +70,9 @@ public:
     void NewDocument();
     void SaveDocument();
     void SaveDocumentAs();
+    // Offers to save a modified document first (Yes, No, Cancel); false on Cancel, when the
+    // command must leave the document alone.
+    bool SaveChangesFirst(const char* Prompt);
     // Reads the whole file, then makes it the document (titled, unmodified), with each tab
     // replaced by four spaces when ConvertTabs is set. A file that cannot be read raises and
     // leaves the document untouched; a file with a zero byte is loaded up to it, with a warning.

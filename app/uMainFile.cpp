@@ -110,23 +110,24 @@ void TfrmMain::SaveDocumentAs() {
     UpdateCaptionAndMenus();
 }
 
-void TfrmMain::New1Click(TObject*) {
-    if (Editor->GetModified()) {
-        switch (Application->MessageBox(SavePrompt, PromptCaption, MB_YESNOCANCEL)) {
-        case IDYES:
-            // A cancelled Save As dialog stops here silently: no new document.
-            SaveDocument();
-            NewDocument();
-            break;
-        case IDNO:
-            NewDocument();
-            break;
-        default:
-            break;
-        }
-    } else {
-        NewDocument();
+bool TfrmMain::SaveChangesFirst(const char* Prompt) {
+    if (!Editor->GetModified())
+        return true;
+    switch (Application->MessageBox(Prompt, PromptCaption, MB_YESNOCANCEL)) {
+    case IDYES:
+        // A cancelled Save As dialog stops the whole command here, silently.
+        SaveDocument();
+        return true;
+    case IDNO:
+        return true;
+    default:
+        return false;
     }
+}
+
+void TfrmMain::New1Click(TObject*) {
+    if (SaveChangesFirst(SavePrompt))
+        NewDocument();
     UpdateCaptionAndMenus();
 }
 
@@ -136,17 +137,9 @@ void TfrmMain::Open1Click(TObject*) {
         Abort();
     std::string name = OpenDialog->FileName;
     // 2. Cancel keeps the document, its tabs and its history.
-    if (Editor->GetModified()) {
-        switch (Application->MessageBox(SavePrompt, PromptCaption, MB_YESNOCANCEL)) {
-        case IDYES:
-            SaveDocument();
-            break;
-        case IDNO:
-            break;
-        default:
-            UpdateCaptionAndMenus();
-            return;
-        }
+    if (!SaveChangesFirst(SavePrompt)) {
+        UpdateCaptionAndMenus();
+        return;
     }
     // 3.-4. Read, convert the tabs in the same pass over the text, and take it.
     LoadDocument(name, true);
@@ -174,17 +167,8 @@ void TfrmMain::DropFiles(const std::vector<std::string>& Files, int X, int Y) {
     // 3. The whole path, however long.
     std::string name = Files[0];
     // 4.-5.
-    if (Editor->GetModified()) {
-        switch (Application->MessageBox(SaveFirstPrompt, PromptCaption, MB_YESNOCANCEL)) {
-        case IDYES:
-            SaveDocument();
-            break;
-        case IDNO:
-            break;
-        default:
-            return;
-        }
-    }
+    if (!SaveChangesFirst(SaveFirstPrompt))
+        return;
     // The caption catches up at the next tick of the refresh timer.
     LoadDocument(name);
 }

@@ -165,13 +165,7 @@ void TkxCustomEdit::SetLines(TStrings* Value) {
 
 void TkxCustomEdit::SetText(const std::string& Value) {
     FLines->BeginLoad();
-    try {
-        FLines->SetTextStr(Value);
-    } catch (...) {
-        FLines->EndLoad();
-        throw;
-    }
-    FLines->EndLoad();
+    TryFinally([&] { FLines->SetTextStr(Value); }, [&] { FLines->EndLoad(); });
 }
 
 std::string TkxCustomEdit::GetCaretLineText() const {

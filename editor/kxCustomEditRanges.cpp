@@ -178,13 +178,7 @@ void TkxCustomEdit::SetHighLighter(TkxCustomHighLighter* Value) {
     UpdateFontMetrics();
     // 6.
     FLines->BeginUpdate();
-    try {
-        ScanAllRanges();
-    } catch (...) {
-        FLines->EndUpdate();
-        throw;
-    }
-    FLines->EndUpdate();
+    TryFinally([&] { ScanAllRanges(); }, [&] { FLines->EndUpdate(); });
     // 7.
     RecalcWindowMetrics(true);
 }

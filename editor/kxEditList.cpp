@@ -1,20 +1,5 @@
 #include "editor/kxEditList.h"
 
-namespace {
-
-// Runs Final after Body, also when Body throws (the exception then goes on).
-template <typename TBody, typename TFinal> void TryFinally(TBody&& Body, TFinal&& Final) {
-    try {
-        Body();
-    } catch (...) {
-        Final();
-        throw;
-    }
-    Final();
-}
-
-} // namespace
-
 TkxEditList::TkxEditList() = default;
 
 // Each change below runs inside one update, so that it and its notification make a single

@@ -7,17 +7,6 @@
 
 namespace {
 
-// Runs Final after Body, also when Body throws (the exception then goes on).
-template <typename TBody, typename TFinal> void TryFinally(TBody&& Body, TFinal&& Final) {
-    try {
-        Body();
-    } catch (...) {
-        Final();
-        throw;
-    }
-    Final();
-}
-
 // Where the text ends: at its first byte 0, or at its end.
 const char* TextEnd(const std::string& Value) {
     const void* zero = std::memchr(Value.data(), 0, Value.size());

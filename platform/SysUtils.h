@@ -49,6 +49,18 @@ TARVO_EXCEPTION(EOutOfResources, Exception);
             ::AssertionFailed(__FILE__, __LINE__);                                                 \
     } while (0)
 
+// Runs Final after Body, also when Body throws (the exception then goes on): the
+// try/finally of the component library.
+template <typename TBody, typename TFinal> void TryFinally(TBody&& Body, TFinal&& Final) {
+    try {
+        Body();
+    } catch (...) {
+        Final();
+        throw;
+    }
+    Final();
+}
+
 // printf-style formatting into a std::string.
 std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 
