@@ -677,9 +677,10 @@ void TQtControlPeer::ApplyScrollInfo(bool Vertical) {
     Qt::ScrollBarPolicy policy = !fits || (info.fMask & SIF_DISABLENOSCROLL)
                                      ? Qt::ScrollBarAlwaysOn
                                      : Qt::ScrollBarAlwaysOff;
-    if (Vertical)
+    // Setting a policy lays the area out anew even when it stays the same.
+    if (Vertical && Area()->verticalScrollBarPolicy() != policy)
         Area()->setVerticalScrollBarPolicy(policy);
-    else
+    else if (!Vertical && Area()->horizontalScrollBarPolicy() != policy)
         Area()->setHorizontalScrollBarPolicy(policy);
 }
 
