@@ -13,32 +13,12 @@
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/ProcessMemory.h"
 #include "support/SampleSource.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int64_t StatusKiB(const std::string& Field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(Field + ":", 0) == 0) {
-            std::istringstream in(line.substr(Field.size() + 1));
-            int64_t kib = 0;
-            in >> kib;
-            return kib;
-        }
-    return -1;
-}
-
-// Lets the high-water mark start again from the current resident size.
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
 
 // The sample, and a copy whose four-space indents are tabs, so that Open has tabs to turn.
 struct TFiles {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/kxEditList.h"
+#include "support/ProcessMemory.h"
 #include "support/SampleSource.h"
 
 namespace {
@@ -29,28 +30,6 @@ struct TQuietEditor {
         List.OnRescanAll = TNotifyEvent::Bind<&TQuietEditor::Rescan>(this);
     }
 };
-
-// Kilobytes of one field of this process's status ("VmHWM", "VmRSS").
-int64_t StatusKiB(const std::string& Field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(Field + ":", 0) == 0) {
-            std::istringstream in(line.substr(Field.size() + 1));
-            int64_t kib = 0;
-            in >> kib;
-            return kib;
-        }
-    return -1;
-}
-
-// Lets the high-water mark start again from the current resident size.
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
-}
 
 void BM_LoadPeakMemory(benchmark::State& State) {
     const TSampleFile& file = Sample();

@@ -103,22 +103,6 @@ TShownForm ShowTestForm() {
     return {form, window, editor};
 }
 
-// The menu bar as text: one line per item, "title: text [disabled]".
-std::vector<std::string> MenuLines(QMainWindow* Window) {
-    std::vector<std::string> lines;
-    for (QAction* top : Window->menuBar()->actions()) {
-        QMenu* menu = top->menu();
-        if (!menu)
-            continue;
-        for (QAction* a : menu->actions()) {
-            std::string text = a->isSeparator() ? "-" : a->text().toStdString();
-            lines.push_back(top->text().toStdString() + ": " + text +
-                            (a->isEnabled() ? "" : " [disabled]"));
-        }
-    }
-    return lines;
-}
-
 class QtForms : public ::testing::Test {
 protected:
     void TearDown() override {

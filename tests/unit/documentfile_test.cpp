@@ -13,6 +13,7 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/headless/HeadlessDrop.h"
 #include "support/HeadlessTest.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -391,30 +392,6 @@ TEST_F(DocumentFileTest, AFailedReadLeavesTheDocumentAsItWas) {
     }
     EXPECT_FALSE(fs::exists(Dir.File("Missing.uc")));
 }
-
-namespace {
-
-// Files may grow to Bytes only while this lives (root included); the signal is ignored.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t Bytes) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld;
-    void (*FOldHandler)(int);
-};
-
-} // namespace
 
 TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
     const std::string old = "class Old;\r\n";

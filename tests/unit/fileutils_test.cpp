@@ -11,6 +11,7 @@
 
 #include "platform/FileUtils.h"
 #include "platform/SysUtils.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -43,26 +44,6 @@ std::vector<std::string> Names(const fs::path& Dir) {
     return names;
 }
 
-// Files may grow to Bytes only while this lives; writing past it fails with EFBIG, for
-// root as well. The signal that comes with it is ignored meanwhile.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t Bytes) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit limit = FOld;
-        limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld;
-    void (*FOldHandler)(int);
-};
 
 } // namespace
 

@@ -3,9 +3,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Handles events until Done holds or Ms milliseconds passed; returns Done's last answer.
 inline bool WaitFor(const std::function<bool()>& Done, int Ms = 3000) {
@@ -29,4 +34,20 @@ inline void WhenModal(std::function<void(QWidget*)> Action) {
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+// The menu bar as text: one line per item, "menu: text [disabled]".
+inline std::vector<std::string> MenuLines(QMainWindow* Window) {
+    std::vector<std::string> lines;
+    for (QAction* top : Window->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (!menu)
+            continue;
+        for (QAction* a : menu->actions()) {
+            std::string text = a->isSeparator() ? "-" : a->text().toStdString();
+            lines.push_back(top->text().toStdString() + ": " + text +
+                            (a->isEnabled() ? "" : " [disabled]"));
+        }
+    }
+    return lines;
 }
