@@ -11,6 +11,7 @@
 #include "editor/uTextDrawer.h"
 #include "platform/Canvas.h"
 #include "platform/ImgList.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -393,26 +394,25 @@ void TkxCustomEdit::Paint(const TRect& Clip) {
     int lastLine = std::min(TopLine() + (rc.Bottom + FLineHeight - 1) / FLineHeight, LineCount());
     // 4. The caret stays off while text is drawn.
     HideTextCaret();
-    try {
-        if (rc.Left < FGutterWidth) {
-            TRect gutter = rc;
-            gutter.Right = FGutterWidth;
-            DrawGutter(gutter, firstLine, lastLine);
-        }
-        if (FGutterWidth < rc.Right) {
-            TRect text = rc;
-            text.Left = std::max(rc.Left, FGutterWidth);
-            DrawTextLines(text, firstLine, lastLine, firstCol, lastCol);
-        }
-        if (OnPaint)
-            OnPaint(this, &canvas);
-    } catch (...) {
-        FCanvas = nullptr;
-        PlaceCaret();
-        throw;
-    }
-    FCanvas = nullptr;
-    PlaceCaret();
+    TryFinally(
+        [&] {
+            if (rc.Left < FGutterWidth) {
+                TRect gutter = rc;
+                gutter.Right = FGutterWidth;
+                DrawGutter(gutter, firstLine, lastLine);
+            }
+            if (FGutterWidth < rc.Right) {
+                TRect text = rc;
+                text.Left = std::max(rc.Left, FGutterWidth);
+                DrawTextLines(text, firstLine, lastLine, firstCol, lastCol);
+            }
+            if (OnPaint)
+                OnPaint(this, &canvas);
+        },
+        [&] {
+            FCanvas = nullptr;
+            PlaceCaret();
+        });
 }
 
 void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) {
@@ -422,29 +422,27 @@ void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) 
     // 2.
     if (FGutter->GetShowLineNumbers()) {
         FDrawer->BeginDrawing(dc);
-        try {
-            FDrawer->SetBackColor(FGutter->GetColor());
-            FDrawer->SetForeColor(Font()->GetColor());
-            FDrawer->SetStyle(FGutter->GetUseFontStyle() ? Font()->GetStyle() : TFontStyles{});
-            TRect r = AClip;
-            r.Right = std::max(r.Right, FGutterWidth - 2);
-            r.Bottom = (FirstLine - TopLine()) * FLineHeight;
-            for (int line = FirstLine; line <= LastLine; ++line) {
-                r.Top = r.Bottom;
-                r.Bottom = r.Top + FLineHeight;
-                std::string s = FGutter->LineNumberText(line);
-                dc->ExtTextOut(FGutter->GetLeftOffset(), r.Top, ETO_OPAQUE, &r, s.data(),
-                               int(s.size()), nullptr);
-            }
-            if (r.Bottom < AClip.Bottom) {
-                r = Rect(r.Left, r.Bottom, r.Right, AClip.Bottom);
-                FillRectOpaque(dc, r);
-            }
-        } catch (...) {
-            FDrawer->EndDrawing();
-            throw;
-        }
-        FDrawer->EndDrawing();
+        TryFinally(
+            [&] {
+                FDrawer->SetBackColor(FGutter->GetColor());
+                FDrawer->SetForeColor(Font()->GetColor());
+                FDrawer->SetStyle(FGutter->GetUseFontStyle() ? Font()->GetStyle() : TFontStyles{});
+                TRect r = AClip;
+                r.Right = std::max(r.Right, FGutterWidth - 2);
+                r.Bottom = (FirstLine - TopLine()) * FLineHeight;
+                for (int line = FirstLine; line <= LastLine; ++line) {
+                    r.Top = r.Bottom;
+                    r.Bottom = r.Top + FLineHeight;
+                    std::string s = FGutter->LineNumberText(line);
+                    dc->ExtTextOut(FGutter->GetLeftOffset(), r.Top, ETO_OPAQUE, &r, s.data(),
+                                   int(s.size()), nullptr);
+                }
+                if (r.Bottom < AClip.Bottom) {
+                    r = Rect(r.Left, r.Bottom, r.Right, AClip.Bottom);
+                    FillRectOpaque(dc, r);
+                }
+            },
+            [&] { FDrawer->EndDrawing(); });
     } else {
         // 3.
         FCanvas->FillRect(AClip);
@@ -516,13 +514,8 @@ void TkxCustomEdit::DrawTextLines(const TRect& AClip, int FirstLine, int LastLin
         lines.ComputeSelectionExtent(FirstLine, LastLine);
         FDrawer->SetStyle(Font()->GetStyle());
         FDrawer->BeginDrawing(dc);
-        try {
-            lines.PaintLines(FirstLine, LastLine, drawEdge, edgeX);
-        } catch (...) {
-            FDrawer->EndDrawing();
-            throw;
-        }
-        FDrawer->EndDrawing();
+        TryFinally([&] { lines.PaintLines(FirstLine, LastLine, drawEdge, edgeX); },
+                   [&] { FDrawer->EndDrawing(); });
     }
     // 6. Below the text.
     TRect below = clip;

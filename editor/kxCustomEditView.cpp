@@ -92,44 +92,40 @@ void TkxCustomEdit::SetCaretPoint(TPoint Value) {
         return;
     // 5. Move, keep visible, and report once the lock is released.
     LockPaint();
-    try {
-        if (x != FCaretX) {
-            FCaretX = x;
-            FPendingChanges.Include(chgCaretColumn);
-        }
-        if (y != FCaretY) {
-            FCaretY = y;
-            FPendingChanges.Include(chgCaretLine);
-        }
-        EnsureCaretVisible();
-        FEditState.Include(esCaretPending);
-        FEditState.Include(esScrollBarsPending);
-    } catch (...) {
-        UnlockPaint();
-        throw;
-    }
-    UnlockPaint();
+    TryFinally(
+        [&] {
+            if (x != FCaretX) {
+                FCaretX = x;
+                FPendingChanges.Include(chgCaretColumn);
+            }
+            if (y != FCaretY) {
+                FCaretY = y;
+                FPendingChanges.Include(chgCaretLine);
+            }
+            EnsureCaretVisible();
+            FEditState.Include(esCaretPending);
+            FEditState.Include(esScrollBarsPending);
+        },
+        [&] { UnlockPaint(); });
     // 6.
     FireSelectionChange();
 }
 
 void TkxCustomEdit::EnsureCaretVisible() {
     LockPaint();
-    try {
-        // The caret may stand on the right edge of the last whole cell.
-        if (CaretX() < LeftColumn())
-            SetLeftColumn(CaretX());
-        else if (CaretX() > LeftColumn() + FVisibleColumnCount)
-            SetLeftColumn(CaretX() - FVisibleColumnCount + 1);
-        if (CaretY() < TopLine())
-            SetTopLine(CaretY());
-        else if (CaretY() > TopLine() + FVisibleLineCount - 1)
-            SetTopLine(CaretY() - FVisibleLineCount + 1);
-    } catch (...) {
-        UnlockPaint();
-        throw;
-    }
-    UnlockPaint();
+    TryFinally(
+        [&] {
+            // The caret may stand on the right edge of the last whole cell.
+            if (CaretX() < LeftColumn())
+                SetLeftColumn(CaretX());
+            else if (CaretX() > LeftColumn() + FVisibleColumnCount)
+                SetLeftColumn(CaretX() - FVisibleColumnCount + 1);
+            if (CaretY() < TopLine())
+                SetTopLine(CaretY());
+            else if (CaretY() > TopLine() + FVisibleLineCount - 1)
+                SetTopLine(CaretY() - FVisibleLineCount + 1);
+        },
+        [&] { UnlockPaint(); });
 }
 
 // ---- the view ------------------------------------------------------------------------------
