@@ -41,7 +41,9 @@ void IBackend::QuitMessageLoop() {}
 
 void IBackend::ProcessMessages() {}
 
-IBackend* Backend() { return GBackend; }
+IBackend* Backend() {
+    return GBackend;
+}
 
 IBackend* SetBackend(IBackend* Value) {
     IBackend* old = GBackend;

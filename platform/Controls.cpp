@@ -105,7 +105,9 @@ void TWinControl::RecreateWnd() {
     HandleNeeded();
 }
 
-void TWinControl::CreateParams(TCreateParams& Params) { (void)Params; }
+void TWinControl::CreateParams(TCreateParams& Params) {
+    (void)Params;
+}
 
 void TWinControl::CreateWnd() {
     FPeer->SetCursor(GetCursor());
@@ -114,9 +116,13 @@ void TWinControl::CreateWnd() {
 
 void TWinControl::DestroyWnd() {}
 
-int TWinControl::ClientWidth() const { return FPeer ? FPeer->ClientWidth() : FWidth; }
+int TWinControl::ClientWidth() const {
+    return FPeer ? FPeer->ClientWidth() : FWidth;
+}
 
-int TWinControl::ClientHeight() const { return FPeer ? FPeer->ClientHeight() : FHeight; }
+int TWinControl::ClientHeight() const {
+    return FPeer ? FPeer->ClientHeight() : FHeight;
+}
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
@@ -144,7 +150,9 @@ void TWinControl::SetFocus() {
         FPeer->SetFocus();
 }
 
-bool TWinControl::Focused() const { return FPeer && FPeer->Focused(); }
+bool TWinControl::Focused() const {
+    return FPeer && FPeer->Focused();
+}
 
 TWinControl* TWinControl::TopLevel() {
     TWinControl* c = this;
@@ -159,7 +167,9 @@ bool TWinControl::IsShortCut(uint16_t Key, TShiftState Shift) {
     return false;
 }
 
-void TWinControl::ColorChanged() { Invalidate(); }
+void TWinControl::ColorChanged() {
+    Invalidate();
+}
 
 void TWinControl::CursorChanged() {
     if (FPeer)
@@ -190,7 +200,9 @@ void TWinControl::RemoveControl(TControl* AControl) {
         HandleEntryPointException();                                                               \
     }
 
-void TWinControl::PerformPaint(const TRect& Clip) { ENTRY_POINT(Paint(Clip)) }
+void TWinControl::PerformPaint(const TRect& Clip) {
+    ENTRY_POINT(Paint(Clip))
+}
 
 void TWinControl::PerformResize(int AWidth, int AHeight) {
     ENTRY_POINT({
@@ -200,7 +212,9 @@ void TWinControl::PerformResize(int AWidth, int AHeight) {
     })
 }
 
-void TWinControl::PerformFocusChange(bool Gained) { ENTRY_POINT(FocusChanged(Gained)) }
+void TWinControl::PerformFocusChange(bool Gained) {
+    ENTRY_POINT(FocusChanged(Gained))
+}
 
 bool TWinControl::PerformKeyDown(uint16_t Key, TShiftState Shift) {
     try {
@@ -241,9 +255,13 @@ void TWinControl::PerformMouseUp(TMouseButton Button, TShiftState Shift, int X, 
     ENTRY_POINT(MouseUp(Button, Shift, X, Y))
 }
 
-void TWinControl::PerformDblClick() { ENTRY_POINT(DblClick()) }
+void TWinControl::PerformDblClick() {
+    ENTRY_POINT(DblClick())
+}
 
-void TWinControl::PerformContextMenu(int X, int Y) { ENTRY_POINT(ContextMenu(X, Y)) }
+void TWinControl::PerformContextMenu(int X, int Y) {
+    ENTRY_POINT(ContextMenu(X, Y))
+}
 
 void TWinControl::PerformScroll(bool Vertical, int Code, int Pos) {
     ENTRY_POINT(Scroll(Vertical, Code, Pos))
@@ -261,9 +279,13 @@ void TWinControl::PerformDropFiles(const std::vector<std::string>& Files, int X,
 
 // ---- default handlers ----------------------------------------------------------
 
-void TWinControl::Paint(const TRect& Clip) { (void)Clip; }
+void TWinControl::Paint(const TRect& Clip) {
+    (void)Clip;
+}
 void TWinControl::Resize() {}
-void TWinControl::FocusChanged(bool Gained) { (void)Gained; }
+void TWinControl::FocusChanged(bool Gained) {
+    (void)Gained;
+}
 void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift) {
     (void)Key;
     (void)Shift;
@@ -272,7 +294,9 @@ void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift) {
     (void)Key;
     (void)Shift;
 }
-void TWinControl::KeyPress(char& Key) { (void)Key; }
+void TWinControl::KeyPress(char& Key) {
+    (void)Key;
+}
 void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     (void)Button;
     (void)Shift;

@@ -34,9 +34,13 @@ int MulDivRound(int A, int B, int C) {
 
 } // namespace
 
-int TFont::GetSize() const { return -MulDivRound(FHeight, 72, ScreenPixelsPerInch); }
+int TFont::GetSize() const {
+    return -MulDivRound(FHeight, 72, ScreenPixelsPerInch);
+}
 
-void TFont::SetSize(int Value) { SetHeight(-MulDivRound(Value, ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(int Value) {
+    SetHeight(-MulDivRound(Value, ScreenPixelsPerInch, 72));
+}
 
 #define TFONT_SETTER(Setter, Field, Type)                                                          \
     void TFont::Setter(Type Value) {                                                               \
@@ -55,4 +59,6 @@ TFONT_SETTER(SetCharset, FCharset, int)
 
 #undef TFONT_SETTER
 
-void TFont::Changed() { OnChange(this); }
+void TFont::Changed() {
+    OnChange(this);
+}

@@ -39,7 +39,8 @@ TMenuItem* TMenuItem::FindByShortCut(TShortCut Value) {
     return nullptr;
 }
 
-TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
+TMenu::TMenu(TComponent* AOwner)
+    : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {}
 
 TMenu::~TMenu() = default;
 
@@ -55,7 +56,9 @@ namespace {
 TPopupHandler GPopupHandler = nullptr;
 }
 
-void SetPopupHandler(TPopupHandler Handler) { GPopupHandler = Handler; }
+void SetPopupHandler(TPopupHandler Handler) {
+    GPopupHandler = Handler;
+}
 
 void TPopupMenu::Popup(TWinControl* Control, int X, int Y) {
     OnPopup(this);

@@ -30,9 +30,9 @@ public:
 };
 
 enum TFileMode {
-    fmOpenRead,         // read, others may not write
-    fmCreate,           // create or truncate, write
-    fmOpenReadWrite,    // read and write an existing file
+    fmOpenRead,      // read, others may not write
+    fmCreate,        // create or truncate, write
+    fmOpenReadWrite, // read and write an existing file
 };
 
 class TFileStream : public TStream {

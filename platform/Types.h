@@ -58,7 +58,9 @@ struct TPoint {
     constexpr bool operator==(const TPoint&) const = default;
 };
 
-inline constexpr TPoint Point(int X, int Y) { return TPoint{X, Y}; }
+inline constexpr TPoint Point(int X, int Y) {
+    return TPoint{X, Y};
+}
 
 struct TRect {
     int Left = 0;
@@ -171,10 +173,18 @@ constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 TColor ColorToRGB(TColor Color);
 // Replaces one entry of the system colour table (the Qt backend fills it from its palette).
 void SetSystemColor(int Index, TColor RGB);
-inline constexpr int GetRValue(TColor C) { return C & 0xFF; }
-inline constexpr int GetGValue(TColor C) { return (C >> 8) & 0xFF; }
-inline constexpr int GetBValue(TColor C) { return (C >> 16) & 0xFF; }
-inline constexpr TColor RGB(int R, int G, int B) { return TColor(R | (G << 8) | (B << 16)); }
+inline constexpr int GetRValue(TColor C) {
+    return C & 0xFF;
+}
+inline constexpr int GetGValue(TColor C) {
+    return (C >> 8) & 0xFF;
+}
+inline constexpr int GetBValue(TColor C) {
+    return (C >> 16) & 0xFF;
+}
+inline constexpr TColor RGB(int R, int G, int B) {
+    return TColor(R | (G << 8) | (B << 16));
+}
 
 // ---- fonts -----------------------------------------------------------------
 

@@ -19,7 +19,9 @@ void THeadlessWindow::Invalidate(const TRect* R, bool Erase) {
         Invalidations.push_back({Rect(0, 0, FClientWidth, FClientHeight), Erase, true});
 }
 
-void THeadlessWindow::Update() { ++UpdateCount; }
+void THeadlessWindow::Update() {
+    ++UpdateCount;
+}
 
 namespace {
 THeadlessWindow* GFocusedWindow = nullptr;
@@ -31,7 +33,9 @@ THeadlessWindow::~THeadlessWindow() {
         GFocusedWindow = nullptr;
 }
 
-void THeadlessWindow::SetFocus() { Focus(true); }
+void THeadlessWindow::SetFocus() {
+    Focus(true);
+}
 
 void THeadlessWindow::Focus(bool Gained) {
     if (FFocused == Gained)
@@ -63,12 +67,18 @@ int THeadlessWindow::KeyChar(uint16_t Key, TShiftState Shift) {
         if (Key >= 'A' && Key <= 'Z')
             return Key - 'A' + 1;
         switch (Key) {
-        case VK_BACK: return 127;
-        case VK_RETURN: return 10;
-        case VK_OEM_4: return 27;
-        case VK_OEM_5: return 28;
-        case VK_OEM_6: return 29;
-        default: return -1;
+        case VK_BACK:
+            return 127;
+        case VK_RETURN:
+            return 10;
+        case VK_OEM_4:
+            return 27;
+        case VK_OEM_5:
+            return 28;
+        case VK_OEM_6:
+            return 29;
+        default:
+            return -1;
         }
     }
     if (Key >= 'A' && Key <= 'Z')
@@ -83,13 +93,17 @@ int THeadlessWindow::KeyChar(uint16_t Key, TShiftState Shift) {
         char Shifted;
     };
     static const TPair pairs[] = {
-        {VK_SPACE, ' ', ' '},      {VK_RETURN, 13, 13},        {VK_BACK, 8, 8},
-        {VK_TAB, 9, 9},            {VK_ESCAPE, 27, 27},        {VK_OEM_1, ';', ':'},
-        {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},   {VK_OEM_MINUS, '-', '_'},
-        {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},       {VK_OEM_3, '`', '~'},
-        {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},
-        {VK_OEM_7, '\'', '"'},     {VK_MULTIPLY, '*', '*'},    {VK_ADD, '+', '+'},
-        {VK_SUBTRACT, '-', '-'},   {VK_DECIMAL, '.', '.'},     {VK_DIVIDE, '/', '/'},
+        {VK_SPACE, ' ', ' '},     {VK_RETURN, 13, 13},
+        {VK_BACK, 8, 8},          {VK_TAB, 9, 9},
+        {VK_ESCAPE, 27, 27},      {VK_OEM_1, ';', ':'},
+        {VK_OEM_PLUS, '=', '+'},  {VK_OEM_COMMA, ',', '<'},
+        {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'},
+        {VK_OEM_2, '/', '?'},     {VK_OEM_3, '`', '~'},
+        {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},
+        {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},
+        {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},
+        {VK_SUBTRACT, '-', '-'},  {VK_DECIMAL, '.', '.'},
+        {VK_DIVIDE, '/', '/'},
     };
     for (const TPair& p : pairs)
         if (p.Key == Key)
@@ -329,7 +343,9 @@ std::string DescribeBox(const std::string& Text, const std::string& Caption, uin
 
 } // namespace
 
-void THeadlessBackend::Fail(const std::string& What) { Failures.push_back(What); }
+void THeadlessBackend::Fail(const std::string& What) {
+    Failures.push_back(What);
+}
 
 void THeadlessBackend::ExpectMessageBox(const std::string& Text, const std::string& Caption,
                                         uint32_t Flags, int Answer) {
@@ -403,7 +419,9 @@ void THeadlessBackend::ResetScript() {
 
 // ---- the message loop ------------------------------------------------------------------
 
-void THeadlessBackend::Post(std::function<void()> Message) { FPosted.push_back(std::move(Message)); }
+void THeadlessBackend::Post(std::function<void()> Message) {
+    FPosted.push_back(std::move(Message));
+}
 
 void THeadlessBackend::RunPosted(std::function<void()>& Message) {
     try {
@@ -429,7 +447,9 @@ void THeadlessBackend::RunMessageLoop() {
     FQuit = false;
 }
 
-void THeadlessBackend::QuitMessageLoop() { FQuit = true; }
+void THeadlessBackend::QuitMessageLoop() {
+    FQuit = true;
+}
 
 void THeadlessBackend::ProcessMessages() {
     // Only what waits now; messages posted meanwhile wait for the next call.
@@ -443,7 +463,9 @@ void THeadlessBackend::ProcessMessages() {
 
 // ---- keys --------------------------------------------------------------------------------
 
-THeadlessWindow* THeadlessBackend::FocusedWindow() { return GFocusedWindow; }
+THeadlessWindow* THeadlessBackend::FocusedWindow() {
+    return GFocusedWindow;
+}
 
 bool THeadlessBackend::PressKey(uint16_t Key, TShiftState Shift) {
     if (!GFocusedWindow) {

@@ -12,8 +12,8 @@
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/headless/HeadlessDrop.h"
-#include "support/HeadlessTest.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeadlessTest.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -44,7 +44,6 @@ std::vector<std::string> Names(const fs::path& Dir) {
     return names;
 }
 
-
 } // namespace
 
 TEST(WriteFileAtomic, ReplacesTheFileAndKeepsItsPermissions) {

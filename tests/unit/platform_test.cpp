@@ -33,9 +33,9 @@ TEST(ShortCuts, StoredValuesOfTheMenuTable) {
         TShortCut Stored;
         const char* Text;
     } cases[] = {
-        {'N', {ssCtrl}, 16462, "Ctrl+N"},         {'P', {ssShift, ssCtrl}, 24656, "Shift+Ctrl+P"},
-        {VK_F3, {}, 114, "F3"},                   {VK_F1, {}, 112, "F1"},
-        {'A', {ssCtrl}, 16449, "Ctrl+A"},         {'Z', {ssAlt}, 32858, "Alt+Z"},
+        {'N', {ssCtrl}, 16462, "Ctrl+N"}, {'P', {ssShift, ssCtrl}, 24656, "Shift+Ctrl+P"},
+        {VK_F3, {}, 114, "F3"},           {VK_F1, {}, 112, "F1"},
+        {'A', {ssCtrl}, 16449, "Ctrl+A"}, {'Z', {ssAlt}, 32858, "Alt+Z"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ShortCut(c.Key, c.Shift), c.Stored) << c.Text;
