@@ -337,3 +337,35 @@ void TWinControl::DropFiles(const std::vector<std::string>& Files, int X, int Y)
     (void)X;
     (void)Y;
 }
+
+// ---- shared by the backends ----------------------------------------------------------------
+
+void MergeScrollInfo(TScrollInfo& Bar, const TScrollInfo& Info) {
+    if (Info.fMask & SIF_RANGE) {
+        Bar.nMin = Info.nMin;
+        Bar.nMax = Info.nMax;
+    }
+    if (Info.fMask & SIF_PAGE)
+        Bar.nPage = Info.nPage;
+    if (Info.fMask & SIF_POS)
+        Bar.nPos = Info.nPos;
+}
+
+int CtrlKeyChar(uint16_t Key) {
+    if (Key >= 'A' && Key <= 'Z')
+        return Key - 'A' + 1;
+    switch (Key) {
+    case VK_BACK:
+        return 127;
+    case VK_RETURN:
+        return 10;
+    case VK_OEM_4:
+        return 27;
+    case VK_OEM_5:
+        return 28;
+    case VK_OEM_6:
+        return 29;
+    default:
+        return -1;
+    }
+}

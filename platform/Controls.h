@@ -43,6 +43,13 @@ struct TScrollInfo {
     int nTrackPos = 0;
 };
 
+// Takes the range, page and position that Info's mask names into Bar (not the mask).
+void MergeScrollInfo(TScrollInfo& Bar, const TScrollInfo& Info);
+
+// The control character that Ctrl+Key types (Ctrl+A is 1, Ctrl+Backspace 127, Ctrl+Enter
+// LF, Ctrl+[ ESC ...), or -1 when Ctrl+Key types none.
+int CtrlKeyChar(uint16_t Key);
+
 struct TCreateParams {
     uint32_t Style = 0;
     uint32_t ExStyle = 0;

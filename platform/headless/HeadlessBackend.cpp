@@ -63,24 +63,8 @@ int THeadlessWindow::KeyChar(uint16_t Key, TShiftState Shift) {
     bool ctrl = Shift.Contains(ssCtrl);
     if (Shift.Contains(ssAlt))
         return -1; // a system character, not a WM_CHAR
-    if (ctrl) {
-        if (Key >= 'A' && Key <= 'Z')
-            return Key - 'A' + 1;
-        switch (Key) {
-        case VK_BACK:
-            return 127;
-        case VK_RETURN:
-            return 10;
-        case VK_OEM_4:
-            return 27;
-        case VK_OEM_5:
-            return 28;
-        case VK_OEM_6:
-            return 29;
-        default:
-            return -1;
-        }
-    }
+    if (ctrl)
+        return CtrlKeyChar(Key);
     if (Key >= 'A' && Key <= 'Z')
         return shift ? Key : Key - 'A' + 'a';
     if (Key >= '0' && Key <= '9')
@@ -190,14 +174,7 @@ bool THeadlessWindow::HideCaret() {
 void THeadlessWindow::SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) {
     (void)Redraw;
     TScrollInfo& bar = Vertical ? VertScrollInfo : HorzScrollInfo;
-    if (Info.fMask & SIF_RANGE) {
-        bar.nMin = Info.nMin;
-        bar.nMax = Info.nMax;
-    }
-    if (Info.fMask & SIF_PAGE)
-        bar.nPage = Info.nPage;
-    if (Info.fMask & SIF_POS)
-        bar.nPos = Info.nPos;
+    MergeScrollInfo(bar, Info);
     bar.fMask |= Info.fMask;
     ++ScrollInfoCount;
 }

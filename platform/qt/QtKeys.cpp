@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "platform/Controls.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -143,24 +144,8 @@ int CharFromQt(const QKeyEvent& Event, uint16_t Key, TShiftState Shift) {
     bool alt = Shift.Contains(ssAlt);
     if (alt && !ctrl)
         return -1; // a system character, not a typed one
-    if (ctrl && !alt) {
-        if (Key >= 'A' && Key <= 'Z')
-            return Key - 'A' + 1;
-        switch (Key) {
-        case VK_BACK:
-            return 127;
-        case VK_RETURN:
-            return 10;
-        case VK_OEM_4:
-            return 27;
-        case VK_OEM_5:
-            return 28;
-        case VK_OEM_6:
-            return 29;
-        default:
-            return -1;
-        }
-    }
+    if (ctrl && !alt)
+        return CtrlKeyChar(Key);
     switch (Key) {
     case VK_BACK:
         return 8;

@@ -111,6 +111,26 @@ bool HasFiles(const QMimeData* Data) {
     return !DroppedFiles(Data).empty();
 }
 
+// Accepts a drag of files when the window takes them, and refuses it otherwise.
+void AnswerFileDrag(QDragMoveEvent* E, bool Takes) {
+    if (Takes && HasFiles(E->mimeData()))
+        E->acceptProposedAction();
+    else
+        E->ignore();
+}
+
+// The files of a drop the window takes (the drop is then accepted); none, and the drop
+// ignored, otherwise.
+std::vector<std::string> TakeDroppedFiles(QDropEvent* E, bool Takes) {
+    std::vector<std::string> files =
+        Takes ? DroppedFiles(E->mimeData()) : std::vector<std::string>();
+    if (files.empty())
+        E->ignore();
+    else
+        E->acceptProposedAction();
+    return files;
+}
+
 void RunMenuItem(TMenuItem* Item) {
     Guarded([&] { Item->Click(); });
 }
@@ -494,31 +514,24 @@ void TQtControlWidget::inputMethodEvent(QInputMethodEvent* E) {
 
 // A control that does not take files leaves the drop to the window around it.
 void TQtControlWidget::dragEnterEvent(QDragEnterEvent* E) {
-    auto* peer = static_cast<TQtControlPeer*>(Peer);
-    if (peer && peer->AcceptFiles() && HasFiles(E->mimeData()))
-        E->acceptProposedAction();
-    else
-        E->ignore();
+    AnswerFileDrag(E, TakesFiles());
 }
 
 void TQtControlWidget::dragMoveEvent(QDragMoveEvent* E) {
-    auto* peer = static_cast<TQtControlPeer*>(Peer);
-    if (peer && peer->AcceptFiles() && HasFiles(E->mimeData()))
-        E->acceptProposedAction();
-    else
-        E->ignore();
+    AnswerFileDrag(E, TakesFiles());
 }
 
 void TQtControlWidget::dropEvent(QDropEvent* E) {
-    auto* peer = static_cast<TQtControlPeer*>(Peer);
-    std::vector<std::string> files = DroppedFiles(E->mimeData());
-    if (!Control || !peer || !peer->AcceptFiles() || files.empty()) {
-        E->ignore();
+    std::vector<std::string> files = TakeDroppedFiles(E, TakesFiles());
+    if (files.empty())
         return;
-    }
-    E->acceptProposedAction();
     QPoint p = E->position().toPoint();
     Control->PerformDropFiles(files, p.x(), p.y());
+}
+
+bool TQtControlWidget::TakesFiles() const {
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    return Control && peer && peer->AcceptFiles();
 }
 
 TQtControlPeer::TQtControlPeer(TWinControl* Control, const TCreateParams& Params)
@@ -643,14 +656,7 @@ bool TQtControlPeer::HideCaret() {
 void TQtControlPeer::SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) {
     (void)Redraw;
     TScrollInfo& bar = Vertical ? FVert : FHorz;
-    if (Info.fMask & SIF_RANGE) {
-        bar.nMin = Info.nMin;
-        bar.nMax = Info.nMax;
-    }
-    if (Info.fMask & SIF_PAGE)
-        bar.nPage = Info.nPage;
-    if (Info.fMask & SIF_POS)
-        bar.nPos = Info.nPos;
+    MergeScrollInfo(bar, Info);
     // Whether a bar with nothing to scroll stays (disabled) is the latest call's say.
     bar.fMask =
         ((bar.fMask | Info.fMask) & ~SIF_DISABLENOSCROLL) | (Info.fMask & SIF_DISABLENOSCROLL);
@@ -854,26 +860,17 @@ void TQtFormWidget::closeEvent(QCloseEvent* E) {
 // Drops on the frame's own parts (the menu bar) reach the form as well, at the point in
 // its client area.
 void TQtFormWidget::dragEnterEvent(QDragEnterEvent* E) {
-    if (Control && acceptDrops() && HasFiles(E->mimeData()))
-        E->acceptProposedAction();
-    else
-        E->ignore();
+    AnswerFileDrag(E, Control && acceptDrops());
 }
 
 void TQtFormWidget::dragMoveEvent(QDragMoveEvent* E) {
-    if (Control && acceptDrops() && HasFiles(E->mimeData()))
-        E->acceptProposedAction();
-    else
-        E->ignore();
+    AnswerFileDrag(E, Control && acceptDrops());
 }
 
 void TQtFormWidget::dropEvent(QDropEvent* E) {
-    std::vector<std::string> files = DroppedFiles(E->mimeData());
-    if (!Control || !acceptDrops() || files.empty()) {
-        E->ignore();
+    std::vector<std::string> files = TakeDroppedFiles(E, Control && acceptDrops());
+    if (files.empty())
         return;
-    }
-    E->acceptProposedAction();
     QPoint at = E->position().toPoint();
     if (QWidget* client = centralWidget())
         at = client->mapFrom(this, at);
@@ -883,26 +880,17 @@ void TQtFormWidget::dropEvent(QDropEvent* E) {
 TQtClientArea::TQtClientArea(QWidget* Parent) : QWidget(Parent) {}
 
 void TQtClientArea::dragEnterEvent(QDragEnterEvent* E) {
-    if (Control && acceptDrops() && HasFiles(E->mimeData()))
-        E->acceptProposedAction();
-    else
-        E->ignore();
+    AnswerFileDrag(E, Control && acceptDrops());
 }
 
 void TQtClientArea::dragMoveEvent(QDragMoveEvent* E) {
-    if (Control && acceptDrops() && HasFiles(E->mimeData()))
-        E->acceptProposedAction();
-    else
-        E->ignore();
+    AnswerFileDrag(E, Control && acceptDrops());
 }
 
 void TQtClientArea::dropEvent(QDropEvent* E) {
-    std::vector<std::string> files = DroppedFiles(E->mimeData());
-    if (!Control || !acceptDrops() || files.empty()) {
-        E->ignore();
+    std::vector<std::string> files = TakeDroppedFiles(E, Control && acceptDrops());
+    if (files.empty())
         return;
-    }
-    E->acceptProposedAction();
     QPoint at = E->position().toPoint();
     Control->PerformDropFiles(files, at.x(), at.y());
 }

@@ -97,6 +97,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* E) override;
     void dragMoveEvent(QDragMoveEvent* E) override;
     void dropEvent(QDropEvent* E) override;
+    // The control asked for dropped files; otherwise the window around it takes them.
+    bool TakesFiles() const;
     QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
     // The scroll bars' mouse releases and wheel turns.
     bool eventFilter(QObject* Watched, QEvent* E) override;
