@@ -571,14 +571,25 @@ void TkxCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
 void TkxCustomEdit::DoGutterClick(int X, int Y) {
     if (!OnGutterClick)
         return;
-    int line = FLineHeight > 0 ? TopLine() + Y / FLineHeight : TopLine();
-    TMark* mark = nullptr;
-    if (line <= FLines->Count()) {
-        TMarks marks;
-        FMarkList->MarksOnLine(line, marks);
-        mark = marks[0];
+    int line = PixelToCaretPos(X, Y).Y;
+    if (line > FLines->Count())
+        return;
+    // Each mark on the line takes Xoffset pixels from the left; the first one whose slot
+    // holds X is the one hit.
+    TMarks marks;
+    FMarkList->MarksOnLine(line, marks);
+    TMark* hit = nullptr;
+    int sum = 0;
+    for (TMark* mark : marks) {
+        if (!mark)
+            continue;
+        sum += FBookMarkOptions->Xoffset();
+        if (X < sum) {
+            hit = mark;
+            break;
+        }
     }
-    OnGutterClick(this, X, Y, line, mark);
+    OnGutterClick(this, X, Y, line, hit);
 }
 
 void TkxCustomEdit::FirePrintStatus(TkxPrintStatus Status, int PageNumber, bool& Abort) {

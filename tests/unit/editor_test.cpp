@@ -320,3 +320,32 @@ TEST_F(EditorTest, TheGutterWidensWithTheLineNumberDigits) {
     EXPECT_EQ(Edit->GutterWidth(), Edit->Gutter()->GetGutterWidth(cell));
     EXPECT_GT(Edit->GutterWidth(), 20 + 4 * cell);
 }
+
+TEST_F(EditorTest, AGutterClickNamesTheLineAndTheMarkUnderThePointer) {
+    struct TClicks {
+        std::vector<std::string> Calls;
+        void OnClick(TObject*, int X, int, int Line, TMark* Mark) {
+            Calls.push_back(std::to_string(X) + " line " + std::to_string(Line) + " mark " +
+                            (Mark ? std::to_string(Mark->ImageIndex()) : "none"));
+        }
+    } clicks;
+    Edit->SetText("a\r\nb\r\nc\r\n");
+    ShowWindow();
+    for (int image : {7, 8}) {
+        auto* mark = new TMark(Edit.get());
+        mark->SetLine(2);
+        mark->SetImageIndex(image);
+        Edit->Marks()->Add(mark);
+    }
+    Edit->DoGutterClick(3, Edit->LineHeight() + 1); // no handler: nothing happens
+    Edit->OnGutterClick = TGutterClickEvent::Bind<&TClicks::OnClick>(&clicks);
+    int y2 = Edit->LineHeight() + 1;
+    Edit->DoGutterClick(3, y2);
+    Edit->DoGutterClick(12, y2);
+    Edit->DoGutterClick(25, y2);
+    Edit->DoGutterClick(3, 1);
+    Edit->DoGutterClick(3, 10 * Edit->LineHeight());
+    EXPECT_EQ(clicks.Calls,
+              (std::vector<std::string>{"3 line 2 mark 7", "12 line 2 mark 8",
+                                        "25 line 2 mark none", "3 line 1 mark none"}));
+}
