@@ -181,6 +181,9 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
         WriteInPlace(target, Bytes, FileName);
         return;
     }
+    // The rename needs only the folder's rights; a file we may not write stays protected.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        CreateFailed(FileName, errno);
     // 3. A new file beside it, written, flushed and renamed over it.
     TReplacement replacement(target, exists ? &old : nullptr, FileName);
     replacement.Write(Bytes);

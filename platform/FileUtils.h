@@ -13,6 +13,7 @@ std::string ResolveSymlinks(const std::string& FileName);
 // one, never a part: the bytes go to a new file in the same folder, are flushed to the disk,
 // get the old file's permissions (and owner, where allowed), and the new file is renamed
 // over the old one. A symbolic link is followed: its target is replaced, the link stays.
+// A file the caller may not write is refused, as writing it in place would be.
 // On any failure the old file is left as it was, the new one is removed, and EFCreateError
 // or EWriteError names FileName and the system's reason.
 void WriteFileAtomic(const std::string& FileName, std::string_view Bytes);

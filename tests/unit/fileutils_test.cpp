@@ -5,9 +5,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/FileUtils.h"
 #include "platform/SysUtils.h"
@@ -42,6 +45,20 @@ std::vector<std::string> Names(const fs::path& Dir) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Runs Body in a child process without the rights of the superuser (who may write any
+// file), and returns its exit code.
+int RunUnprivileged(const std::function<int()>& Body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(99);
+        ::_exit(Body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
 } // namespace
@@ -128,6 +145,26 @@ TEST(WriteFileAtomic, AFolderOrAMissingFolderIsNoPlaceToSave) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "folder.uc"));
     EXPECT_THROW(WriteFileAtomic(dir.File("gone/a.uc"), "x"), EFCreateError);
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"folder.uc"});
+}
+
+TEST(WriteFileAtomic, AFileWeMayNotWriteIsNotReplaced) {
+    // The folder is open to all, so only the file's own protection can refuse the save.
+    TTempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    std::string path = dir.File("a.uc");
+    WriteBytes(path, "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    int code = RunUnprivileged([&] {
+        try {
+            WriteFileAtomic(path, "new\r\n");
+            return 1;
+        } catch (const EFCreateError& e) {
+            return e.Message().find(path) != std::string::npos ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0) << "1: replaced, 2: message without the name";
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.uc"});
 }
 
 TEST(WriteFileAtomic, ASpecialFileIsWrittenInPlace) {
