@@ -96,6 +96,9 @@ void TkxBookMarkOpt::Assign(TPersistent* Source) {
         return;
     }
     FBookmarkImages = other->FBookmarkImages;
+    // The editor must hear when the list goes, whoever set it first.
+    if (FBookmarkImages && FOwner)
+        FBookmarkImages->FreeNotification(FOwner);
     FEnableKeys = other->FEnableKeys;
     FGlyphsVisible = other->FGlyphsVisible;
     FLeftMargin = other->FLeftMargin;

@@ -6,6 +6,7 @@
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
+#include "platform/ImgList.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {
@@ -348,4 +349,14 @@ TEST_F(EditorTest, AGutterClickNamesTheLineAndTheMarkUnderThePointer) {
     EXPECT_EQ(clicks.Calls,
               (std::vector<std::string>{"3 line 2 mark 7", "12 line 2 mark 8",
                                         "25 line 2 mark none", "3 line 1 mark none"}));
+}
+
+TEST_F(EditorTest, ABookmarkImageListTakenByAssignIsForgottenWhenFreed) {
+    auto images = std::make_unique<TImageList>(nullptr);
+    TkxBookMarkOpt options(nullptr);
+    options.SetBookmarkImages(images.get());
+    Edit->SetBookMarkOptions(&options);
+    ASSERT_EQ(Edit->BookMarkOptions()->BookmarkImages(), images.get());
+    images.reset();
+    EXPECT_EQ(Edit->BookMarkOptions()->BookmarkImages(), nullptr);
 }
