@@ -97,7 +97,7 @@ void TjyFontsInfoManager::ReleaseFontsInfo(TFontsInfoRecord* Info) {
     TARVO_ASSERT(Info != nullptr);
     if (Info->ActivationCount >= Info->RefCount)
         throw EAssertionFailed(Format("Call DeactivateFontsInfo before calling this. (%s, line %d)",
-                                      __FILE__, __LINE__));
+                                      ExtractFileName(__FILE__).c_str(), __LINE__));
     if (Info->RefCount >= 2) {
         --Info->RefCount;
         return;

@@ -119,9 +119,13 @@ TEST_F(TextDrawer, ManagerChecksTheReleaseOrder) {
         manager->ReleaseFontsInfo(info);
         FAIL() << "released while activated";
     } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Call DeactivateFontsInfo before calling this.", 0),
+        std::string message = e.what();
+        EXPECT_EQ(message.rfind("Call DeactivateFontsInfo before calling this. (uTextDrawer.cpp, "
+                                "line ",
+                                0),
                   0u)
-            << e.what();
+            << message;
+        EXPECT_EQ(message.find('/'), std::string::npos) << "the build's folders: " << message;
     }
     manager->DeactivateFontsInfo(info);
     manager->ReleaseFontsInfo(info);
