@@ -91,20 +91,29 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
 void TkxCustomEdit::HandleListCleared(TObject*) {
     FInvalidRect = TRect{};
     Invalidate();
-    // The lines are about to go, so the caret is placed without clamping to them.
-    if (FCaretX != 0)
-        FPendingChanges.Include(chgCaretColumn);
-    if (FCaretY != 0)
-        FPendingChanges.Include(chgCaretLine);
-    if (!(FSelAnchor == Point(1, 1) && FSelActive == Point(1, 1)))
-        FPendingChanges.Include(chgSelection);
-    FCaretX = 0;
-    FCaretY = 0;
-    FSelAnchor = Point(1, 1);
-    FSelActive = Point(1, 1);
-    SetTopLine(1);
-    SetLeftColumn(1);
-    StatusChanged({});
+    LockPaint();
+    TryFinally(
+        [&] {
+            // The lines are about to go, so the caret is set without clamping to them; the
+            // system caret follows when the lock ends.
+            if (FCaretX != 0)
+                FPendingChanges.Include(chgCaretColumn);
+            if (FCaretY != 0)
+                FPendingChanges.Include(chgCaretLine);
+            if (!(FSelAnchor == Point(1, 1) && FSelActive == Point(1, 1)))
+                FPendingChanges.Include(chgSelection);
+            FCaretX = 0;
+            FCaretY = 0;
+            FSelAnchor = Point(1, 1);
+            FSelActive = Point(1, 1);
+            FEditState.Include(esCaretPending);
+            SetTopLine(1);
+            SetLeftColumn(1);
+        },
+        [&] { UnlockPaint(); });
+    // Without a window the lock's end reports nothing.
+    if (!FPendingChanges.Empty())
+        StatusChanged({});
 }
 
 void TkxCustomEdit::HandleLineDeleted(int Index) {

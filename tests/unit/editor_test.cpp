@@ -360,3 +360,17 @@ TEST_F(EditorTest, ABookmarkImageListTakenByAssignIsForgottenWhenFreed) {
     images.reset();
     EXPECT_EQ(Edit->BookMarkOptions()->BookmarkImages(), nullptr);
 }
+
+TEST_F(EditorTest, ClearAllMovesTheSystemCaretHome) {
+    Edit->SetText("one\r\ntwo\r\nthree\r\n");
+    ShowWindow();
+    Window->Focus(true);
+    Edit->SetCaretPoint(Point(3, 3));
+    TPoint home = Edit->CaretPosToPixel(Point(1, 1));
+    ASSERT_NE(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
+    Recorder.Calls.clear();
+    Edit->ClearAll();
+    EXPECT_EQ(Window->Caret.X, home.X + Edit->CaretShapeOffset().X);
+    EXPECT_EQ(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
+    EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"column+line"});
+}
