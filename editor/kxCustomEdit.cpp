@@ -295,8 +295,10 @@ void TkxCustomEdit::SetSelectedColor(TkxSelectedColor* Value) {
 void TkxCustomEdit::SetSelectionMode(TSelectionMode Value) {
     if (FSelectionMode == Value)
         return;
+    // A selection the new mode no longer shows must be painted away as well.
+    bool hadSelection = HasSelection();
     FSelectionMode = Value;
-    if (HasSelection())
+    if (hadSelection || HasSelection())
         Invalidate();
     StatusChanged({chgSelection});
 }

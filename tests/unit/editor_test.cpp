@@ -138,6 +138,19 @@ TEST_F(EditorTest, SelectionModeWithoutSelectionReportsButDoesNotRepaint) {
     EXPECT_EQ(Recorder.Calls.size(), 1u);
 }
 
+TEST_F(EditorTest, ASelectionThatTheNewModeDropsIsRepaintedAway) {
+    // Lines 1 to 3 at column 1: a selection in normal mode, none as a column.
+    Edit->SetText("one\r\ntwo\r\nthree\r\n");
+    ShowWindow();
+    Edit->SetSelectionStart(Point(1, 1));
+    Edit->SetSelectionEnd(Point(1, 3));
+    ASSERT_TRUE(Edit->HasSelection());
+    Window->ClearRecord();
+    Edit->SetSelectionMode(smColumn);
+    ASSERT_FALSE(Edit->HasSelection());
+    EXPECT_FALSE(Window->Invalidations.empty()) << "the old selection stays on the screen";
+}
+
 TEST_F(EditorTest, RemovingScrollPastEolClampsTheCaret) {
     Edit->SetText("abc\r\n");
     Edit->SetCaretPoint(Point(10, 1));
