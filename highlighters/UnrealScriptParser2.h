@@ -49,9 +49,6 @@ public:
     void SetRange(TkxRange Value) override;
     void ResetRange() override;
 
-    // Length of the current token, without building its text.
-    int GetTokenLength() const { return FScanPos - FTokenPos; }
-
     TkxHighLightAttributes* CommentAttri;
     TkxHighLightAttributes* DocumentAttri;
     TkxHighLightAttributes* IdentifierAttri;
