@@ -44,7 +44,8 @@ std::string TemporaryName(const std::string& Target, unsigned Attempt) {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     unsigned long long stamp = (unsigned long long)ticks ^ ((unsigned long long)::getpid() << 32);
     std::string dir = DirectoryOf(Target);
-    return (dir == "/" ? "" : dir) + "/." + NameOf(Target) + "." +
+    // Only a part of a long name, so that the temporary one stays within the system's limit.
+    return (dir == "/" ? "" : dir) + "/." + NameOf(Target).substr(0, 64) + "." +
            Format("%llx%x%x", stamp, ++counter, Attempt) + ".tmp";
 }
 

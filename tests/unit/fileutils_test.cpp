@@ -147,6 +147,15 @@ TEST(WriteFileAtomic, AFolderOrAMissingFolderIsNoPlaceToSave) {
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"folder.uc"});
 }
 
+TEST(WriteFileAtomic, ANameAsLongAsTheSystemAllowsCanBeSaved) {
+    TTempDir dir;
+    std::string path = dir.File(std::string(252, 'n') + ".uc");
+    WriteBytes(path, "old\r\n");
+    WriteFileAtomic(path, "new\r\n");
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(Names(dir.Path()).size(), 1u);
+}
+
 TEST(WriteFileAtomic, AFileWeMayNotWriteIsNotReplaced) {
     // The folder is open to all, so only the file's own protection can refuse the save.
     TTempDir dir;
