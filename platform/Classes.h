@@ -36,6 +36,9 @@ class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
+    // Components own what they hold and are known by address: never copied.
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
     std::string ClassName() const override { return "TComponent"; }
 
     TComponent* Owner() const { return FOwner; }
