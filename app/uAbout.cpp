@@ -1,5 +1,7 @@
 #include "app/uAbout.h"
 
+#include "platform/Resources.h"
+
 namespace {
 
 constexpr int BoxWidth = 305;
@@ -21,6 +23,7 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
     imgIcon = new TImage(this);
     imgIcon->SetName("imgIcon");
     imgIcon->SetBounds(Margin, Margin, 32, 32);
+    imgIcon->SetPictureFile(ProgramIconFile());
     imgIcon->SetParent(this);
 
     lblHeading = AddLabel("lblHeading", "About Tarvo...", Margin + 8, 16, false);

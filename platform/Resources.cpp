@@ -42,3 +42,11 @@ std::string FindResourceFile(const std::string& Name, const std::string& Extensi
         throw EResNotFound(Format("Resource %s not found", Name.c_str()));
     return path;
 }
+
+std::string ProgramIconFile() {
+    try {
+        return FindResourceFile("tarvo", ".bmp");
+    } catch (const EResNotFound&) {
+        return "";
+    }
+}

@@ -11,3 +11,6 @@ std::string ResourceDir();
 // The path of the resource Name with the file extension Extension (".bmp"); raises
 // EResNotFound when there is no such file.
 std::string FindResourceFile(const std::string& Name, const std::string& Extension);
+// The program's icon file, or "" when the resource folder has none (the window system's
+// standard icon stands in then).
+std::string ProgramIconFile();

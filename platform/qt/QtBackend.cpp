@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
+#include "platform/Resources.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtText.h"
@@ -189,6 +191,9 @@ void TQtBackend::ProcessMessages() {
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {
     QApplication app(argc, argv);
+    std::string icon = ProgramIconFile();
+    if (!icon.empty())
+        QApplication::setWindowIcon(QIcon(QString::fromLocal8Bit(icon.c_str())));
     TQtBackend backend;
     int result = Body();
     Application->DestroyComponents();
