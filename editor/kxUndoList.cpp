@@ -74,7 +74,11 @@ void TUndoList::Clear() {
 }
 
 void TUndoList::SetMaxCount(int Value) {
-    if (Value < Count())
+    if (Value < Count()) {
+        // Records lost this way are lost as surely as those dropped by a push: undoing the
+        // rest no longer leads back to the saved text.
+        FComplete = false;
         FItems.erase(FItems.begin(), FItems.begin() + (Count() - std::max(Value, 0)));
+    }
     FMaxCount = Value;
 }

@@ -91,7 +91,19 @@ TEST_F(UndoListTest, LoweringMaxUndoKeepsTheNewest) {
     EXPECT_EQ(Edit.UndoList()->Items(0).StartPos, Point(3, 1));
     Edit.SetMaxUndo(-1);
     EXPECT_EQ(Edit.GetMaxUndo(), 1);
-    // Shrinking is not a push: nothing counts as lost for the modified rule.
+    // The dropped records are lost history: undoing the last one does not bring back the
+    // saved text, so the text stays modified.
+    EXPECT_FALSE(Edit.UndoList()->Complete());
+    Edit.UndoList()->Clear();
+    EXPECT_FALSE(Edit.CanUndo());
+    EXPECT_TRUE(Edit.GetModified());
+}
+
+TEST_F(UndoListTest, RaisingMaxUndoLosesNothing) {
+    Push(Edit.UndoList(), 3);
+    Edit.SetMaxUndo(3);
+    Edit.SetMaxUndo(50);
+    EXPECT_EQ(Edit.UndoList()->Count(), 3);
     EXPECT_TRUE(Edit.UndoList()->Complete());
 }
 
