@@ -342,6 +342,15 @@ void TkxCustomEdit::UpdateFontMetrics() {
     FLineHeight = FDrawer->GetCharHeight() + FExtraLineSpacing;
     FDrawer->SetBaseStyle(StyleInUse(fsBold) ? TFontStyles{fsBold} : TFontStyles{});
     FCellWidth = FDrawer->GetCharWidth();
+    UpdateTextOrigin();
+}
+
+void TkxCustomEdit::UpdateTextOrigin() {
+    FTextOrigin = FGutterWidth + 2 - FLeftColumn * FCellWidth;
+}
+
+int TkxCustomEdit::WholeColumnsInWindow() const {
+    return FCellWidth > 0 ? (ClientWidth() - FGutterWidth - 2) / FCellWidth : 0;
 }
 
 bool TkxCustomEdit::StyleInUse(TFontStyle Style) const {
@@ -356,7 +365,7 @@ bool TkxCustomEdit::StyleInUse(TFontStyle Style) const {
 void TkxCustomEdit::RecalcWindowMetrics(bool FontChanged) {
     if (!HandleAllocated())
         return;
-    FVisibleColumnCount = FCellWidth > 0 ? (ClientWidth() - FGutterWidth - 2) / FCellWidth : 0;
+    FVisibleColumnCount = WholeColumnsInWindow();
     FVisibleLineCount = FLineHeight > 0 ? ClientHeight() / FLineHeight : 0;
     if (FontChanged) {
         if (FGutter->GetShowLineNumbers())
@@ -393,9 +402,9 @@ void TkxCustomEdit::SetGutterWidth(int Value) {
     if (Value == FGutterWidth)
         return;
     FGutterWidth = Value;
-    FTextOrigin = FGutterWidth + 2 - FLeftColumn * FCellWidth;
+    UpdateTextOrigin();
     if (HandleAllocated()) {
-        FVisibleColumnCount = FCellWidth > 0 ? (ClientWidth() - FGutterWidth - 2) / FCellWidth : 0;
+        FVisibleColumnCount = WholeColumnsInWindow();
         UpdateScrollBars(false);
         Invalidate();
     }

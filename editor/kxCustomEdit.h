@@ -306,6 +306,10 @@ private:
     void HandleFontChangeEvent(TObject* Sender);
     void HandleHighlighterChange(TObject* Sender);
 
+    // The x of column 1, from the gutter, the left column and the cell.
+    void UpdateTextOrigin();
+    // Whole character cells between the text's left edge and the window's right edge.
+    int WholeColumnsInWindow() const;
     // Limits a selection point to the text (and, in normal mode, to its line).
     TPoint LimitSelectionPoint(TPoint P) const;
     // Invalidates R now, or collects it while the line list is changing.

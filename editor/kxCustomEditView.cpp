@@ -135,7 +135,7 @@ void TkxCustomEdit::SetLeftColumn(int Value) {
     if (Value == LeftColumn())
         return;
     FLeftColumn = Value - 1;
-    FTextOrigin = FGutterWidth + 2 - FLeftColumn * FCellWidth;
+    UpdateTextOrigin();
     UpdateScrollBars(false);
     InvalidateLines(-1, -1);
     StatusChanged({chgLeftColumn});

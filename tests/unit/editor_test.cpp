@@ -387,3 +387,17 @@ TEST_F(EditorTest, ClearAllMovesTheSystemCaretHome) {
     EXPECT_EQ(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
     EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"column+line"});
 }
+
+TEST_F(EditorTest, AFontChangeWhileScrolledSideways) {
+    std::string wide(300, 'x');
+    Edit->SetText(wide + "\r\n");
+    ShowWindow();
+    Edit->SetLeftColumn(5);
+    ASSERT_EQ(Edit->LeftColumn(), 5);
+    TFont font;
+    font.SetName("Courier New");
+    font.SetHeight(-20);
+    Edit->SetFont(&font);
+    // Column 1 stays four cells left of the text's edge, in the new cell width.
+    EXPECT_EQ(Edit->TextOrigin(), Edit->GutterWidth() + 2 - 4 * Edit->CellWidth());
+}
