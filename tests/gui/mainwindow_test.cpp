@@ -88,7 +88,8 @@ TEST_F(QtMainWindow, MenuKeysComeBeforeTheEditorAndADisabledItemStillTakesItsKey
     std::vector<std::string> lines = MenuLines(Window);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: Cu&t\tCtrl+X"), lines.end());
 
-    // Redo is disabled: Ctrl+Y does nothing at all, and the editor never sees it.
+    // Redo is disabled: Ctrl+Y does nothing at all. (That the key never reaches the focused
+    // control is shown with a recording control in the forms test.)
     std::string text = Form->Editor->GetText();
     QTest::keyClick(Editor, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Form->Editor->GetText(), text);
