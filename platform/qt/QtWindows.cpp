@@ -690,35 +690,38 @@ void TQtControlPeer::ApplyScrollInfo(bool Vertical) {
         Area()->setHorizontalScrollBarPolicy(policy);
 }
 
+namespace {
+
+// The scroll code of a user action on a bar, or -1 for none.
+int ScrollCodeOf(int Action) {
+    switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return SB_BOTTOM;
+    case QAbstractSlider::SliderMove:
+        return SB_THUMBTRACK;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 void TQtControlPeer::ScrollAction(bool Vertical, int Action) {
     if (!FControl)
         return;
     QScrollBar* bar = Bar(Vertical);
-    switch (Action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-        FControl->PerformScroll(Vertical, SB_LINEDOWN, 0);
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-        FControl->PerformScroll(Vertical, SB_LINEUP, 0);
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        FControl->PerformScroll(Vertical, SB_PAGEDOWN, 0);
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        FControl->PerformScroll(Vertical, SB_PAGEUP, 0);
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        FControl->PerformScroll(Vertical, SB_TOP, 0);
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        FControl->PerformScroll(Vertical, SB_BOTTOM, 0);
-        break;
-    case QAbstractSlider::SliderMove:
-        FControl->PerformScroll(Vertical, SB_THUMBTRACK, bar->sliderPosition());
-        break;
-    default:
-        break;
-    }
+    if (int code = ScrollCodeOf(Action); code >= 0)
+        FControl->PerformScroll(Vertical, code, code == SB_THUMBTRACK ? bar->sliderPosition() : 0);
     // The control sets the position it takes; Qt must not move the bar on its own.
     const TScrollInfo& info = Vertical ? FVert : FHorz;
     if (Action != QAbstractSlider::SliderMove)
