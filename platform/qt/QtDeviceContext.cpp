@@ -12,16 +12,6 @@
 
 #include "platform/Canvas.h"
 
-// ---- code page -------------------------------------------------------------
-
-char16_t UnicodeFromCp1252(unsigned char C) {
-    static const char16_t High[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return C >= 0x80 && C < 0xA0 ? High[C - 0x80] : char16_t(C);
-}
-
 // ---- fonts -----------------------------------------------------------------
 
 namespace {
@@ -40,7 +30,7 @@ QRect ToQRect(const TRect& R) {
 QString FaceName(const TLogFont& LF) {
     QString name;
     for (int i = 0; i < LF_FACESIZE && LF.lfFaceName[i]; ++i)
-        name += QChar(UnicodeFromCp1252(static_cast<unsigned char>(LF.lfFaceName[i])));
+        name += QChar(char16_t(UnicodeFromCodePage(static_cast<unsigned char>(LF.lfFaceName[i]))));
     return name;
 }
 
@@ -80,7 +70,7 @@ struct TQtFont : TBackendData {
             return;
         QChar chars[256];
         for (int c = 0; c < 256; ++c)
-            chars[c] = QChar(UnicodeFromCp1252((unsigned char)c));
+            chars[c] = QChar(char16_t(UnicodeFromCodePage((unsigned char)c)));
         int count = 256;
         Raw.glyphIndexesForChars(chars, 256, Glyphs, &count);
         QPointF advances[256];
@@ -226,7 +216,7 @@ void TQtDeviceContext::DrawRunWithoutGlyphs(int X, int Y, const char* Text, int 
     FPainter->setPen(TextPen());
     int x = X;
     for (int i = 0; i < Length; ++i) {
-        QChar c(UnicodeFromCp1252(static_cast<unsigned char>(Text[i])));
+        QChar c(char16_t(UnicodeFromCodePage(static_cast<unsigned char>(Text[i]))));
         FPainter->drawText(QPointF(x, Y + f.Metrics.ascent()), QString(c));
         x += Advances ? Advances[i] : f.Metrics.horizontalAdvance(c) + CharacterExtra();
     }

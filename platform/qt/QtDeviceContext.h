@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/CodePage.h"
 #include "platform/DeviceContext.h"
 
 class QPainter;
@@ -62,8 +63,6 @@ private:
 
 // The QFont a font record stands for.
 QFont QFontFromLogFont(const TLogFont& LF);
-// The Unicode character of a Windows-1252 byte.
-char16_t UnicodeFromCp1252(unsigned char C);
 
 // The screen's device context (measuring only); the Qt backend's CreateScreenDC.
 std::unique_ptr<IDeviceContext> CreateQtScreenDC();

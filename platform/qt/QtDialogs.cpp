@@ -17,7 +17,7 @@ std::string ToPath(const QString& Path) {
 }
 
 bool RunFileDialog(TOpenDialog& Dialog, bool Save) {
-    QFileDialog dialog(QApplication::activeWindow(), QStringFromCp1252(Dialog.Title));
+    QFileDialog dialog(QApplication::activeWindow(), QStringFromCodePage(Dialog.Title));
     dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     bool mustExist = !Save && Dialog.Options.Contains(ofFileMustExist);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -59,7 +59,7 @@ public:
 } // namespace
 
 QString QtNameFilters(const std::string& Filter) {
-    QStringList parts = QStringFromCp1252(Filter).split(u'|');
+    QStringList parts = QStringFromCodePage(Filter).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         QString description = parts[i].trimmed();

@@ -161,6 +161,6 @@ int CharFromQt(const QKeyEvent& Event, uint16_t Key, TShiftState Shift) {
     QString text = Event.text();
     if (text.isEmpty() || text[0].unicode() < 32 || text[0].unicode() == 127)
         return -1;
-    int c = Cp1252FromUnicode(text[0].unicode());
+    int c = CodePageFromUnicode(text[0].unicode());
     return c < 0 ? '?' : c;
 }

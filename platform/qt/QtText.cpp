@@ -1,22 +1,11 @@
 #include "platform/qt/QtText.h"
 
-#include "platform/qt/QtDeviceContext.h"
-
-QString QStringFromCp1252(const std::string& Text) {
+QString QStringFromCodePage(const std::string& Text) {
     QString result;
     result.reserve(qsizetype(Text.size()));
     for (char c : Text)
-        result += QChar(UnicodeFromCp1252(static_cast<unsigned char>(c)));
+        result += QChar(char16_t(UnicodeFromCodePage(static_cast<unsigned char>(c))));
     return result;
-}
-
-int Cp1252FromUnicode(char16_t C) {
-    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF))
-        return C;
-    for (int b = 0x80; b < 0xA0; ++b)
-        if (UnicodeFromCp1252(static_cast<unsigned char>(b)) == C && C != 0xFFFD)
-            return b;
-    return -1;
 }
 
 QString QStringFromMessage(const std::string& Text) {
@@ -31,5 +20,5 @@ QString QStringFromMessage(const std::string& Text) {
             text += Text[i];
         }
     }
-    return QStringFromCp1252(text);
+    return QStringFromCodePage(text);
 }

@@ -95,7 +95,7 @@ QString LabelText(const std::string& Caption) {
         }
         text += Caption[i];
     }
-    return QStringFromCp1252(text);
+    return QStringFromCodePage(text);
 }
 
 // The local files of a drop, as 8-bit paths.
@@ -150,7 +150,7 @@ QWidget* QtClientWidgetOf(TWinControl* Control) {
 }
 
 QFont QFontFromTFont(const TFont& Font) {
-    QFont font(QStringFromCp1252(Font.GetName()));
+    QFont font(QStringFromCodePage(Font.GetName()));
     int height = Font.GetHeight();
     font.setPixelSize(height < 0 ? -height : (height > 0 ? height : 13));
     TFontStyles style = Font.GetStyle();
@@ -177,7 +177,7 @@ void FillQtMenu(QMenu* Menu, TMenuItem* Item) {
             Menu->addSeparator();
             continue;
         }
-        QString text = QStringFromCp1252(child->Caption);
+        QString text = QStringFromCodePage(child->Caption);
         if (child->Count() > 0) {
             QMenu* sub = Menu->addMenu(text);
             sub->setEnabled(child->Enabled);
@@ -186,7 +186,7 @@ void FillQtMenu(QMenu* Menu, TMenuItem* Item) {
         }
         std::string shortcut = ShortCutToText(child->ShortCut);
         if (!shortcut.empty())
-            text += '\t' + QStringFromCp1252(shortcut);
+            text += '\t' + QStringFromCodePage(shortcut);
         QAction* action = Menu->addAction(text);
         action->setEnabled(child->Enabled);
         QObject::connect(action, &QAction::triggered, action, [child] { RunMenuItem(child); });
@@ -270,7 +270,7 @@ void TQtWindowPeer::SetCursor(TCursor Cursor) {
 
 void TQtWindowPeer::SetText(const std::string& Text) {
     if (FWidget)
-        FWidget->setWindowTitle(QStringFromCp1252(Text));
+        FWidget->setWindowTitle(QStringFromCodePage(Text));
 }
 
 void TQtWindowPeer::SetBounds(int Left, int Top, int Width, int Height) {
@@ -404,7 +404,7 @@ void TQtControlWidget::keyPressEvent(QKeyEvent* E) {
         // Further characters of one key press (a composed sequence) follow as characters.
         QString text = E->text();
         for (qsizetype i = 1; i < text.size() && Control; ++i) {
-            int c = Cp1252FromUnicode(text[i].unicode());
+            int c = CodePageFromUnicode(text[i].unicode());
             Control->PerformKeyPress(char(c < 0 ? '?' : c));
         }
     });
@@ -507,7 +507,7 @@ void TQtControlWidget::inputMethodEvent(QInputMethodEvent* E) {
         return;
     QString text = E->commitString();
     for (qsizetype i = 0; i < text.size() && Control; ++i) {
-        int c = Cp1252FromUnicode(text[i].unicode());
+        int c = CodePageFromUnicode(text[i].unicode());
         Control->PerformKeyPress(char(c < 0 ? '?' : c));
     }
 }
@@ -778,7 +778,7 @@ QWidget* GHintOwner = nullptr;
 
 TRect TQtControlPeer::CalcHintRect(int MaxWidth, const std::string& Text) {
     QFontMetrics metrics(QToolTip::font());
-    QSize size = metrics.size(0, QStringFromCp1252(Text)) + QSize(8, 6);
+    QSize size = metrics.size(0, QStringFromCodePage(Text)) + QSize(8, 6);
     return Rect(0, 0, std::min(size.width(), std::max(MaxWidth, 0)), size.height());
 }
 
@@ -786,7 +786,7 @@ void TQtControlPeer::ActivateHint(const TRect& R, const std::string& Text) {
     if (!FWidget)
         return;
     QLabel* label = HintLabel();
-    label->setText(QStringFromCp1252(Text));
+    label->setText(QStringFromCodePage(Text));
     QPoint at = Area()->viewport()->mapToGlobal(QPoint(R.Left, R.Top));
     label->setGeometry(QRect(at, QSize(R.Width(), R.Height())));
     label->show();
@@ -1038,7 +1038,7 @@ void TQtFormPeer::MenuChanged() {
         TMenuItem* item = root->Items(i);
         if (!item->Visible || item->IsSeparator())
             continue;
-        QString text = QStringFromCp1252(item->Caption);
+        QString text = QStringFromCodePage(item->Caption);
         if (item->Count() == 0) {
             QAction* action = bar->addAction(text);
             action->setEnabled(item->Enabled);
@@ -1147,7 +1147,7 @@ public:
         auto* button = static_cast<QPushButton*>(FWidget.data());
         if (!button)
             return;
-        button->setText(QStringFromCp1252(FButton->Caption()));
+        button->setText(QStringFromCodePage(FButton->Caption()));
         button->setDefault(FButton->Default);
         button->setEnabled(FButton->Enabled);
         button->setFont(QFontFromTFont(*FButton->Font()));

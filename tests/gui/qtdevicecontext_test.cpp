@@ -155,9 +155,6 @@ TEST_F(QtDeviceContext, MetricsOfTheFixedFace) {
     EXPECT_GT(m.abcB, i.abcB);
     screen->SelectObject(nullptr);
     DeleteObject(font);
-    EXPECT_EQ(UnicodeFromCp1252(0x80), u'\u20AC');
-    EXPECT_EQ(UnicodeFromCp1252('A'), u'A');
-    EXPECT_EQ(UnicodeFromCp1252(0xE9), u'\u00E9');
 }
 
 TEST_F(QtDeviceContext, GlyphStripCopiesItsPixels) {

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+// Restores Windows-1252 whatever a test switched to.
+class CodePage : public ::testing::Test {
+protected:
+    void TearDown() override { SetACP(1252); }
+};
+
+} // namespace
+
+TEST_F(CodePage, Windows1252RoundTripsEveryByteThroughUnicode) {
+    EXPECT_EQ(GetACP(), 1252);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(CodePageFromUnicode(UnicodeFromCodePage((unsigned char)b)), b) << b;
+    EXPECT_EQ(UnicodeFromCodePage(0x80), U'\u20AC');
+    EXPECT_EQ(UnicodeFromCodePage(0x9F), U'\u0178');
+    EXPECT_EQ(UnicodeFromCodePage(0xE9), U'\u00E9');
+    EXPECT_EQ(CodePageFromUnicode(U'\u0153'), 0x9C);
+    EXPECT_EQ(CodePageFromUnicode(U'\u0416'), -1) << "Cyrillic is not in the code page";
+    EXPECT_FALSE(CodePageHasLeadBytes());
+    for (int b = 0; b < 256; ++b)
+        EXPECT_FALSE(IsDBCSLeadByte((unsigned char)b));
+}
+
+TEST_F(CodePage, LowerCaseOfWindows1252) {
+    struct {
+        unsigned char Upper, Lower;
+    } cases[] = {{'A', 'a'},   {'Z', 'z'},   {0xC0, 0xE0}, {0xDE, 0xFE}, {0x8A, 0x9A},
+                 {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}, {0xD7, 0xD7}, {'_', '_'},
+                 {'a', 'a'},   {0xDF, 0xDF}, {'[', '['}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CharLowerByte(c.Upper), c.Lower) << int(c.Upper);
+}
+
+TEST_F(CodePage, CharacterTypes) {
+    EXPECT_EQ(CharType3('a'), C3_ALPHA | C3_HALFWIDTH);
+    EXPECT_EQ(CharType3(0xE4), C3_ALPHA | C3_HALFWIDTH) << "a-umlaut is a letter";
+    EXPECT_EQ(CharType3('7'), C3_HALFWIDTH);
+    EXPECT_EQ(CharType3('.'), C3_SYMBOL | C3_HALFWIDTH);
+    EXPECT_EQ(CharType3(0xD7), C3_SYMBOL | C3_HALFWIDTH) << "the multiplication sign";
+    EXPECT_EQ(CharType3(' '), 0);
+    EXPECT_EQ(CharType3(0), 0);
+    EXPECT_EQ(CharType3(0x88A0), C3_FULLWIDTH | C3_IDEOGRAPH);
+}
+
+TEST_F(CodePage, DoubleByteCodePagesHaveTheirLeadByteRanges) {
+    SetACP(932);
+    EXPECT_TRUE(CodePageHasLeadBytes());
+    EXPECT_TRUE(IsDBCSLeadByte(0x81));
+    EXPECT_TRUE(IsDBCSLeadByte(0x9F));
+    EXPECT_FALSE(IsDBCSLeadByte(0xA0)) << "half-width katakana are single bytes";
+    EXPECT_TRUE(IsDBCSLeadByte(0xE0));
+    EXPECT_FALSE(IsDBCSLeadByte('A'));
+    EXPECT_EQ(CharLowerByte('Q'), 'q');
+    EXPECT_EQ(CharLowerByte(0xC0), 0xC0) << "only ASCII folds in a double-byte code page";
+    SetACP(936);
+    EXPECT_TRUE(IsDBCSLeadByte(0xA0));
+    EXPECT_TRUE(IsDBCSLeadByte(0xFE));
+    EXPECT_FALSE(IsDBCSLeadByte(0xFF));
+    EXPECT_THROW(SetACP(65001), EConvertError);
+    EXPECT_EQ(GetACP(), 936) << "a refused code page changes nothing";
+}
+
+TEST_F(CodePage, Utf8ConvertsWithASubstituteForWhatTheCodePageLacks) {
+    int bad = -1;
+    EXPECT_EQ(CodePageFromUtf8("W\xC3\xA4rme \xE2\x82\xAC", &bad), "W\xE4rme \x80");
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(CodePageFromUtf8("\xD0\x96 \xF0\x9F\x98\x80!", &bad), "? ?!");
+    EXPECT_EQ(bad, 2);
+    // Malformed bytes: a lone continuation, a cut sequence, an overlong slash.
+    EXPECT_EQ(CodePageFromUtf8("\x80"
+                               "a\xE2\x82"
+                               "b\xC0\xAF",
+                               &bad),
+              "?a??b??");
+    EXPECT_EQ(bad, 5);
+    EXPECT_EQ(Utf8FromCodePage("W\xE4rme \x80"), "W\xC3\xA4rme \xE2\x82\xAC");
+}
