@@ -127,6 +127,20 @@ bool IsDBCSLeadByte(unsigned char C) {
     }
 }
 
+TMbcsByteType ByteType(const std::string& S, size_t Index) {
+    if (!CodePageHasLeadBytes() || Index < 1 || Index > S.size())
+        return mbSingleByte;
+    // A byte that cannot lead ends a character, so the characters before Index are known
+    // from the run of lead-byte values just before it: an odd run ends in a lead byte, and
+    // the byte at Index is its trail.
+    size_t run = 0;
+    while (run < Index - 1 && IsDBCSLeadByte(static_cast<unsigned char>(S[Index - 2 - run])))
+        ++run;
+    if (run % 2 == 1)
+        return mbTrailByte;
+    return IsDBCSLeadByte(static_cast<unsigned char>(S[Index - 1])) ? mbLeadByte : mbSingleByte;
+}
+
 unsigned char CharLowerByte(unsigned char C) {
     if (CurrentCodePage == 1252)
         return Cp1252Lower(C);

@@ -18,6 +18,12 @@ bool CodePageHasLeadBytes();
 // True when C starts a double-byte character in the current code page.
 bool IsDBCSLeadByte(unsigned char C);
 
+// What the byte at the 1-based Index of S is in the current code page: a character of its
+// own, the lead byte of a double-byte character or its trail byte. An index outside S is
+// mbSingleByte.
+enum TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
+TMbcsByteType ByteType(const std::string& S, size_t Index);
+
 // The lower-case form of a single-byte character in the current code page.
 unsigned char CharLowerByte(unsigned char C);
 

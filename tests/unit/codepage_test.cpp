@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
@@ -80,4 +83,52 @@ TEST_F(CodePage, Utf8ConvertsWithASubstituteForWhatTheCodePageLacks) {
               "?a??b??");
     EXPECT_EQ(bad, 5);
     EXPECT_EQ(Utf8FromCodePage("W\xE4rme \x80"), "W\xC3\xA4rme \xE2\x82\xAC");
+}
+
+TEST_F(CodePage, ByteTypesOfALine) {
+    struct {
+        int CodePage;
+        std::string Line;
+        std::string Types; // per byte: s single, l lead, t trail
+    } cases[] = {
+        {932, "a\x82\xA0z", "slts"},
+        {932, "\x81\x81\x81\x81", "ltlt"}, // trail bytes that could lead
+        {932, "\xA0\x88\x9F", "slt"},      // a half-width katakana first
+        {932, "ab\x82", "ssl"},            // a lead byte without its trail
+        {936, "\xB0\xB0\xB0\xB0z", "ltlts"},
+        {936, "x\xFF\xB0\x40", "sslt"},
+        {1252, "a\x82\xA0", "sss"},
+    };
+    for (const auto& c : cases) {
+        SetACP(c.CodePage);
+        std::string types;
+        for (size_t i = 1; i <= c.Line.size(); ++i)
+            types += "slt"[ByteType(c.Line, i)];
+        EXPECT_EQ(types, c.Types) << c.CodePage << " " << c.Line;
+        EXPECT_EQ(ByteType(c.Line, 0), mbSingleByte);
+        EXPECT_EQ(ByteType(c.Line, c.Line.size() + 1), mbSingleByte);
+    }
+}
+
+TEST_F(CodePage, ByteTypesAgreeWithAScanFromTheStart) {
+    // Bytes drawn mostly from the lead-byte range, so that long runs of them occur.
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> byte(0x60, 0xFF);
+    for (int codePage : {932, 936}) {
+        SetACP(codePage);
+        for (int round = 0; round < 200; ++round) {
+            std::string line(size_t(1 + round % 40), ' ');
+            for (char& b : line)
+                b = char(byte(random));
+            bool trail = false;
+            for (size_t i = 1; i <= line.size(); ++i) {
+                TMbcsByteType want = trail ? mbTrailByte
+                                     : IsDBCSLeadByte(static_cast<unsigned char>(line[i - 1]))
+                                         ? mbLeadByte
+                                         : mbSingleByte;
+                ASSERT_EQ(ByteType(line, i), want) << codePage << " index " << i;
+                trail = want == mbLeadByte;
+            }
+        }
+    }
 }
