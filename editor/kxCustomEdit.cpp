@@ -437,8 +437,12 @@ void TkxCustomEdit::HandleLinesChanging(TObject*) {
 
 void TkxCustomEdit::HandleLinesChanged(TObject*) {
     FEditState.Exclude(esLinesChanging);
-    if (!HandleAllocated())
+    // The selection never outlives a change of the text, with or without a window: its
+    // ends could name lines and columns that are gone.
+    if (!HandleAllocated()) {
+        SetSelectionStart(CaretPoint());
         return;
+    }
     UpdateScrollBars(false);
     SetSelectionStart(CaretPoint());
     if (!FInvalidRect.IsEmpty()) {

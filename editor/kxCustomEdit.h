@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "editor/kxEditList.h"
 #include "editor/kxKeyCmds.h"
@@ -139,16 +140,28 @@ public:
     // Nearest integer, halves away from zero.
     static int RoundHalfAway(double X);
 
-    // ---- selection (normal-mode reading; the rest arrives with the selection routines)
+    // ---- selection and block replacement -------------------------------------------
+    // The two ends in text order. Writing the start collapses the selection there; writing
+    // the end moves the active end (not with kxeoNoSelection). Both writes keep the point
+    // within the lines and the column limit, in normal mode within its line.
     TPoint SelectionStart() const;
     TPoint SelectionEnd() const;
     void SetSelectionStart(TPoint Value);
     void SetSelectionEnd(TPoint Value);
     bool HasSelection() const;
+    // The selected text in the current mode, lines joined by CR LF.
     std::string GetSelText() const;
+    // Replaces the selection with Value as normal text, recording undo.
+    void SetSelText(const std::string& Value);
     void SelectAll();
     TSelectionMode GetSelectionMode() const { return FSelectionMode; }
     void SetSelectionMode(TSelectionMode Value);
+    // Deletes the selection in the current mode, then inserts Text (nullptr allowed; it
+    // ends at its NUL) at the caret in Mode. Records no undo. A column insertion stores the
+    // length of each segment in turn in LastSegmentLength (nullptr allowed). Afterwards the
+    // selection is empty at the caret.
+    void ReplaceSelection(TSelectionMode Mode, const char* Text, int* LastSegmentLength);
+    void ReplaceSelectionText(const std::string& Text);
 
     // ---- undo history -----------------------------------------------------------------
     bool CanUndo();
@@ -312,6 +325,23 @@ private:
     int WholeColumnsInWindow() const;
     // Limits a selection point to the text (and, in normal mode, to its line).
     TPoint LimitSelectionPoint(TPoint P) const;
+    // Block replacement, inside the paint lock and the line-list update it holds.
+    void ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Text, int* LastSegmentLength);
+    void DeleteNormalBlock(TPoint Start, TPoint End);
+    void DeleteColumnBlock(TPoint Start, TPoint End);
+    void DeleteLineBlock(int FirstLine, int LastLine);
+    // Each returns the number of lines it inserted.
+    int InsertNormalText(const char* Text);
+    int InsertColumnText(const char* Text, int* LastSegmentLength);
+    int InsertLineText(const char* Text);
+    void InsertIntoColumn(int Index, int Column, std::string_view S);
+    // Replaces line Index (0-based), or appends it when it is one past the end.
+    void PutLine(int Index, const std::string& S);
+    // Moves the caret as the block routines do while the lines change: without clamping
+    // or scrolling (0-based values); the system caret follows when the paint lock ends.
+    void SetCaretInBlock(int X, int Y);
+    void MoveMarksAfterDeletion(int FirstLine, int LastLine, int Extra);
+    void MoveMarksDown(int FromLine, int Count);
     // Invalidates R now, or collects it while the line list is changing.
     void InvalidateClientRect(const TRect& R);
     void SetEditState(TkxEditStateFlag Flag, bool Value);

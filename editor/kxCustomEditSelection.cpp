@@ -1,15 +1,109 @@
-// Reading the selection and moving its ends.
+// The selection: its two ends, its text in the three modes, and the one routine through
+// which every change that replaces it passes.
 #include <algorithm>
+#include <climits>
 
 #include "editor/kxCustomEdit.h"
+#include "editor/kxSupportProcs.h"
+#include "platform/CodePage.h"
+#include "platform/SysUtils.h"
 
 namespace {
+
+const char* const LineBreak = "\r\n";
 
 bool Before(TPoint A, TPoint B) {
     return A.Y < B.Y || (A.Y == B.Y && A.X < B.X);
 }
 
+// True when column Column of S is the second byte of a double-byte character.
+bool OnTrailByte(const std::string& S, int Column) {
+    return Column >= 1 && ByteType(S, size_t(Column)) == mbTrailByte;
+}
+
+// The bounds of a column block on one line: a bound on the second byte of a double-byte
+// character moves right, so that the block never splits one.
+void AdjustColumnBounds(const std::string& S, int& Left, int& Right) {
+    if (OnTrailByte(S, Left))
+        ++Left;
+    if (OnTrailByte(S, Right))
+        ++Right;
+}
+
+// The characters in columns From .. To - 1 of S, as far as S has them.
+std::string_view ColumnsOf(const std::string& S, int From, int To) {
+    size_t from = std::min(size_t(std::max(From, 1) - 1), S.size());
+    size_t to = std::clamp(size_t(std::max(To, 1) - 1), from, S.size());
+    return std::string_view(S).substr(from, to - from);
+}
+
+void TrimTrailingBlanks(std::string& S) {
+    size_t keep = S.size();
+    while (keep > 0 && static_cast<unsigned char>(S[keep - 1]) <= ' ')
+        --keep;
+    S.resize(keep);
+}
+
+// Calls Segment(text, break follows) for each piece of Text between line breaks (CR LF, a
+// lone CR or a lone LF); the text ends at its NUL. There is one segment more than breaks.
+template <typename TSegment> void ForEachSegment(const char* Text, TSegment&& Segment) {
+    const char* p = Text;
+    while (true) {
+        const char* end = FindLineEnd(p);
+        bool breakFollows = *end != 0;
+        Segment(std::string_view(p, size_t(end - p)), breakFollows);
+        if (!breakFollows)
+            return;
+        p = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
+    }
+}
+
+// Hands the selected text, S to E in Mode, to Sink piece by piece: Sink(text, spaces)
+// stands for the text followed by that many spaces.
+template <typename TSink>
+void ForEachSelectedPiece(const TkxEditList& Lines, TSelectionMode Mode, TPoint S, TPoint E,
+                          TSink&& Sink) {
+    auto line = [&Lines](int Y) -> const std::string& { return Lines.Ref(Y - 1); };
+    switch (Mode) {
+    case smNormal:
+        if (S.Y == E.Y) {
+            Sink(ColumnsOf(line(S.Y), S.X, E.X), 0);
+            return;
+        }
+        Sink(ColumnsOf(line(S.Y), S.X, INT_MAX), 0);
+        Sink(LineBreak, 0);
+        for (int y = S.Y + 1; y < E.Y; ++y) {
+            Sink(line(y), 0);
+            Sink(LineBreak, 0);
+        }
+        Sink(ColumnsOf(line(E.Y), 1, E.X), 0);
+        return;
+    case smColumn:
+        for (int y = S.Y; y <= E.Y; ++y) {
+            const std::string& text = line(y);
+            int left = std::min(S.X, E.X);
+            int right = std::max(S.X, E.X);
+            AdjustColumnBounds(text, left, right);
+            std::string_view piece = ColumnsOf(text, left, right);
+            // A line shorter than the block is padded to the block's width.
+            Sink(piece, size_t(std::max(right - left, 0)) - piece.size());
+            if (y != E.Y)
+                Sink(LineBreak, 0);
+        }
+        return;
+    case smLine:
+        for (int y = S.Y; y <= E.Y; ++y) {
+            Sink(line(y), 0);
+            if (y != Lines.Count())
+                Sink(LineBreak, 0);
+        }
+        return;
+    }
+}
+
 } // namespace
+
+// ---- the two ends ------------------------------------------------------------------------
 
 bool TkxCustomEdit::HasSelection() const {
     if (FSelAnchor.X != FSelActive.X)
@@ -61,9 +155,16 @@ void TkxCustomEdit::SetSelectionEnd(TPoint Value) {
     TPoint p = LimitSelectionPoint(Value);
     if (p == FSelActive)
         return;
+    // An end never lies inside a double-byte character.
+    if (p.Y <= FLines->Count() && OnTrailByte(FLines->Ref(p.Y - 1), p.X)) {
+        --p.X;
+        if (p == FSelActive)
+            return;
+    }
     if (FSelectionMode != smColumn || p.X == FSelActive.X) {
         int oldLine = FSelActive.Y;
         FSelActive = p;
+        // A column block whose columns agree shows nothing, wherever its lines go.
         if (!(FSelectionMode == smColumn && FSelAnchor.X == p.X))
             InvalidateLines(oldLine, p.Y);
     } else {
@@ -72,59 +173,6 @@ void TkxCustomEdit::SetSelectionEnd(TPoint Value) {
         FSelActive = p;
     }
     StatusChanged({chgSelection});
-}
-
-std::string TkxCustomEdit::GetSelText() const {
-    if (!HasSelection())
-        return "";
-    TPoint s = SelectionStart();
-    TPoint e = SelectionEnd();
-    auto line = [this](int Y) -> const std::string& { return FLines->Ref(Y - 1); };
-    std::string result;
-    switch (FSelectionMode) {
-    case smNormal: {
-        if (s.Y == e.Y) {
-            const std::string& text = line(s.Y);
-            size_t from = std::min(size_t(s.X - 1), text.size());
-            size_t to = std::min(size_t(e.X - 1), text.size());
-            return to > from ? text.substr(from, to - from) : std::string();
-        }
-        const std::string& first = line(s.Y);
-        if (size_t(s.X - 1) < first.size())
-            result.append(first, size_t(s.X - 1));
-        result += "\r\n";
-        for (int y = s.Y + 1; y < e.Y; ++y) {
-            result += line(y);
-            result += "\r\n";
-        }
-        const std::string& last = line(e.Y);
-        result.append(last, 0, std::min(size_t(e.X - 1), last.size()));
-        return result;
-    }
-    case smColumn: {
-        size_t left = size_t(std::min(s.X, e.X) - 1);
-        size_t right = size_t(std::max(s.X, e.X) - 1);
-        result.reserve((right - left + 2) * size_t(e.Y - s.Y + 1));
-        for (int y = s.Y; y <= e.Y; ++y) {
-            const std::string& text = line(y);
-            size_t from = std::min(left, text.size());
-            size_t to = std::min(right, text.size());
-            result.append(text, from, to - from);
-            result.append(right - left - (to - from), ' ');
-            if (y != e.Y)
-                result += "\r\n";
-        }
-        return result;
-    }
-    case smLine:
-        for (int y = s.Y; y <= e.Y; ++y) {
-            result += line(y);
-            if (y != FLines->Count())
-                result += "\r\n";
-        }
-        return result;
-    }
-    return result;
 }
 
 void TkxCustomEdit::SelectAll() {
@@ -136,4 +184,281 @@ void TkxCustomEdit::SelectAll() {
         SetCaretPoint(end);
     }
     StatusChanged({chgSelection});
+}
+
+// ---- the selected text ----------------------------------------------------------------------
+
+std::string TkxCustomEdit::GetSelText() const {
+    if (!HasSelection())
+        return "";
+    TPoint s = SelectionStart();
+    TPoint e = SelectionEnd();
+    // Size the result first, then fill it without growing it again.
+    size_t length = 0;
+    ForEachSelectedPiece(*FLines, FSelectionMode, s, e, [&](std::string_view Text, size_t Spaces) {
+        length += Text.size() + Spaces;
+    });
+    std::string result;
+    result.reserve(length);
+    ForEachSelectedPiece(*FLines, FSelectionMode, s, e, [&](std::string_view Text, size_t Spaces) {
+        result.append(Text);
+        result.append(Spaces, ' ');
+    });
+    return result;
+}
+
+void TkxCustomEdit::SetSelText(const std::string& Value) {
+    // The deleted text is only built when it is to be recorded.
+    if (HasSelection() && !FUndoList->Locked())
+        FUndoList->PushChange(urSelDelete, FSelAnchor, FSelActive, GetSelText().c_str(),
+                              FSelectionMode);
+    TPoint start = SelectionStart();
+    ReplaceSelectionText(Value);
+    // The selection is now empty at the caret, just after the new text.
+    FUndoList->PushChange(urInsert, start, FSelAnchor, GetSelText().c_str(), FSelectionMode);
+}
+
+// ---- block replacement ------------------------------------------------------------------------
+
+void TkxCustomEdit::ReplaceSelectionText(const std::string& Text) {
+    ReplaceSelection(smNormal, Text.c_str(), nullptr);
+}
+
+void TkxCustomEdit::ReplaceSelection(TSelectionMode Mode, const char* Text,
+                                     int* LastSegmentLength) {
+    // One paint lock and one line-list update for the whole replacement, both ended also
+    // when an exception passes. Ending the update collapses the selection at the caret.
+    LockPaint();
+    TryFinally(
+        [&] {
+            FLines->BeginUpdate();
+            TryFinally([&] { ReplaceSelectionInUpdate(Mode, Text, LastSegmentLength); },
+                       [&] { FLines->EndUpdate(); });
+        },
+        [&] { UnlockPaint(); });
+}
+
+void TkxCustomEdit::ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Text,
+                                             int* LastSegmentLength) {
+    // Delete the block in the mode it was selected in.
+    TPoint start = SelectionStart();
+    TPoint end = SelectionEnd();
+    if (HasSelection()) {
+        switch (FSelectionMode) {
+        case smNormal:
+            DeleteNormalBlock(start, end);
+            break;
+        case smColumn:
+            DeleteColumnBlock(start, end);
+            break;
+        case smLine:
+            DeleteLineBlock(start.Y, end.Y);
+            break;
+        }
+    }
+    // Insert the new text at the caret in the mode it comes in; the marks below it make
+    // room for the lines it brings.
+    if (Text && *Text) {
+        int startLine = CaretY();
+        int inserted = 0;
+        switch (Mode) {
+        case smNormal:
+            inserted = InsertNormalText(Text);
+            break;
+        case smColumn:
+            inserted = InsertColumnText(Text, LastSegmentLength);
+            break;
+        case smLine:
+            inserted = InsertLineText(Text);
+            break;
+        }
+        if (inserted > 0)
+            MoveMarksDown(startLine, inserted);
+        // Writing the caret's own value limits it to the text.
+        SetCaretPoint(CaretPoint());
+    }
+    // The text never ends up without a line.
+    if (FLines->Count() == 0)
+        FLines->Add("");
+}
+
+void TkxCustomEdit::DeleteNormalBlock(TPoint Start, TPoint End) {
+    // The head of the first line joins the tail of the last.
+    std::string joined(ColumnsOf(FLines->Ref(Start.Y - 1), 1, Start.X));
+    joined.append(ColumnsOf(FLines->Ref(End.Y - 1), End.X, INT_MAX));
+    if (FOptions.Contains(kxeoScrollPastEol))
+        TrimTrailingBlanks(joined);
+    FLines->Put(Start.Y - 1, joined);
+    for (int y = End.Y; y > Start.Y; --y)
+        FLines->Delete(y - 1);
+    SetCaretPoint(Start);
+    MoveMarksAfterDeletion(Start.Y, End.Y, 0);
+}
+
+void TkxCustomEdit::DeleteColumnBlock(TPoint Start, TPoint End) {
+    int left = std::min(Start.X, End.X);
+    int right = std::max(Start.X, End.X);
+    for (int y = Start.Y; y <= End.Y; ++y) {
+        const std::string& old = FLines->Ref(y - 1);
+        int from = left;
+        int to = right;
+        AdjustColumnBounds(old, from, to);
+        std::string text = old;
+        std::string_view cut = ColumnsOf(old, from, to);
+        if (!cut.empty())
+            text.erase(size_t(from - 1), cut.size());
+        TrimTrailingBlanks(text);
+        if (text != old)
+            FLines->Put(y - 1, text);
+    }
+    SetCaretPoint(Point(left, FSelActive.Y));
+}
+
+void TkxCustomEdit::DeleteLineBlock(int FirstLine, int LastLine) {
+    // The last line of the text is emptied rather than deleted, so a line always remains.
+    int lastDeleted = LastLine;
+    if (LastLine == FLines->Count()) {
+        FLines->Put(LastLine - 1, "");
+        lastDeleted = LastLine - 1;
+    }
+    for (int y = lastDeleted; y >= FirstLine; --y)
+        FLines->Delete(y - 1);
+    SetCaretPoint(Point(1, FirstLine));
+    MoveMarksAfterDeletion(FirstLine, LastLine, 1);
+}
+
+int TkxCustomEdit::InsertNormalText(const char* Text) {
+    // The caret line is cut at the caret (padded with blanks up to it); the text goes
+    // between the two parts, its line breaks making new lines.
+    int y = FCaretY;
+    std::string current = y < FLines->Count() ? FLines->Ref(y) : std::string();
+    size_t caret = size_t(FCaretX);
+    std::string right = current.size() > caret ? current.substr(caret) : std::string();
+    current.resize(caret, ' ');
+    int breaks = 0;
+    ForEachSegment(Text, [&](std::string_view S, bool BreakFollows) {
+        current.append(S);
+        if (!BreakFollows)
+            current += right;
+        if (breaks == 0)
+            PutLine(y, current);
+        else
+            FLines->Insert(y, current);
+        if (BreakFollows) {
+            ++y;
+            ++breaks;
+            current.clear();
+        }
+    });
+    // Just after the inserted text.
+    SetCaretInBlock(int(current.size() - right.size()), y);
+    return breaks;
+}
+
+int TkxCustomEdit::InsertColumnText(const char* Text, int* LastSegmentLength) {
+    int column = CaretX();
+    int y = FCaretY;
+    int lastWidth = 0;
+    ForEachSegment(Text, [&](std::string_view S, bool BreakFollows) {
+        if (!S.empty()) {
+            InsertIntoColumn(y, column, S);
+            lastWidth = int(S.size());
+        }
+        if (LastSegmentLength)
+            *LastSegmentLength = int(S.size());
+        if (BreakFollows)
+            ++y;
+    });
+    SetCaretInBlock(FCaretX + lastWidth, y);
+    return 0;
+}
+
+void TkxCustomEdit::InsertIntoColumn(int Index, int Column, std::string_view S) {
+    // Beyond the last line the block brings its own lines.
+    if (Index >= FLines->Count()) {
+        while (FLines->Count() < Index)
+            FLines->Add("");
+        std::string line(size_t(Column - 1), ' ');
+        line.append(S);
+        FLines->Add(line);
+        return;
+    }
+    std::string line = FLines->Ref(Index);
+    if (line.size() < size_t(Column)) {
+        line.append(size_t(Column) - line.size() - 1, ' ');
+        line.append(S);
+    } else {
+        // Never between the two bytes of a double-byte character.
+        size_t at = size_t(Column - 1);
+        if (OnTrailByte(line, Column))
+            ++at;
+        line.insert(at, S);
+    }
+    FLines->Put(Index, line);
+}
+
+int TkxCustomEdit::InsertLineText(const char* Text) {
+    // Every segment ended by a line break becomes a line before the caret line; the rest
+    // goes in front of the caret line.
+    int y = FCaretY;
+    int inserted = 0;
+    size_t finalLength = 0;
+    ForEachSegment(Text, [&](std::string_view S, bool BreakFollows) {
+        if (BreakFollows) {
+            FLines->Insert(y, std::string(S));
+            ++y;
+            ++inserted;
+            return;
+        }
+        finalLength = S.size();
+        if (y >= FLines->Count())
+            FLines->Add(std::string(S));
+        else if (!S.empty())
+            FLines->Put(y, std::string(S) + FLines->Ref(y));
+    });
+    SetCaretInBlock(int(finalLength), y);
+    return inserted;
+}
+
+void TkxCustomEdit::PutLine(int Index, const std::string& S) {
+    if (Index < FLines->Count())
+        FLines->Put(Index, S);
+    else
+        FLines->Add(S);
+}
+
+void TkxCustomEdit::SetCaretInBlock(int X, int Y) {
+    FPendingChanges.Include(chgCaretColumn);
+    if (Y != FCaretY)
+        FPendingChanges.Include(chgCaretLine);
+    FCaretX = X;
+    FCaretY = Y;
+    FEditState.Include(esCaretPending);
+}
+
+// ---- marks ------------------------------------------------------------------------------------
+
+void TkxCustomEdit::MoveMarksAfterDeletion(int FirstLine, int LastLine, int Extra) {
+    for (int i = 0; i < FMarkList->Count(); ++i) {
+        TMark* mark = FMarkList->Items(i);
+        int line = mark->Line();
+        int moved = line;
+        if (line >= LastLine)
+            moved = line - (LastLine - FirstLine) - Extra;
+        else if (line > FirstLine)
+            moved = FirstLine;
+        // A mark on a line stays on one when the text's first lines go.
+        if (line >= 1)
+            moved = std::max(moved, 1);
+        if (moved != line)
+            mark->SetLine(moved);
+    }
+}
+
+void TkxCustomEdit::MoveMarksDown(int FromLine, int Count) {
+    for (int i = 0; i < FMarkList->Count(); ++i) {
+        TMark* mark = FMarkList->Items(i);
+        if (mark->Line() >= FromLine)
+            mark->SetLine(mark->Line() + Count);
+    }
 }

@@ -68,6 +68,33 @@ protected:
         return Viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     int CellLeft(int Column) const { return (Column - 1) * Edit->CellWidth() + Edit->TextOrigin(); }
+    // Every cell of lines 1..Lines and columns First..Last: a selected one shows the
+    // selection background and no white, any other one the reverse.
+    void ExpectSelectedCells(const QImage& Image, int Lines, int First, int Last,
+                             const std::function<bool(int, int)>& Selected) {
+        int cw = Edit->CellWidth();
+        int lh = Edit->LineHeight();
+        for (int line = 1; line <= Lines; ++line)
+            for (int column = First; column <= Last; ++column) {
+                int left = CellLeft(column);
+                int top = LineTop(line);
+                // Count the cell's background pixels of each kind.
+                int navy = 0, white = 0;
+                for (int y = top; y < top + lh; ++y)
+                    for (int x = left; x < left + cw; ++x) {
+                        QRgb p = Image.pixel(x, y);
+                        navy += p == Navy;
+                        white += p == White;
+                    }
+                if (Selected(line, column)) {
+                    EXPECT_EQ(white, 0) << "line " << line << " column " << column;
+                    EXPECT_GT(navy, cw * lh / 2) << "line " << line << " column " << column;
+                } else {
+                    EXPECT_EQ(navy, 0) << "line " << line << " column " << column;
+                    EXPECT_GT(white, cw * lh / 2) << "line " << line << " column " << column;
+                }
+            }
+    }
     int LineTop(int Line) const { return (Line - Edit->TopLine()) * Edit->LineHeight(); }
 
     TEditorForm* Form = nullptr;
@@ -79,40 +106,25 @@ protected:
 } // namespace
 
 TEST_F(QtEditorRender, SelectedCellsAndOnlyTheyHaveTheSelectionColours) {
-    Edit->SetSelectionStart(Point(5, 2));
-    Edit->SetSelectionEnd(Point(12, 4));
-    QImage image = Render();
-    auto selected = [](int Line, int Column) {
-        if (Line == 2)
-            return Column >= 5;
-        if (Line == 3)
-            return true;
-        if (Line == 4)
-            return Column < 12;
-        return false;
+    struct {
+        TSelectionMode Mode;
+        std::function<bool(int, int)> Selected; // line, column
+    } cases[] = {
+        {smNormal,
+         [](int Line, int Column) {
+             return (Line == 2 && Column >= 5) || Line == 3 || (Line == 4 && Column < 12);
+         }},
+        {smColumn,
+         [](int Line, int Column) { return Line >= 2 && Line <= 4 && Column >= 5 && Column < 12; }},
+        {smLine, [](int Line, int) { return Line >= 2 && Line <= 4; }},
     };
-    int cw = Edit->CellWidth();
-    int lh = Edit->LineHeight();
-    for (int line = 1; line <= 6; ++line)
-        for (int column = 1; column <= 70; ++column) {
-            int left = CellLeft(column);
-            int top = LineTop(line);
-            // Count the cell's background pixels of each kind.
-            int navy = 0, white = 0;
-            for (int y = top; y < top + lh; ++y)
-                for (int x = left; x < left + cw; ++x) {
-                    QRgb p = image.pixel(x, y);
-                    navy += p == Navy;
-                    white += p == White;
-                }
-            if (selected(line, column)) {
-                EXPECT_EQ(white, 0) << "line " << line << " column " << column;
-                EXPECT_GT(navy, cw * lh / 2) << "line " << line << " column " << column;
-            } else {
-                EXPECT_EQ(navy, 0) << "line " << line << " column " << column;
-                EXPECT_GT(white, cw * lh / 2) << "line " << line << " column " << column;
-            }
-        }
+    for (const auto& c : cases) {
+        Edit->SetSelectionMode(c.Mode);
+        Edit->SetSelectionStart(Point(5, 2));
+        Edit->SetSelectionEnd(Point(12, 4));
+        SCOPED_TRACE(int(c.Mode));
+        ExpectSelectedCells(Render(), 6, 1, 70, c.Selected);
+    }
 }
 
 TEST_F(QtEditorRender, TheRightEdgeIsOnePixelAtColumn80) {
