@@ -80,7 +80,7 @@ TkxCustomEdit::TkxCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
     FLines->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleLinesChanged>(this);
     // 11.
     FInsertMode = true;
-    FMaxColumns = 1024;
+    FMaxColumns = DefaultMaxColumns;
     FScrollBars = ssBoth;
     FBorderStyle = bsSingle;
     FInsertCaret = ctVerticalLine;

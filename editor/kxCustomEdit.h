@@ -224,7 +224,10 @@ public:
     TkxEditState EditState() const { return FEditState; }
     TFont* FixedPitchFont() const { return FFixedPitchFont.get(); }
     TjyTextDrawer* Drawer() const { return FDrawer.get(); }
+    // The right end of the columns: 1024, or the longest line's length + 1 when that is
+    // more. It grows as lines change and falls back when the text is cleared.
     int MaxColumns() const { return FMaxColumns; }
+    static constexpr int DefaultMaxColumns = 1024;
 
     // ---- font and metrics -------------------------------------------------------------------
     void HandleFontChange();
@@ -342,6 +345,9 @@ private:
     void SetCaretInBlock(int X, int Y);
     void MoveMarksAfterDeletion(int FirstLine, int LastLine, int Extra);
     void MoveMarksDown(int FromLine, int Count);
+    // The column limit follows the line lengths (Index 0-based).
+    void NoteLineLength(int Index);
+    void MeasureAllLines();
     // Invalidates R now, or collects it while the line list is changing.
     void InvalidateClientRect(const TRect& R);
     void SetEditState(TkxEditStateFlag Flag, bool Value);
@@ -362,7 +368,7 @@ private:
     std::unique_ptr<TkxEditList> FLines;
     int FVisibleLineCount = 0;
     int FLeftColumn = 0;
-    int FMaxColumns = 1024;
+    int FMaxColumns = DefaultMaxColumns;
     int FPaintLockDepth = 0;
     bool FReadOnly = false;
     int FRightEdge = 80;

@@ -74,6 +74,7 @@ void TkxCustomEdit::RestartRanges() {
 
 void TkxCustomEdit::HandleLineAdded(TObject*) {
     int count = FLines->Count();
+    NoteLineLength(count - 1);
     if (CanScanRanges()) {
         if (count == 1) {
             FHighLighter->ResetRange();
@@ -90,6 +91,7 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
 
 void TkxCustomEdit::HandleListCleared(TObject*) {
     FInvalidRect = TRect{};
+    FMaxColumns = DefaultMaxColumns;
     Invalidate();
     LockPaint();
     TryFinally(
@@ -128,6 +130,7 @@ void TkxCustomEdit::HandleLineDeleted(int Index) {
 }
 
 void TkxCustomEdit::HandleLineInserted(int Index) {
+    NoteLineLength(Index);
     if (CanScanRanges()) {
         if (Index <= 0)
             RestartRanges();
@@ -140,6 +143,7 @@ void TkxCustomEdit::HandleLineInserted(int Index) {
 }
 
 void TkxCustomEdit::HandleLineChanged(int Index) {
+    NoteLineLength(Index);
     if (!CanScanRanges()) {
         InvalidateLines(Index + 1, Index + 1);
         return;
@@ -156,6 +160,7 @@ void TkxCustomEdit::HandleTextReplaced(TObject*) {
 }
 
 void TkxCustomEdit::HandleRescanAll(TObject*) {
+    MeasureAllLines();
     ScanAllRanges();
 }
 

@@ -127,6 +127,26 @@ TEST_F(QtEditorRender, SelectedCellsAndOnlyTheyHaveTheSelectionColours) {
     }
 }
 
+TEST_F(QtEditorRender, TheTailOfALineOf3000CharactersScrollsIntoViewAndSelects) {
+    const std::string tail = "tail-end";
+    const std::string line = std::string(3000 - tail.size(), 'x') + tail;
+    Edit->SetText(line + "\r\n" + line + "\r\n");
+    QCoreApplication::processEvents();
+    auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Edit));
+    QScrollBar* hbar = area->horizontalScrollBar();
+    hbar->triggerAction(QAbstractSlider::SliderToMaximum);
+    int last = Edit->LeftColumn() + Edit->VisibleColumnCount() - 1;
+    EXPECT_EQ(last, 3001) << "the last page ends just past the line";
+    EXPECT_EQ(hbar->value(), Edit->LeftColumn());
+    // The tail's eight characters, selected as a column block over both lines.
+    Edit->SetSelectionMode(smColumn);
+    Edit->SetSelectionStart(Point(2993, 1));
+    Edit->SetSelectionEnd(Point(3001, 2));
+    ExpectSelectedCells(Render(), 3, Edit->LeftColumn(), last, [](int Line, int Column) {
+        return Line <= 2 && Column >= 2993 && Column <= 3000;
+    });
+}
+
 TEST_F(QtEditorRender, TheRightEdgeIsOnePixelAtColumn80) {
     ASSERT_GT(Edit->VisibleColumnCount(), 82);
     QImage image = Render();

@@ -1,6 +1,6 @@
 // The selection on the headless backend: its ends and their limits, its text in the three
-// modes, the block replacement across modes, its undo records, the marks it moves and the
-// double-byte rules.
+// modes, the block replacement across modes, its undo records, the marks it moves, the
+// double-byte rules and the column limit of long lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 
 #include "editor/kxCustomEdit.h"
 #include "platform/CodePage.h"
+#include "platform/Streams.h"
+#include "platform/StringList.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {
@@ -577,4 +579,81 @@ TEST_F(SelectionTest, AColumnInsertionGoesAfterADoubleByteCharacterItWouldSplit)
         Edit->ReplaceSelection(smColumn, "X", nullptr);
         EXPECT_EQ(LinesOf(*Edit), c.Want) << c.CodePage << " column " << c.Column;
     }
+}
+
+// ---- the column limit ---------------------------------------------------------------------------
+
+TEST_F(SelectionTest, TheColumnLimitFollowsTheLongestLine) {
+    EXPECT_EQ(Edit->MaxColumns(), 1024);
+    struct {
+        const char* Name;
+        void (*Change)(TkxCustomEdit*);
+        int Want;
+    } steps[] = {
+        {"a short text", [](TkxCustomEdit* E) { E->SetText("abc\r\n"); }, 1024},
+        {"a line of 3000", [](TkxCustomEdit* E) { E->SetText("a\r\n" + std::string(3000, 'x')); },
+         3001},
+        {"a longer line put", [](TkxCustomEdit* E) { E->Lines()->Put(0, std::string(5000, 'y')); },
+         5001},
+        {"the long line deleted", [](TkxCustomEdit* E) { E->Lines()->Delete(0); }, 5001},
+        {"cleared", [](TkxCustomEdit* E) { E->ClearAll(); }, 1024},
+        {"a line inserted", [](TkxCustomEdit* E) { E->Lines()->Insert(0, std::string(1500, 'z')); },
+         1501},
+        {"a stream loaded",
+         [](TkxCustomEdit* E) {
+             TMemoryStream stream("a\r\n" + std::string(2000, 'w') + "\r\nb\r\n");
+             E->Lines()->LoadFromStream(&stream);
+         },
+         2001},
+        {"lines added together",
+         [](TkxCustomEdit* E) {
+             TStringList more;
+             more.Add(std::string(2500, 'v'));
+             E->Lines()->AddStrings(&more);
+         },
+         2501},
+        {"typed past column 1024",
+         [](TkxCustomEdit* E) {
+             E->SetText("short\r\n");
+             E->SetCaretPoint(Point(5000, 1));
+             E->ReplaceSelectionText("X");
+         },
+         1026},
+    };
+    for (const auto& s : steps) {
+        s.Change(Edit.get());
+        EXPECT_EQ(Edit->MaxColumns(), s.Want) << s.Name;
+    }
+    EXPECT_EQ(Edit->CaretPoint(), Point(1026, 1)) << "just after the X typed at column 1025";
+}
+
+TEST_F(SelectionTest, ALineOf3000CharactersCanBeReachedSeenAndSelectedByColumn) {
+    std::string tail = "..tail-end";
+    std::string longLine = std::string(3000 - tail.size(), 'x') + tail;
+    Open(longLine + "|short|" + longLine);
+    ShowWindow(40, 5);
+    int visible = Edit->VisibleColumnCount();
+    ASSERT_EQ(visible, 40);
+    EXPECT_EQ(Window->HorzScrollInfo.nMax, 3001) << "the bar reaches the line end";
+
+    // The line end is scrolled into view through the caret.
+    Edit->SetCaretX(3001);
+    EXPECT_EQ(Edit->CaretX(), 3001);
+    EXPECT_EQ(Edit->LeftColumn(), 3001 - visible + 1);
+    EXPECT_LT(Edit->CaretPixelX(), Edit->ClientWidth());
+    EXPECT_GE(Edit->CaretPixelX(), Edit->GutterWidth());
+    Edit->SetLeftColumn(99999);
+    EXPECT_EQ(Edit->LeftColumn(), 3001 - visible + 1);
+    Edit->SetCaretX(99999);
+    EXPECT_EQ(Edit->CaretX(), 3002) << "scrolling past the end goes one column further";
+
+    // The tail is painted.
+    std::string painted =
+        Window->Paint(Rect(Edit->GutterWidth(), 0, Edit->ClientWidth(), Edit->ClientHeight()));
+    EXPECT_NE(painted.find(tail), std::string::npos);
+
+    // And can be selected by column, down to the last character.
+    Select(Point(2991, 1), Point(3001, 3), smColumn);
+    EXPECT_EQ(Edit->SelectionEnd(), Point(3001, 3));
+    EXPECT_EQ(Edit->GetSelText(), tail + "\r\n" + std::string(10, ' ') + "\r\n" + tail);
 }

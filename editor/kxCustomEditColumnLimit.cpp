@@ -1,0 +1,15 @@
+// The column limit: at least 1024, and always past the end of the longest line, so that
+// every character of a long line can be scrolled to, selected by column and clicked.
+// It is raised as lines arrive and change; it only falls back when the text is cleared.
+#include <algorithm>
+
+#include "editor/kxCustomEdit.h"
+
+void TkxCustomEdit::NoteLineLength(int Index) {
+    FMaxColumns = std::max(FMaxColumns, int(FLines->Ref(Index).size()) + 1);
+}
+
+void TkxCustomEdit::MeasureAllLines() {
+    for (int i = 0; i < FLines->Count(); ++i)
+        NoteLineLength(i);
+}
