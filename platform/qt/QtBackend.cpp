@@ -4,12 +4,14 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Resources.h"
+#include "platform/Version.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtText.h"
@@ -98,6 +100,16 @@ TColor FromQColor(const QColor& C) {
     return RGB(C.red(), C.green(), C.blue());
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (std::string_view png : ProgramIconImages()) {
+        QPixmap image;
+        if (image.loadFromData(reinterpret_cast<const uchar*>(png.data()), uint(png.size()), "PNG"))
+            icon.addPixmap(image);
+    }
+    return icon;
+}
+
 } // namespace
 
 void FillSystemColorsFromPalette() {
@@ -143,6 +155,10 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     FillSystemColorsFromPalette();
     // Only the main form's closing ends the loop, through Application->Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the windows to the program's entry and shows its icon for them.
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(ProgramName());
+    QCoreApplication::setApplicationVersion(ProgramVersion());
 }
 
 TQtBackend::~TQtBackend() {
@@ -191,9 +207,6 @@ void TQtBackend::ProcessMessages() {
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {
     QApplication app(argc, argv);
-    std::string icon = ProgramIconFile();
-    if (!icon.empty())
-        QApplication::setWindowIcon(QIcon(QString::fromLocal8Bit(icon.c_str())));
     TQtBackend backend;
     int result = Body();
     Application->DestroyComponents();

@@ -4,8 +4,9 @@
 #include "platform/Backend.h"
 
 // The real backend: Qt widgets for windows, QMessageBox, QTimer and Qt's event loop.
-// Needs a QApplication; making one installs it (and the popup-menu handler) and fills
-// the system colour table from the application's palette.
+// Needs a QApplication; making one installs it (and the popup-menu handler), fills the
+// system colour table from the application's palette and gives the application the
+// program's icon, desktop entry name and version.
 class TQtBackend : public IBackend {
 public:
     TQtBackend();

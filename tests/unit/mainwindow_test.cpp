@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, AboutShowsTheModalBox) {
         caption = box.Caption();
         auto& about = dynamic_cast<TfrmAbout&>(box);
         EXPECT_EQ(about.lblHeading->Caption(), "About Tarvo...");
-        EXPECT_EQ(ExtractFileName(about.imgIcon->GetPictureFile()), "tarvo.bmp");
+        EXPECT_EQ(about.imgIcon->GetPictureFile(), "") << "no file: the program's icon";
         EXPECT_EQ(about.btnClose->Caption(), "Close");
         EXPECT_TRUE(about.btnClose->Default);
         EXPECT_TRUE(about.btnClose->Cancel);
