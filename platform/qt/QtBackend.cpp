@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
@@ -110,6 +113,71 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+// ---- the start of the application -----------------------------------------------------
+
+// Qt ends the process with a fatal message when it cannot open the display, after a few
+// lines of its own. While the application starts, its messages are held back: a fatal one
+// becomes our one line and exit code 1; the others are passed on once it has started.
+struct THeldMessage {
+    QtMsgType Type;
+    QByteArray File, Function, Category;
+    int Line;
+    QString Text;
+};
+
+std::vector<THeldMessage>& HeldMessages() {
+    static std::vector<THeldMessage> messages;
+    return messages;
+}
+
+QtMessageHandler& PreviousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Which display it was: the window system's own variable names it.
+QString DisplayDescription() {
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(u':', 0, 0);
+    const char* variable = platform.isEmpty() || platform == "xcb" ? "DISPLAY"
+                           : platform.startsWith("wayland")        ? "WAYLAND_DISPLAY"
+                                                                   : nullptr;
+    if (!variable)
+        return "(no window system \"" + platform + "\" could start)";
+    QString display = qEnvironmentVariable(variable);
+    if (display.isEmpty())
+        return QString("(%1 is not set)").arg(variable);
+    return "\"" + display + "\"";
+}
+
+void HoldStartupMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type == QtFatalMsg) {
+        QByteArray line = QString("%1: cannot open the display %2\n")
+                              .arg(ProgramName(), DisplayDescription())
+                              .toLocal8Bit();
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    HeldMessages().push_back(
+        {Type, Context.file, Context.function, Context.category, Context.line, Text});
+}
+
+void HoldStartupMessages() {
+    PreviousHandler() = qInstallMessageHandler(&HoldStartupMessage);
+}
+
+void ReleaseStartupMessages() {
+    QtMessageHandler previous = PreviousHandler();
+    qInstallMessageHandler(previous);
+    for (const THeldMessage& m : HeldMessages()) {
+        QMessageLogContext context(m.File.constData(), m.Line, m.Function.constData(),
+                                   m.Category.constData());
+        if (previous)
+            previous(m.Type, context, m.Text);
+    }
+    HeldMessages().clear();
+}
+
 } // namespace
 
 void FillSystemColorsFromPalette() {
@@ -206,7 +274,9 @@ void TQtBackend::ProcessMessages() {
 }
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {
+    HoldStartupMessages();
     QApplication app(argc, argv);
+    ReleaseStartupMessages();
     TQtBackend backend;
     int result = Body();
     Application->DestroyComponents();

@@ -31,5 +31,6 @@ void FillSystemColorsFromPalette();
 
 // Creates the Qt application, installs the backend, runs Body (which builds the main
 // window and runs the message loop), frees the application's forms and returns Body's
-// exit code.
+// exit code. When the display cannot be opened it says so in one line on standard error
+// and ends the process with exit code 1.
 int RunWithQtBackend(int argc, char** argv, int (*Body)());
