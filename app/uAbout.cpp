@@ -1,7 +1,5 @@
 #include "app/uAbout.h"
 
-#include "platform/Resources.h"
-
 namespace {
 
 constexpr int BoxWidth = 305;
@@ -22,8 +20,8 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
 
     imgIcon = new TImage(this);
     imgIcon->SetName("imgIcon");
+    // No picture file: the image shows the program's icon.
     imgIcon->SetBounds(Margin, Margin, 32, 32);
-    imgIcon->SetPictureFile(ProgramIconFile());
     imgIcon->SetParent(this);
 
     lblHeading = AddLabel("lblHeading", "About Tarvo...", Margin + 8, 16, false);

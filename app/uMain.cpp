@@ -18,7 +18,9 @@ const char* const HelpText =
     "you save the file (Tarvo doesn't treat it as modified after tab conversion) \r"
     "the tab conversions will be saved as well.";
 
-const char* const FileFilter = "UnrealScript Files|*.uc";
+// All files after the sources, so that include files, localisation files and other text can
+// be opened too.
+const char* const FileFilter = "UnrealScript Files|*.uc|All Files|*";
 
 template <auto Method> TNotifyEvent Handler(TfrmMain* Form) {
     return TNotifyEvent::Bind<Method>(Form);
@@ -141,6 +143,13 @@ void TfrmMain::CreateDialogs() {
     PrintDialog = new TPrintDialog(this);
     PrintDialog->SetName("PrintDialog");
     PrintDialog->Options = {poPageNums, poSelection, poWarning};
+}
+
+void TfrmMain::PrepareFileDialog(TOpenDialog* Dialog, bool WithFileName) {
+    bool titled = FFileName != "*";
+    std::string folder = titled ? ExtractFilePath(FFileName) : "";
+    Dialog->InitialDir = folder.empty() ? GetCurrentDir() : folder;
+    Dialog->FileName = titled && WithFileName ? ExtractFileName(FFileName) : "";
 }
 
 void TfrmMain::CreateHighlighter() {

@@ -93,6 +93,9 @@ private:
     void CreateDialogs();
     TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const char* Caption, TShortCut ShortCut,
                        TNotifyEvent OnClick);
+    // A file dialog starts in the document's folder (the working folder for an untitled
+    // one), with the document's file name filled in when WithFileName is set.
+    void PrepareFileDialog(TOpenDialog* Dialog, bool WithFileName);
 
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";

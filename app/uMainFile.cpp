@@ -102,6 +102,7 @@ void TfrmMain::SaveDocument() {
 }
 
 void TfrmMain::SaveDocumentAs() {
+    PrepareFileDialog(SaveDialog, true);
     if (!SaveDialog->Execute())
         Abort();
     FFileName = SaveDialog->FileName;
@@ -133,6 +134,7 @@ void TfrmMain::New1Click(TObject*) {
 
 void TfrmMain::Open1Click(TObject*) {
     // 1.
+    PrepareFileDialog(OpenDialog, false);
     if (!OpenDialog->Execute())
         Abort();
     std::string name = OpenDialog->FileName;

@@ -24,7 +24,7 @@ void TBitmap::SetPixel(int X, int Y, TColor Color) {
 }
 
 void TBitmap::LoadFromResourceName(const std::string& Name) {
-    LoadFromFile(FindResourceFile(Name, ".bmp"));
+    LoadFromMemory(ResourceBytes(Name, ".bmp"), Name);
 }
 
 namespace {
@@ -32,32 +32,32 @@ namespace {
 // Little-endian reads from a byte buffer with bounds checks.
 class TBmpReader {
 public:
-    TBmpReader(std::vector<uint8_t> Data, std::string FileName)
-        : FData(std::move(Data)), FFileName(std::move(FileName)) {}
+    TBmpReader(std::string_view Data, std::string FileName)
+        : FData(Data), FFileName(std::move(FileName)) {}
 
     uint32_t U32(size_t At) const {
         Need(At + 4);
-        return uint32_t(FData[At]) | uint32_t(FData[At + 1]) << 8 | uint32_t(FData[At + 2]) << 16 |
-               uint32_t(FData[At + 3]) << 24;
+        return Raw(At) | Raw(At + 1) << 8 | Raw(At + 2) << 16 | Raw(At + 3) << 24;
     }
     uint16_t U16(size_t At) const {
         Need(At + 2);
-        return uint16_t(FData[At] | FData[At + 1] << 8);
+        return uint16_t(Raw(At) | Raw(At + 1) << 8);
     }
     uint8_t U8(size_t At) const {
         Need(At + 1);
-        return FData[At];
+        return uint8_t(Raw(At));
     }
     [[noreturn]] void Fail() const {
         throw EInOutError(Format("%s is not a readable bitmap", FFileName.c_str()));
     }
 
 private:
+    uint32_t Raw(size_t At) const { return uint8_t(FData[At]); }
     void Need(size_t End) const {
         if (End > FData.size())
             Fail();
     }
-    std::vector<uint8_t> FData;
+    std::string_view FData;
     std::string FFileName;
 };
 
@@ -71,13 +71,16 @@ TColor PaletteEntry(const TBmpReader& R, size_t PaletteAt, unsigned Index, unsig
 } // namespace
 
 void TBitmap::LoadFromFile(const std::string& FileName) {
-    // 1. Read the whole file.
     std::ifstream in(FileName, std::ios::binary);
     if (!in)
         throw EInOutError(Format("Cannot open %s", FileName.c_str()));
-    TBmpReader r(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), FileName);
+    LoadFromMemory(std::string(std::istreambuf_iterator<char>(in), {}), FileName);
+}
 
-    // 2. File and info headers: uncompressed only.
+void TBitmap::LoadFromMemory(std::string_view Bytes, const std::string& Name) {
+    TBmpReader r(Bytes, Name);
+
+    // File and info headers: uncompressed only.
     if (r.U16(0) != 0x4D42)
         r.Fail();
     uint32_t pixelsAt = r.U32(10);
@@ -97,7 +100,7 @@ void TBitmap::LoadFromFile(const std::string& FileName) {
     size_t paletteAt = 14 + size_t(headerSize);
     unsigned paletteCount = bits <= 8 ? (colorsUsed ? colorsUsed : 1u << bits) : 0;
 
-    // 3. Rows are padded to four bytes and stored bottom-up unless the height is negative.
+    // Rows are padded to four bytes and stored bottom-up unless the height is negative.
     size_t stride = (size_t(width) * bits + 31) / 32 * 4;
     TBitmap result(width, height);
     for (int y = 0; y < height; ++y) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DeviceContext.h"
@@ -26,6 +27,8 @@ public:
     // Reads an uncompressed Windows bitmap file of 1, 4, 8, 24 or 32 bits per pixel;
     // a bad or unreadable file raises EInOutError.
     void LoadFromFile(const std::string& FileName);
+    // The same from the bytes of such a file; Name names them in the error's message.
+    void LoadFromMemory(std::string_view Bytes, const std::string& Name);
 
     // The backend's copy of the image, dropped whenever the pixels change.
     std::unique_ptr<TBackendData>& BackendData() const { return FBackendData; }

@@ -1,6 +1,7 @@
 #include "platform/SysUtils.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 #include <vector>
 
@@ -56,6 +57,12 @@ std::string ExtractFilePath(const std::string& Path) {
 bool FileExists(const std::string& Path) {
     struct stat st;
     return !Path.empty() && ::stat(Path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string GetCurrentDir() {
+    std::error_code error;
+    std::filesystem::path dir = std::filesystem::current_path(error);
+    return error ? std::string() : dir.string();
 }
 
 void SetCommandLine(int argc, char** argv) {

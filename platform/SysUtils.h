@@ -70,6 +70,8 @@ std::string ExtractFileName(const std::string& Path);
 std::string ExtractFilePath(const std::string& Path);
 // True when Path names an existing file (not a folder).
 bool FileExists(const std::string& Path);
+// The process's working folder ("" when it cannot be read, as when it was removed).
+std::string GetCurrentDir();
 
 // The program's command-line parameters: ParamStr(0) is the program, 1.. the arguments.
 void SetCommandLine(int argc, char** argv);

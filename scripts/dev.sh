@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, build and run for a Debian 12 machine.
-#   scripts/dev.sh run [FILE.uc]   install what is missing, build (Release), start the editor
-#   scripts/dev.sh test            install what is missing, build (Release), run all tests
+#   scripts/dev.sh run [FILE.uc]   install what is missing, build the program (Release), start it
+#   scripts/dev.sh test            install what is missing, build everything (Release), run all tests
 #   scripts/dev.sh bench [ARGS]    build and run every benchmark
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth)
+  libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth
+  desktop-file-utils shared-mime-info libxml2-utils groff-base)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -25,9 +26,10 @@ install_missing() {
   fi
 }
 
+# build [TARGET]: everything, or only TARGET and what it needs
 build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build
+  cmake --build build ${1:+--target "$1"}
 }
 
 cmd=${1:-run}
@@ -35,7 +37,7 @@ shift || true
 case "$cmd" in
   run)
     install_missing
-    build
+    build tarvo
     exec build/tarvo "${@:-resources/sample.uc}"
     ;;
   test)

@@ -4,12 +4,17 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
 #include "platform/Resources.h"
+#include "platform/Version.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtText.h"
@@ -98,6 +103,81 @@ TColor FromQColor(const QColor& C) {
     return RGB(C.red(), C.green(), C.blue());
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (std::string_view png : ProgramIconImages()) {
+        QPixmap image;
+        if (image.loadFromData(reinterpret_cast<const uchar*>(png.data()), uint(png.size()), "PNG"))
+            icon.addPixmap(image);
+    }
+    return icon;
+}
+
+// ---- the start of the application -----------------------------------------------------
+
+// Qt ends the process with a fatal message when it cannot open the display, after a few
+// lines of its own. While the application starts, its messages are held back: a fatal one
+// becomes our one line and exit code 1; the others are passed on once it has started.
+struct THeldMessage {
+    QtMsgType Type;
+    QByteArray File, Function, Category;
+    int Line;
+    QString Text;
+};
+
+std::vector<THeldMessage>& HeldMessages() {
+    static std::vector<THeldMessage> messages;
+    return messages;
+}
+
+QtMessageHandler& PreviousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Which display it was: the window system's own variable names it.
+QString DisplayDescription() {
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").section(u':', 0, 0);
+    const char* variable = platform.isEmpty() || platform == "xcb" ? "DISPLAY"
+                           : platform.startsWith("wayland")        ? "WAYLAND_DISPLAY"
+                                                                   : nullptr;
+    if (!variable)
+        return "(no window system \"" + platform + "\" could start)";
+    QString display = qEnvironmentVariable(variable);
+    if (display.isEmpty())
+        return QString("(%1 is not set)").arg(variable);
+    return "\"" + display + "\"";
+}
+
+void HoldStartupMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type == QtFatalMsg) {
+        QByteArray line = QString("%1: cannot open the display %2\n")
+                              .arg(ProgramName(), DisplayDescription())
+                              .toLocal8Bit();
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    HeldMessages().push_back(
+        {Type, Context.file, Context.function, Context.category, Context.line, Text});
+}
+
+void HoldStartupMessages() {
+    PreviousHandler() = qInstallMessageHandler(&HoldStartupMessage);
+}
+
+void ReleaseStartupMessages() {
+    QtMessageHandler previous = PreviousHandler();
+    qInstallMessageHandler(previous);
+    for (const THeldMessage& m : HeldMessages()) {
+        QMessageLogContext context(m.File.constData(), m.Line, m.Function.constData(),
+                                   m.Category.constData());
+        if (previous)
+            previous(m.Type, context, m.Text);
+    }
+    HeldMessages().clear();
+}
+
 } // namespace
 
 void FillSystemColorsFromPalette() {
@@ -143,6 +223,10 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     FillSystemColorsFromPalette();
     // Only the main form's closing ends the loop, through Application->Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop matches the windows to the program's entry and shows its icon for them.
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(ProgramName());
+    QCoreApplication::setApplicationVersion(ProgramVersion());
 }
 
 TQtBackend::~TQtBackend() {
@@ -190,10 +274,9 @@ void TQtBackend::ProcessMessages() {
 }
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {
+    HoldStartupMessages();
     QApplication app(argc, argv);
-    std::string icon = ProgramIconFile();
-    if (!icon.empty())
-        QApplication::setWindowIcon(QIcon(QString::fromLocal8Bit(icon.c_str())));
+    ReleaseStartupMessages();
     TQtBackend backend;
     int result = Body();
     Application->DestroyComponents();

@@ -4,8 +4,9 @@
 #include "platform/Backend.h"
 
 // The real backend: Qt widgets for windows, QMessageBox, QTimer and Qt's event loop.
-// Needs a QApplication; making one installs it (and the popup-menu handler) and fills
-// the system colour table from the application's palette.
+// Needs a QApplication; making one installs it (and the popup-menu handler), fills the
+// system colour table from the application's palette and gives the application the
+// program's icon, desktop entry name and version.
 class TQtBackend : public IBackend {
 public:
     TQtBackend();
@@ -30,5 +31,6 @@ void FillSystemColorsFromPalette();
 
 // Creates the Qt application, installs the backend, runs Body (which builds the main
 // window and runs the message loop), frees the application's forms and returns Body's
-// exit code.
+// exit code. When the display cannot be opened it says so in one line on standard error
+// and ends the process with exit code 1.
 int RunWithQtBackend(int argc, char** argv, int (*Body)());

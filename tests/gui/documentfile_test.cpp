@@ -4,9 +4,11 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -99,10 +101,52 @@ TEST_F(QtDocumentFiles, TheOpenDialogAsksForAnExistingUnrealScriptFile) {
     });
     Form->Open1->Click();
     EXPECT_EQ(title.toStdString(), "Open File");
-    EXPECT_EQ(filters.toStdString(), "UnrealScript Files (*.uc)");
+    EXPECT_EQ(filters.toStdString(), "UnrealScript Files (*.uc);;All Files (*)");
     EXPECT_EQ(mode, QFileDialog::ExistingFile);
     EXPECT_EQ(Form->FileName(), path);
     EXPECT_EQ(Lines(), std::vector<std::string>{"a    b"});
+}
+
+TEST_F(QtDocumentFiles, FileDialogsStartInTheDocumentsFolder) {
+    std::string actor = WriteFile("Actor.uc", "class Actor;\r\n");
+    QString docFolder = QFileInfo(Dir.path()).canonicalFilePath();
+    QString workFolder = QFileInfo(QDir::currentPath()).canonicalFilePath();
+    const struct {
+        bool Titled;
+        TMenuItem* TfrmMain::*Item;
+        QString Folder;
+        QString Name; // the file name filled in
+    } cases[] = {
+        {false, &TfrmMain::Open1, workFolder, ""},
+        {false, &TfrmMain::SaveAs1, workFolder, ""},
+        {true, &TfrmMain::Open1, docFolder, ""},
+        {true, &TfrmMain::SaveAs1, docFolder, "Actor.uc"},
+    };
+    // As earlier answers leave them: an untitled document must not start where they point.
+    Form->OpenDialog->FileName = Form->SaveDialog->FileName = actor;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Titled ? "titled " : "untitled ") + (Form->*c.Item)->Name());
+        if (c.Titled)
+            Form->LoadDocument(actor);
+        else
+            Form->NewDocument();
+        QString folder, name, filters;
+        WhenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            folder = QFileInfo(dialog->directory().path()).canonicalFilePath();
+            QStringList chosen = dialog->selectedFiles();
+            if (!chosen.isEmpty() && QFileInfo(chosen[0]).canonicalFilePath() != folder)
+                name = QFileInfo(chosen[0]).fileName();
+            filters = dialog->nameFilters().join(";;");
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        EXPECT_THROW((Form->*c.Item)->Click(), EAbort) << "a cancelled dialog stops silently";
+        EXPECT_EQ(folder.toStdString(), c.Folder.toStdString());
+        EXPECT_EQ(name.toStdString(), c.Name.toStdString());
+        EXPECT_EQ(filters.toStdString(), "UnrealScript Files (*.uc);;All Files (*)");
+        EXPECT_EQ(Form->FileName(), c.Titled ? actor : "*") << "a cancelled dialog changes nothing";
+    }
 }
 
 TEST_F(QtDocumentFiles, TheSaveDialogTakesANameAsTyped) {

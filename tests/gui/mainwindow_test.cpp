@@ -1,17 +1,23 @@
 // The real main window on offscreen Qt: its title, its menu bar and the keys of its menus.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/Forms.h"
+#include "platform/Resources.h"
 #include "platform/qt/QtWindows.h"
 #include "support/GuiTest.h"
 
@@ -100,4 +106,31 @@ TEST_F(QtMainWindow, TheTitleFollowsTheDocument) {
     Form->Editor->UndoList()->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
     EXPECT_TRUE(Form->Undo1->Enabled);
+}
+
+TEST_F(QtMainWindow, TheWindowAndTheAboutBoxShowTheProgramsIcon) {
+    auto pixels = [](const QImage& Image) {
+        return Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // The desktop matches the window to the entry of this name.
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "tarvo");
+    // Every size compiled in, drawn from the program's own images.
+    QIcon icon = Window->windowIcon();
+    std::vector<std::string_view> images = ProgramIconImages();
+    ASSERT_EQ(icon.availableSizes().size(), qsizetype(images.size()));
+    for (std::string_view png : images) {
+        QImage expected =
+            QImage::fromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG");
+        SCOPED_TRACE(expected.width());
+        EXPECT_EQ(pixels(icon.pixmap(expected.size()).toImage()), pixels(expected));
+    }
+    QImage shown;
+    WhenModal([&](QWidget* modal) {
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                shown = label->pixmap().toImage();
+        modal->close();
+    });
+    Form->About1->Click();
+    EXPECT_EQ(pixels(shown), pixels(icon.pixmap(QSize(32, 32)).toImage()));
 }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
@@ -18,6 +22,12 @@ HFONT MakeFont(const char* Face, int Height, int Weight = FW_NORMAL, bool Italic
     lf.lfWeight = Weight;
     lf.lfItalic = Italic ? 1 : 0;
     return CreateFontIndirect(lf);
+}
+
+std::string SourceFile(const std::string& Name) {
+    std::ifstream in(std::string(TARVO_SOURCE_DIR) + "/" + Name, std::ios::binary);
+    EXPECT_TRUE(in) << Name;
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -118,16 +128,32 @@ TEST(DeviceContext, RecordsDrawingCallsAsText) {
     EXPECT_EQ(dc.PenPosition(), Point(3, 16));
 }
 
-TEST(Resources, NamedFilesInTheResourceFolder) {
-    std::string compiled = ResourceDir();
-    EXPECT_NE(FindResourceFile("kxeInternalImages", ".bmp").find("kxeInternalImages.bmp"),
-              std::string::npos);
-    EXPECT_THROW(FindResourceFile("missing", ".bmp"), EResNotFound);
-    EXPECT_THROW(FindResourceFile("../resources/kxeInternalImages", ".bmp"), EResNotFound);
-    SetResourceDir(std::string(TARVO_SOURCE_DIR) + "/tests");
-    EXPECT_THROW(FindResourceFile("kxeInternalImages", ".bmp"), EResNotFound);
-    SetResourceDir("");
-    EXPECT_EQ(ResourceDir(), compiled);
+TEST(Resources, TheFilesOfTheResourceFolderAreCompiledIn) {
+    EXPECT_EQ(ResourceBytes("kxeInternalImages", ".bmp"),
+              SourceFile("resources/kxeInternalImages.bmp"));
+    // A resource is a name, never a path, and its extension is part of it.
+    for (const char* name : {"missing", "", "../resources/kxeInternalImages",
+                             "resources/kxeInternalImages", "kxeInternalImages.bmp"})
+        EXPECT_THROW(ResourceBytes(name, ".bmp"), EResNotFound) << name;
+    EXPECT_THROW(ResourceBytes("kxeInternalImages", ".png"), EResNotFound);
+}
+
+TEST(Resources, TheProgramIconInEverySizeSmallestFirst) {
+    std::vector<int> sizes;
+    for (std::string_view png : ProgramIconImages()) {
+        ASSERT_GE(png.size(), 24u);
+        ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        // The image header's width, big-endian; the icon is square.
+        auto number = [&](size_t At) {
+            return int(uint8_t(png[At])) << 24 | int(uint8_t(png[At + 1])) << 16 |
+                   int(uint8_t(png[At + 2])) << 8 | int(uint8_t(png[At + 3]));
+        };
+        EXPECT_EQ(number(16), number(20));
+        sizes.push_back(number(16));
+        EXPECT_EQ(png,
+                  SourceFile("resources/icons/tarvo-" + std::to_string(sizes.back()) + ".png"));
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
 }
 
 TEST(Bitmap, ReadsUncompressedBitmapsAndRejectsOthers) {

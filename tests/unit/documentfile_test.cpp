@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const Filter = "UnrealScript Files|*.uc";
+const char* const Filter = "UnrealScript Files|*.uc|All Files|*";
 const char* const ZeroByteCaption = "Zero Byte";
 
 std::string ZeroByteText(const std::string& Path) {

@@ -86,10 +86,11 @@ TEST_F(MainWindowTest, TheComponentsCarryTheirSettings) {
     EXPECT_EQ(form->MenuUpdateTimer->GetInterval(), 500);
     EXPECT_TRUE(form->MenuUpdateTimer->GetEnabled());
     EXPECT_EQ(form->OpenDialog->Title, "Open File");
-    EXPECT_EQ(form->OpenDialog->Filter, "UnrealScript Files|*.uc");
+    EXPECT_EQ(form->OpenDialog->Filter, "UnrealScript Files|*.uc|All Files|*");
     EXPECT_TRUE(form->OpenDialog->Options.Contains(ofFileMustExist));
     EXPECT_TRUE(form->OpenDialog->Options.Contains(ofPathMustExist));
     EXPECT_EQ(form->SaveDialog->Title, "Save File");
+    EXPECT_EQ(form->SaveDialog->Filter, form->OpenDialog->Filter);
     EXPECT_EQ(form->SaveDialog->DefaultExt, "");
     TUnrealScriptParser2* h = form->UnrealScriptParser2;
     EXPECT_EQ(h->GetDefaultFilter(), "UnrealScript Files (*.uc)|*.uc");
@@ -256,7 +257,7 @@ TEST_F(MainWindowTest, AboutShowsTheModalBox) {
         caption = box.Caption();
         auto& about = dynamic_cast<TfrmAbout&>(box);
         EXPECT_EQ(about.lblHeading->Caption(), "About Tarvo...");
-        EXPECT_EQ(ExtractFileName(about.imgIcon->GetPictureFile()), "tarvo.bmp");
+        EXPECT_EQ(about.imgIcon->GetPictureFile(), "") << "no file: the program's icon";
         EXPECT_EQ(about.btnClose->Caption(), "Close");
         EXPECT_TRUE(about.btnClose->Default);
         EXPECT_TRUE(about.btnClose->Cancel);
