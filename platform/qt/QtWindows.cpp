@@ -676,6 +676,35 @@ void TQtControlPeer::Blink() {
     InvalidateCaret();
 }
 
+void TQtControlPeer::BeginPaint(IDeviceContext* DC) {
+    FPaintDC = DC;
+    FPending = QRegion();
+    FShownBeforePaint = FCaret.Shown;
+}
+
+void TQtControlPeer::EndPaint() {
+    FPaintDC = nullptr;
+    // The control hides and shows the caret around its drawing; only what differs at the
+    // end counts, so a blink's own repaint keeps the blink's phase.
+    if (FCaret.Shown != FShownBeforePaint)
+        CaretShownChanged();
+}
+
+void TQtControlPeer::CaretShownChanged() {
+    if (FCaret.Shown) {
+        // A caret shown anew starts in its visible phase.
+        FCaret.BlinkOn = true;
+        int flash = QApplication::cursorFlashTime();
+        if (FBlinkTimer && flash > 0) {
+            FBlinkTimer->setInterval(flash / 2);
+            FBlinkTimer->start();
+        }
+    } else if (FBlinkTimer) {
+        FBlinkTimer->stop();
+    }
+    InvalidateCaret();
+}
+
 void TQtControlPeer::CreateCaret(int Width, int Height) {
     DestroyCaret();
     FCaret.Exists = true;
@@ -711,13 +740,9 @@ bool TQtControlPeer::ShowCaret() {
         return false;
     if (!FCaret.Shown) {
         FCaret.Shown = true;
-        FCaret.BlinkOn = true;
-        int flash = QApplication::cursorFlashTime();
-        if (FBlinkTimer && flash > 0) {
-            FBlinkTimer->setInterval(flash / 2);
-            FBlinkTimer->start();
-        }
-        InvalidateCaret();
+        // Inside a paint only the state at its end counts (EndPaint).
+        if (!FPaintDC)
+            CaretShownChanged();
     }
     return true;
 }
@@ -726,10 +751,9 @@ bool TQtControlPeer::HideCaret() {
     if (!FCaret.Exists)
         return false;
     if (FCaret.Shown) {
-        InvalidateCaret();
         FCaret.Shown = false;
-        if (FBlinkTimer)
-            FBlinkTimer->stop();
+        if (!FPaintDC)
+            CaretShownChanged();
     }
     return true;
 }

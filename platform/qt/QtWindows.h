@@ -158,11 +158,8 @@ public:
 
     bool AcceptFiles() const { return FAcceptFiles; }
     // The paint handler's side: the region painted now and the context it paints on.
-    void BeginPaint(IDeviceContext* DC) {
-        FPaintDC = DC;
-        FPending = QRegion();
-    }
-    void EndPaint() { FPaintDC = nullptr; }
+    void BeginPaint(IDeviceContext* DC);
+    void EndPaint();
 
 private:
     struct TCaret {
@@ -177,6 +174,8 @@ private:
     QScrollBar* Bar(bool Vertical) const;
     void ApplyScrollInfo(bool Vertical);
     void InvalidateCaret();
+    // The caret was shown or hidden: its blink starts or stops.
+    void CaretShownChanged();
 
     TCaret FCaret;
     QTimer* FBlinkTimer = nullptr;
@@ -186,6 +185,7 @@ private:
     bool FHasVert = false;
     QPoint FCompositionPos;
     IDeviceContext* FPaintDC = nullptr;
+    bool FShownBeforePaint = false;
     QRegion FPending;
     bool FAcceptFiles = false;
 };

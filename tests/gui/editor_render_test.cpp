@@ -150,6 +150,21 @@ TEST_F(QtEditorRender, TheOverwriteCaretBlockCoversOneCell) {
     EXPECT_NE(on.pixel(block.center()), White);
 }
 
+TEST_F(QtEditorRender, TheCaretBlinks) {
+    QApplication::setCursorFlashTime(200);
+    Edit->SetInsertCaret(ctBlock); // a new caret, blinking at the new rate
+    Edit->SetCaretPoint(Point(37, 2));
+    Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return Edit->EditState().Contains(esCaretShown); }));
+    // The block over the space between the digits and the capitals: black while it shows.
+    QPoint middle(CellLeft(37) + Edit->CellWidth() / 2, LineTop(2) + Edit->LineHeight() / 2);
+    auto caretOn = [&] { return Render().pixel(middle) != White; };
+    // Each sample repaints the window, as the blink's own repaints do.
+    EXPECT_TRUE(WaitFor([&] { return !caretOn(); }));
+    EXPECT_TRUE(WaitFor(caretOn));
+    EXPECT_TRUE(WaitFor([&] { return !caretOn(); }));
+}
+
 TEST_F(QtEditorRender, AnIdleWindowStopsPainting) {
     Edit->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return Edit->Focused(); }));
