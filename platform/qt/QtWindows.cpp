@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,20 +83,6 @@ Qt::CursorShape CursorShape(TCursor Cursor) {
 
 TRect ToTRect(const QRect& R) {
     return Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
-}
-
-// A label shows '&' as the mnemonic mark: "&&" is one ampersand, a single one vanishes.
-QString LabelText(const std::string& Caption) {
-    std::string text;
-    for (size_t i = 0; i < Caption.size(); ++i) {
-        if (Caption[i] == '&') {
-            if (i + 1 < Caption.size() && Caption[i + 1] == '&')
-                text += Caption[++i];
-            continue;
-        }
-        text += Caption[i];
-    }
-    return QStringFromCodePage(text);
 }
 
 // The local files of a drop, as 8-bit paths.
@@ -1174,6 +1161,8 @@ void TQtFormPeer::EndModal() {
 
 namespace {
 
+constexpr Qt::Alignment LabelAlignment = Qt::AlignLeft | Qt::AlignTop;
+
 class TQtLabelPeer : public TQtWindowPeer {
 public:
     explicit TQtLabelPeer(TLabel* Label)
@@ -1186,9 +1175,9 @@ public:
         if (!label)
             return;
         label->setTextFormat(Qt::PlainText);
-        label->setText(LabelText(FLabel->Caption()));
+        label->setText(QStringFromCodePage(ShownCaption(FLabel->Caption())));
         label->setWordWrap(FLabel->GetWordWrap());
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(LabelAlignment);
         label->setFont(QFontFromTFont(*FLabel->Font()));
     }
 
@@ -1310,6 +1299,15 @@ private:
 };
 
 } // namespace
+
+TRect QtLabelTextRect(const TFont& Font, const std::string& Text, int WrapWidth) {
+    // As a plain-text label lays its text out.
+    QFontMetrics metrics(QFontFromTFont(Font));
+    int flags = int(LabelAlignment) | (WrapWidth > 0 ? Qt::TextWordWrap : 0);
+    QRect room(0, 0, WrapWidth > 0 ? WrapWidth : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QRect r = metrics.boundingRect(room, flags, QStringFromCodePage(Text));
+    return Rect(0, 0, r.width(), r.height());
+}
 
 std::unique_ptr<IWindowPeer> CreateQtSmallControlPeer(TWinControl* Control) {
     if (auto* label = dynamic_cast<TLabel*>(Control))
