@@ -9,9 +9,12 @@
 
 #include "platform/headless/HeadlessDeviceContext.h"
 
+// A window made anew (a recreate) sits where the control is, in its parent's window.
 THeadlessWindow::THeadlessWindow(TWinControl* Control, const TCreateParams& Params)
     : FControl(Control), FParams(Params), FClientWidth(Control->GetWidth()),
-      FClientHeight(Control->GetHeight()) {}
+      FClientHeight(Control->GetHeight()),
+      FParentWindow(Control->Parent() ? Control->Parent()->Peer() : nullptr),
+      FLeft(Control->GetLeft()), FTop(Control->GetTop()) {}
 
 void THeadlessWindow::Invalidate(const TRect* R, bool Erase) {
     if (R)

@@ -455,11 +455,13 @@ bool TQtControlWidget::eventFilter(QObject* Watched, QEvent* E) {
 
 void TQtControlWidget::resizeEvent(QResizeEvent* E) {
     QAbstractScrollArea::resizeEvent(E);
-    QSize size = viewport()->size();
-    if (!Control || size == FLastSize)
+    // The control hears of a new client size too (a scroll bar came or went), but its
+    // bounds are the outer ones: frame and scroll bars included.
+    if (!Control || (size() == FLastSize && viewport()->size() == FLastClientSize))
         return;
-    FLastSize = size;
-    Control->PerformResize(size.width(), size.height());
+    FLastSize = size();
+    FLastClientSize = viewport()->size();
+    Control->PerformResize(width(), height());
 }
 
 void TQtControlWidget::keyPressEvent(QKeyEvent* E) {

@@ -112,6 +112,7 @@ private:
     // mnemonics of the menu bar, unless a menu item has that very shortcut.
     bool TakesKey(const QKeyEvent& E) const;
     QSize FLastSize;
+    QSize FLastClientSize;
 };
 
 class TQtControlPeer : public TQtWindowPeer {

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -163,6 +164,42 @@ TEST_F(QtEditorRender, TheCaretBlinks) {
     EXPECT_TRUE(WaitFor([&] { return !caretOn(); }));
     EXPECT_TRUE(WaitFor(caretOn));
     EXPECT_TRUE(WaitFor([&] { return !caretOn(); }));
+}
+
+TEST_F(QtEditorRender, RecreatingTheWindowKeepsTheBounds) {
+    QWidget* client = qobject_cast<QMainWindow*>(Window)->centralWidget();
+    auto filling = [&] {
+        QWidget* widget = QtWidgetOf(Edit);
+        TRect bounds = Rect(Edit->GetLeft(), Edit->GetTop(), Edit->GetLeft() + Edit->GetWidth(),
+                            Edit->GetTop() + Edit->GetHeight());
+        return widget && widget->geometry() == client->rect() &&
+               bounds == Rect(0, 0, client->width(), client->height());
+    };
+    ASSERT_TRUE(WaitFor(filling));
+    struct TStep {
+        const char* Name;
+        std::function<void()> Do;
+    };
+    const TStep steps[] = {
+        {"no scroll bars", [&] { Edit->SetScrollBars(ssNone); }},
+        {"no border", [&] { Edit->SetBorderStyle(bsNone); }},
+        {"vertical bar", [&] { Edit->SetScrollBars(ssVertical); }},
+        {"border", [&] { Edit->SetBorderStyle(bsSingle); }},
+        {"horizontal bar", [&] { Edit->SetScrollBars(ssHorizontal); }},
+        {"both bars", [&] { Edit->SetScrollBars(ssBoth); }},
+    };
+    for (const TStep& s : steps) {
+        QWidget* old = QtWidgetOf(Edit);
+        s.Do();
+        ASSERT_NE(QtWidgetOf(Edit), old) << s.Name;
+        EXPECT_TRUE(WaitFor(filling)) << s.Name;
+        // The view is measured on the new window's client area.
+        QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Edit))->viewport();
+        EXPECT_TRUE(WaitFor([&] {
+            return Edit->VisibleLineCount() == viewport->height() / Edit->LineHeight();
+        })) << s.Name;
+        EXPECT_EQ(Edit->ClientWidth(), viewport->width()) << s.Name;
+    }
 }
 
 TEST_F(QtEditorRender, AnIdleWindowStopsPainting) {
