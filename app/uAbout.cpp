@@ -1,10 +1,18 @@
 #include "app/uAbout.h"
 
+#include <algorithm>
+
 namespace {
 
+// The least client size; the box grows when its texts need more room.
 constexpr int BoxWidth = 305;
 constexpr int BoxHeight = 220;
 constexpr int Margin = 12;
+constexpr int Gap = 6;
+constexpr int IconSize = 32;
+constexpr int HeadingLeft = Margin + IconSize + 10;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
 
 } // namespace
 
@@ -16,29 +24,25 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
     SetColor(clBtnFace);
     Font()->SetName("MS Sans Serif");
     Font()->SetHeight(-11);
-    SetClientSize(BoxWidth, BoxHeight);
 
     imgIcon = new TImage(this);
     imgIcon->SetName("imgIcon");
     // No picture file: the image shows the program's icon.
-    imgIcon->SetBounds(Margin, Margin, 32, 32);
+    imgIcon->SetBounds(Margin, Margin, IconSize, IconSize);
     imgIcon->SetParent(this);
 
-    lblHeading = AddLabel("lblHeading", "About Tarvo...", Margin + 8, 16, false);
-    lblHeading->SetBounds(Margin + 32 + 10, Margin + 8, BoxWidth - 2 * Margin - 42, 16);
+    lblHeading = AddLabel("lblHeading", "About Tarvo...", false);
     lblHeading->Font()->SetStyle({fsBold});
-    lblAuthor =
-        AddLabel("lblAuthor", "Written by the Tarvo developers, tarvo@example.org", 54, 14, false);
+    lblAuthor = AddLabel("lblAuthor", "Written by the Tarvo developers, tarvo@example.org", false);
     lblTrademark = AddLabel("lblTrademark",
                             "UnrealScript is a trademark of Epic Games, Inc. Tarvo is not "
                             "affiliated with or endorsed by its owner.",
-                            72, 28, true);
-    lblThanks =
-        AddLabel("lblThanks", "Thanks to everyone who tried the early builds.", 106, 14, false);
+                            true);
+    lblThanks = AddLabel("lblThanks", "Thanks to everyone who tried the early builds.", false);
     lblDescription = AddLabel("lblDescription",
                               "Tarvo is a quick tool for editing UnrealScript files, and the "
                               "forerunner of a larger development environment for them.",
-                              126, 42, true);
+                              true);
 
     btnClose = new TButton(this);
     btnClose->SetName("btnClose");
@@ -46,17 +50,39 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
     btnClose->Default = true;
     btnClose->Cancel = true;
     btnClose->ModalResult = mrOk;
-    btnClose->SetBounds(BoxWidth - Margin - 75, BoxHeight - Margin - 25, 75, 25);
     btnClose->SetParent(this);
     SetActiveControl(btnClose);
+
+    Arrange();
 }
 
-TLabel* TfrmAbout::AddLabel(const char* Name, const char* Caption, int Top, int Height, bool Wrap) {
+TLabel* TfrmAbout::AddLabel(const char* Name, const char* Caption, bool Wrap) {
     auto* label = new TLabel(this);
     label->SetName(Name);
-    label->SetCaption(Caption);
     label->SetWordWrap(Wrap);
-    label->SetBounds(Margin, Top, BoxWidth - 2 * Margin, Height);
+    label->SetCaption(Caption);
     label->SetParent(this);
     return label;
+}
+
+void TfrmAbout::Arrange() {
+    // The box is as wide as its widest single line needs.
+    int width = std::max(BoxWidth, HeadingLeft + lblHeading->GetWidth() + Margin);
+    for (TLabel* line : {lblAuthor, lblThanks})
+        width = std::max(width, 2 * Margin + line->GetWidth());
+
+    // The heading beside the icon, then the texts one below the other.
+    int headingTop = std::max(Margin, Margin + (IconSize - lblHeading->GetHeight()) / 2);
+    lblHeading->SetBounds(HeadingLeft, headingTop, 0, 0);
+    int top = std::max(Margin + IconSize, lblHeading->GetTop() + lblHeading->GetHeight()) + Gap;
+    for (TLabel* label : {lblAuthor, lblTrademark, lblThanks, lblDescription}) {
+        label->SetBounds(Margin, top, width - 2 * Margin, 0);
+        top += label->GetHeight() + Gap;
+    }
+
+    // The button at the bottom right, below the last text.
+    int height = std::max(BoxHeight, top + ButtonHeight + Margin);
+    btnClose->SetBounds(width - Margin - ButtonWidth, height - Margin - ButtonHeight, ButtonWidth,
+                        ButtonHeight);
+    SetClientSize(width, height);
 }

@@ -19,5 +19,7 @@ public:
     TButton* btnClose;
 
 private:
-    TLabel* AddLabel(const char* Name, const char* Caption, int Top, int Height, bool Wrap);
+    TLabel* AddLabel(const char* Name, const char* Caption, bool Wrap);
+    // Places the texts by the room they take.
+    void Arrange();
 };

@@ -18,6 +18,14 @@ std::unique_ptr<IDeviceContext> IBackend::CreateScreenDC() {
     throw EInvalidOperation("The backend has no screen device context");
 }
 
+std::optional<TRect> IBackend::CalcTextRect(const TFont& Font, const std::string& Text,
+                                            int WrapWidth) {
+    (void)Font;
+    (void)Text;
+    (void)WrapWidth;
+    return std::nullopt;
+}
+
 std::unique_ptr<ITimerPeer> IBackend::StartTimer(TTimer* Timer, int Interval) {
     (void)Timer;
     (void)Interval;

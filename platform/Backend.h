@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Controls.h"
@@ -44,6 +45,11 @@ public:
     // A device context of the screen, for measuring text. The default has none to give
     // and raises EInvalidOperation.
     virtual std::unique_ptr<IDeviceContext> CreateScreenDC();
+    // The rectangle at (0, 0) that Text takes drawn in Font by the backend's labels: its
+    // lines (split at line breaks), each wrapped at word breaks to WrapWidth when that is
+    // above 0; as wide as the widest line. The default draws no text and has none.
+    virtual std::optional<TRect> CalcTextRect(const TFont& Font, const std::string& Text,
+                                              int WrapWidth);
 
     // ---- application services (the defaults raise EInvalidOperation or do nothing) ----
     // Starts a timer that calls Timer->PerformTimer every Interval ms until the returned

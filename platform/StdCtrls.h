@@ -6,6 +6,10 @@
 #include "platform/Controls.h"
 #include "platform/Events.h"
 
+// The text a caption shows: "&&" is one ampersand, a single '&' marks the mnemonic and
+// vanishes.
+std::string ShownCaption(const std::string& Caption);
+
 // A caption on the form's background. Bold or other styles come from its Font.
 class TLabel : public TWinControl {
 public:
@@ -14,13 +18,25 @@ public:
 
     bool GetWordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
+    // On (the default), the label has the size of its text: one line as wide and high as
+    // it is drawn, or, wrapped at word breaks, the label's width and the height of its
+    // lines. It follows the caption, the font, word wrap and every SetBounds, which then
+    // sets the position (and a wrapped label's width) only.
+    bool GetAutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
     void TextChanged() override;
+    // Gives an auto-sized label the size of its text.
+    virtual void AdjustBounds();
 
 private:
     void FontChanged(TObject* Sender);
+    void ShownStateChanged();
     bool FWordWrap = false;
+    bool FAutoSize = true;
 };
 
 class TButton : public TWinControl {

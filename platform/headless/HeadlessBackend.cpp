@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
@@ -8,9 +9,12 @@
 
 #include "platform/headless/HeadlessDeviceContext.h"
 
+// A window made anew (a recreate) sits where the control is, in its parent's window.
 THeadlessWindow::THeadlessWindow(TWinControl* Control, const TCreateParams& Params)
     : FControl(Control), FParams(Params), FClientWidth(Control->GetWidth()),
-      FClientHeight(Control->GetHeight()) {}
+      FClientHeight(Control->GetHeight()),
+      FParentWindow(Control->Parent() ? Control->Parent()->Peer() : nullptr),
+      FLeft(Control->GetLeft()), FTop(Control->GetTop()) {}
 
 void THeadlessWindow::Invalidate(const TRect* R, bool Erase) {
     if (R)
@@ -454,6 +458,51 @@ bool THeadlessBackend::PressKey(uint16_t Key, TShiftState Shift) {
 
 std::unique_ptr<IDeviceContext> THeadlessBackend::CreateScreenDC() {
     return std::make_unique<THeadlessDeviceContext>();
+}
+
+namespace {
+
+// The lines of Text, split at its line breaks and, when Width is above 0, at the spaces
+// where the next word would not fit; a word longer than the width keeps a line of its own.
+std::vector<std::string> WrappedLines(const std::string& Text, int CharWidth, int Width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t end = std::min(Text.find_first_of("\r\n", start), Text.size());
+        std::string line;
+        for (size_t at = start, word = 0;; ++word) {
+            size_t wordEnd = std::min(Text.find(' ', at), end);
+            std::string next = Text.substr(at, wordEnd - at);
+            if (word == 0)
+                line = next;
+            else if (Width <= 0 || int(line.size() + 1 + next.size()) * CharWidth <= Width)
+                line += ' ' + next;
+            else {
+                lines.push_back(line);
+                line = next;
+            }
+            if (wordEnd == end)
+                break;
+            at = wordEnd + 1;
+        }
+        lines.push_back(line);
+        if (end == Text.size())
+            return lines;
+        start = end + (Text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+} // namespace
+
+std::optional<TRect> THeadlessBackend::CalcTextRect(const TFont& Font, const std::string& Text,
+                                                    int WrapWidth) {
+    int height = Font.GetHeight() != 0 ? std::abs(Font.GetHeight()) : 16;
+    int charWidth = height / 2 + (Font.GetStyle().Contains(fsBold) ? 1 : 0);
+    std::vector<std::string> lines = WrappedLines(Text, charWidth, WrapWidth);
+    size_t widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, line.size());
+    return Rect(0, 0, int(widest) * charWidth, int(lines.size()) * height);
 }
 
 THeadlessWindow* THeadlessBackend::WindowOf(TWinControl* Control) {

@@ -139,6 +139,10 @@ public:
                                                   const TCreateParams& Params) override;
     // A recording device context with the fixed metrics of HeadlessDeviceContext.h.
     std::unique_ptr<IDeviceContext> CreateScreenDC() override;
+    // Labels measured with the same metrics: every character H / 2 wide (one more in bold)
+    // and every line H high, H being |Font height| (16 for height 0); lines wrap at spaces.
+    std::optional<TRect> CalcTextRect(const TFont& Font, const std::string& Text,
+                                      int WrapWidth) override;
 
     // The window of a control, or nullptr.
     static THeadlessWindow* WindowOf(TWinControl* Control);

@@ -249,6 +249,11 @@ std::unique_ptr<IDeviceContext> TQtBackend::CreateScreenDC() {
     return CreateQtScreenDC();
 }
 
+std::optional<TRect> TQtBackend::CalcTextRect(const TFont& Font, const std::string& Text,
+                                              int WrapWidth) {
+    return QtLabelTextRect(Font, Text, WrapWidth);
+}
+
 std::unique_ptr<ITimerPeer> TQtBackend::StartTimer(TTimer* Timer, int Interval) {
     return std::make_unique<TQtTimerPeer>(Timer, Interval);
 }

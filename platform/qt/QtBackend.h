@@ -15,6 +15,8 @@ public:
     std::unique_ptr<IWindowPeer> CreateWindowPeer(TWinControl* Control,
                                                   const TCreateParams& Params) override;
     std::unique_ptr<IDeviceContext> CreateScreenDC() override;
+    std::optional<TRect> CalcTextRect(const TFont& Font, const std::string& Text,
+                                      int WrapWidth) override;
     std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval) override;
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) override;
     void ShowExceptionBox(const std::string& Message, const std::string& Caption) override;

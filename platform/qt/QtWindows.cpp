@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -84,20 +85,6 @@ TRect ToTRect(const QRect& R) {
     return Rect(R.left(), R.top(), R.right() + 1, R.bottom() + 1);
 }
 
-// A label shows '&' as the mnemonic mark: "&&" is one ampersand, a single one vanishes.
-QString LabelText(const std::string& Caption) {
-    std::string text;
-    for (size_t i = 0; i < Caption.size(); ++i) {
-        if (Caption[i] == '&') {
-            if (i + 1 < Caption.size() && Caption[i + 1] == '&')
-                text += Caption[++i];
-            continue;
-        }
-        text += Caption[i];
-    }
-    return QStringFromCodePage(text);
-}
-
 // The local files of a drop, as 8-bit paths.
 std::vector<std::string> DroppedFiles(const QMimeData* Data) {
     std::vector<std::string> files;
@@ -168,35 +155,118 @@ QColor QColorFromTColor(TColor Color) {
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
-void FillQtMenu(QMenu* Menu, TMenuItem* Item) {
-    for (int i = 0; i < Item->Count(); ++i) {
+namespace {
+
+// The items below Item that get an action: the visible ones (a bar shows no separators).
+std::vector<TMenuItem*> ShownItems(TMenuItem* Item, bool InBar) {
+    std::vector<TMenuItem*> items;
+    for (int i = 0; Item && i < Item->Count(); ++i) {
         TMenuItem* child = Item->Items(i);
-        if (!child->Visible)
-            continue;
-        if (child->IsSeparator()) {
-            Menu->addSeparator();
-            continue;
-        }
-        QString text = QStringFromCodePage(child->Caption);
-        if (child->Count() > 0) {
-            QMenu* sub = Menu->addMenu(text);
-            sub->setEnabled(child->Enabled);
-            FillQtMenu(sub, child);
-            continue;
-        }
-        std::string shortcut = ShortCutToText(child->ShortCut);
-        if (!shortcut.empty())
-            text += '\t' + QStringFromCodePage(shortcut);
-        QAction* action = Menu->addAction(text);
-        action->setEnabled(child->Enabled);
-        QObject::connect(action, &QAction::triggered, action, [child] { RunMenuItem(child); });
+        if (child->Visible && !(InBar && child->IsSeparator()))
+            items.push_back(child);
     }
+    return items;
+}
+
+TMenuItem* ItemOf(const QAction* Action) {
+    return static_cast<TMenuItem*>(Action->data().value<void*>());
+}
+
+// Whether the actions stand for the items one for one, in order and of the same kind.
+bool ActionsMatch(const QList<QAction*>& Actions, const std::vector<TMenuItem*>& Items) {
+    if (Actions.size() != qsizetype(Items.size()))
+        return false;
+    for (size_t i = 0; i < Items.size(); ++i) {
+        const QAction* action = Actions[qsizetype(i)];
+        TMenuItem* item = Items[i];
+        if (ItemOf(action) != item || action->isSeparator() != item->IsSeparator() ||
+            (action->menu() != nullptr) != (item->Count() > 0))
+            return false;
+    }
+    return true;
+}
+
+void SyncMenuActions(QWidget* Widget, TMenuItem* Item, bool InBar);
+
+// An empty action for Item: a separator, a sub-menu's action, or one that runs the item.
+QAction* MakeAction(QWidget* Widget, TMenuItem* Item) {
+    QAction* action;
+    if (Item->Count() > 0) {
+        auto* sub = new QMenu(Widget);
+        // Enabled states change without notice; every opening shows them as they are now.
+        QObject::connect(sub, &QMenu::aboutToShow, sub,
+                         [sub, Item] { Guarded([&] { SyncMenuActions(sub, Item, false); }); });
+        action = sub->menuAction();
+    } else {
+        action = new QAction(Widget);
+        action->setSeparator(Item->IsSeparator());
+        QObject::connect(action, &QAction::triggered, action, [Item] { RunMenuItem(Item); });
+    }
+    action->setData(QVariant::fromValue(static_cast<void*>(Item)));
+    return action;
+}
+
+// Takes the actions off Widget and frees them, sub-menus included; later, since one of
+// them may be running its item now.
+void FreeActions(QWidget* Widget) {
+    for (QAction* action : Widget->actions()) {
+        Widget->removeAction(action);
+        if (QMenu* sub = action->menu(); sub && sub->parent() == Widget)
+            sub->deleteLater();
+        else if (action->parent() == Widget)
+            action->deleteLater();
+    }
+}
+
+// The caption with its '&' mnemonic; in a menu the shortcut's text follows after a tab.
+QString ActionText(TMenuItem* Item, bool InBar) {
+    QString text = QStringFromCodePage(Item->Caption);
+    std::string shortcut = InBar || Item->Count() > 0 ? "" : ShortCutToText(Item->ShortCut);
+    if (!shortcut.empty())
+        text += '\t' + QStringFromCodePage(shortcut);
+    return text;
+}
+
+// Brings Widget's actions in step with the items below Item. They are made anew only when
+// the list of items changed; otherwise what changed is set in place, so an open menu stays
+// open and nothing is made twice.
+void SyncMenuActions(QWidget* Widget, TMenuItem* Item, bool InBar) {
+    std::vector<TMenuItem*> items = ShownItems(Item, InBar);
+    if (!ActionsMatch(Widget->actions(), items)) {
+        FreeActions(Widget);
+        for (TMenuItem* child : items)
+            Widget->addAction(MakeAction(Widget, child));
+    }
+    QList<QAction*> actions = Widget->actions();
+    for (size_t i = 0; i < items.size(); ++i) {
+        QAction* action = actions[qsizetype(i)];
+        TMenuItem* item = items[i];
+        if (item->IsSeparator())
+            continue;
+        QString text = ActionText(item, InBar);
+        if (action->text() != text)
+            action->setText(text);
+        if (action->isEnabled() != item->Enabled)
+            action->setEnabled(item->Enabled);
+        if (QMenu* sub = action->menu())
+            SyncMenuActions(sub, item, false);
+    }
+}
+
+} // namespace
+
+void SyncQtMenu(QMenu* Menu, TMenuItem* Item) {
+    SyncMenuActions(Menu, Item, false);
+}
+
+void SyncQtMenuBar(QMenuBar* Bar, TMenuItem* Root) {
+    SyncMenuActions(Bar, Root, true);
 }
 
 void QtPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y) {
     QWidget* widget = QtClientWidgetOf(Control);
     QMenu menu(widget);
-    FillQtMenu(&menu, Menu->Items());
+    SyncQtMenu(&menu, Menu->Items());
     QPoint at = widget ? widget->mapToGlobal(QPoint(X, Y)) : QPoint(X, Y);
     menu.exec(at);
 }
@@ -385,11 +455,13 @@ bool TQtControlWidget::eventFilter(QObject* Watched, QEvent* E) {
 
 void TQtControlWidget::resizeEvent(QResizeEvent* E) {
     QAbstractScrollArea::resizeEvent(E);
-    QSize size = viewport()->size();
-    if (!Control || size == FLastSize)
+    // The control hears of a new client size too (a scroll bar came or went), but its
+    // bounds are the outer ones: frame and scroll bars included.
+    if (!Control || (size() == FLastSize && viewport()->size() == FLastClientSize))
         return;
-    FLastSize = size;
-    Control->PerformResize(size.width(), size.height());
+    FLastSize = size();
+    FLastClientSize = viewport()->size();
+    Control->PerformResize(width(), height());
 }
 
 void TQtControlWidget::keyPressEvent(QKeyEvent* E) {
@@ -593,6 +665,35 @@ void TQtControlPeer::Blink() {
     InvalidateCaret();
 }
 
+void TQtControlPeer::BeginPaint(IDeviceContext* DC) {
+    FPaintDC = DC;
+    FPending = QRegion();
+    FShownBeforePaint = FCaret.Shown;
+}
+
+void TQtControlPeer::EndPaint() {
+    FPaintDC = nullptr;
+    // The control hides and shows the caret around its drawing; only what differs at the
+    // end counts, so a blink's own repaint keeps the blink's phase.
+    if (FCaret.Shown != FShownBeforePaint)
+        CaretShownChanged();
+}
+
+void TQtControlPeer::CaretShownChanged() {
+    if (FCaret.Shown) {
+        // A caret shown anew starts in its visible phase.
+        FCaret.BlinkOn = true;
+        int flash = QApplication::cursorFlashTime();
+        if (FBlinkTimer && flash > 0) {
+            FBlinkTimer->setInterval(flash / 2);
+            FBlinkTimer->start();
+        }
+    } else if (FBlinkTimer) {
+        FBlinkTimer->stop();
+    }
+    InvalidateCaret();
+}
+
 void TQtControlPeer::CreateCaret(int Width, int Height) {
     DestroyCaret();
     FCaret.Exists = true;
@@ -628,13 +729,9 @@ bool TQtControlPeer::ShowCaret() {
         return false;
     if (!FCaret.Shown) {
         FCaret.Shown = true;
-        FCaret.BlinkOn = true;
-        int flash = QApplication::cursorFlashTime();
-        if (FBlinkTimer && flash > 0) {
-            FBlinkTimer->setInterval(flash / 2);
-            FBlinkTimer->start();
-        }
-        InvalidateCaret();
+        // Inside a paint only the state at its end counts (EndPaint).
+        if (!FPaintDC)
+            CaretShownChanged();
     }
     return true;
 }
@@ -643,10 +740,9 @@ bool TQtControlPeer::HideCaret() {
     if (!FCaret.Exists)
         return false;
     if (FCaret.Shown) {
-        InvalidateCaret();
         FCaret.Shown = false;
-        if (FBlinkTimer)
-            FBlinkTimer->stop();
+        if (!FPaintDC)
+            CaretShownChanged();
     }
     return true;
 }
@@ -1028,34 +1124,10 @@ void TQtFormPeer::MenuChanged() {
     if (!window)
         return;
     QMenuBar* bar = window->menuBar();
-    bar->clear();
     TMainMenu* menu = FForm->Menu();
-    bar->setVisible(menu != nullptr);
-    if (!menu)
-        return;
-    TMenuItem* root = menu->Items();
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* item = root->Items(i);
-        if (!item->Visible || item->IsSeparator())
-            continue;
-        QString text = QStringFromCodePage(item->Caption);
-        if (item->Count() == 0) {
-            QAction* action = bar->addAction(text);
-            action->setEnabled(item->Enabled);
-            QObject::connect(action, &QAction::triggered, action, [item] { RunMenuItem(item); });
-            continue;
-        }
-        QMenu* sub = bar->addMenu(text);
-        sub->menuAction()->setEnabled(item->Enabled);
-        FillQtMenu(sub, item);
-        // Enabled states change without notice; every opening shows them as they are now.
-        QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
-            Guarded([&] {
-                sub->clear();
-                FillQtMenu(sub, item);
-            });
-        });
-    }
+    SyncQtMenuBar(bar, menu ? menu->Items() : nullptr);
+    if (bar->isHidden() == (menu != nullptr))
+        bar->setVisible(menu != nullptr);
 }
 
 void TQtFormPeer::RunModal() {
@@ -1091,6 +1163,8 @@ void TQtFormPeer::EndModal() {
 
 namespace {
 
+constexpr Qt::Alignment LabelAlignment = Qt::AlignLeft | Qt::AlignTop;
+
 class TQtLabelPeer : public TQtWindowPeer {
 public:
     explicit TQtLabelPeer(TLabel* Label)
@@ -1103,9 +1177,9 @@ public:
         if (!label)
             return;
         label->setTextFormat(Qt::PlainText);
-        label->setText(LabelText(FLabel->Caption()));
+        label->setText(QStringFromCodePage(ShownCaption(FLabel->Caption())));
         label->setWordWrap(FLabel->GetWordWrap());
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(LabelAlignment);
         label->setFont(QFontFromTFont(*FLabel->Font()));
     }
 
@@ -1227,6 +1301,15 @@ private:
 };
 
 } // namespace
+
+TRect QtLabelTextRect(const TFont& Font, const std::string& Text, int WrapWidth) {
+    // As a plain-text label lays its text out.
+    QFontMetrics metrics(QFontFromTFont(Font));
+    int flags = int(LabelAlignment) | (WrapWidth > 0 ? Qt::TextWordWrap : 0);
+    QRect room(0, 0, WrapWidth > 0 ? WrapWidth : QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QRect r = metrics.boundingRect(room, flags, QStringFromCodePage(Text));
+    return Rect(0, 0, r.width(), r.height());
+}
 
 std::unique_ptr<IWindowPeer> CreateQtSmallControlPeer(TWinControl* Control) {
     if (auto* label = dynamic_cast<TLabel*>(Control))

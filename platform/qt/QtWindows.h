@@ -17,6 +17,7 @@
 class QEventLoop;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QScrollBar;
 class QTimer;
 class TFont;
@@ -32,10 +33,13 @@ QWidget* QtClientWidgetOf(TWinControl* Control);
 QFont QFontFromTFont(const TFont& Font);
 QColor QColorFromTColor(TColor Color);
 
-// Fills Menu with the items below Item: captions with their '&' mnemonics and the
-// shortcut text after a tab, separators, sub-menus, enabled states. A chosen item runs
-// its Click; the key of a shortcut never reaches Qt (menu shortcuts are ours).
-void FillQtMenu(QMenu* Menu, TMenuItem* Item);
+// Brings Menu's actions in step with the items below Item: captions with their '&'
+// mnemonics and the shortcut text after a tab, separators, sub-menus, enabled states. A
+// chosen item runs its Click; the key of a shortcut never reaches Qt (menu shortcuts are
+// ours). Actions are kept while the list of items stays, and freed when it changes.
+void SyncQtMenu(QMenu* Menu, TMenuItem* Item);
+// The same for a menu bar and the top-level items below Root (nullptr: no menu).
+void SyncQtMenuBar(QMenuBar* Bar, TMenuItem* Root);
 // Shows a popup menu at a client point of a control (the platform's popup handler).
 void QtPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y);
 
@@ -108,6 +112,7 @@ private:
     // mnemonics of the menu bar, unless a menu item has that very shortcut.
     bool TakesKey(const QKeyEvent& E) const;
     QSize FLastSize;
+    QSize FLastClientSize;
 };
 
 class TQtControlPeer : public TQtWindowPeer {
@@ -154,11 +159,8 @@ public:
 
     bool AcceptFiles() const { return FAcceptFiles; }
     // The paint handler's side: the region painted now and the context it paints on.
-    void BeginPaint(IDeviceContext* DC) {
-        FPaintDC = DC;
-        FPending = QRegion();
-    }
-    void EndPaint() { FPaintDC = nullptr; }
+    void BeginPaint(IDeviceContext* DC);
+    void EndPaint();
 
 private:
     struct TCaret {
@@ -173,6 +175,8 @@ private:
     QScrollBar* Bar(bool Vertical) const;
     void ApplyScrollInfo(bool Vertical);
     void InvalidateCaret();
+    // The caret was shown or hidden: its blink starts or stops.
+    void CaretShownChanged();
 
     TCaret FCaret;
     QTimer* FBlinkTimer = nullptr;
@@ -182,6 +186,7 @@ private:
     bool FHasVert = false;
     QPoint FCompositionPos;
     IDeviceContext* FPaintDC = nullptr;
+    bool FShownBeforePaint = false;
     QRegion FPending;
     bool FAcceptFiles = false;
 };
@@ -247,3 +252,5 @@ private:
 
 // Labels, buttons, images and bevels: native widgets showing the control's properties.
 std::unique_ptr<IWindowPeer> CreateQtSmallControlPeer(TWinControl* Control);
+// The room a label's widget needs for Text in Font (IBackend::CalcTextRect).
+TRect QtLabelTextRect(const TFont& Font, const std::string& Text, int WrapWidth);

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -180,6 +181,57 @@ TEST_F(QtEditorRender, TheOverwriteCaretBlockCoversOneCell) {
     EXPECT_EQ(changed, block);
     EXPECT_EQ(off.pixel(block.center()), White);
     EXPECT_NE(on.pixel(block.center()), White);
+}
+
+TEST_F(QtEditorRender, TheCaretBlinks) {
+    QApplication::setCursorFlashTime(200);
+    Edit->SetInsertCaret(ctBlock); // a new caret, blinking at the new rate
+    Edit->SetCaretPoint(Point(37, 2));
+    Edit->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return Edit->EditState().Contains(esCaretShown); }));
+    // The block over the space between the digits and the capitals: black while it shows.
+    QPoint middle(CellLeft(37) + Edit->CellWidth() / 2, LineTop(2) + Edit->LineHeight() / 2);
+    auto caretOn = [&] { return Render().pixel(middle) != White; };
+    // Each sample repaints the window, as the blink's own repaints do.
+    EXPECT_TRUE(WaitFor([&] { return !caretOn(); }));
+    EXPECT_TRUE(WaitFor(caretOn));
+    EXPECT_TRUE(WaitFor([&] { return !caretOn(); }));
+}
+
+TEST_F(QtEditorRender, RecreatingTheWindowKeepsTheBounds) {
+    QWidget* client = qobject_cast<QMainWindow*>(Window)->centralWidget();
+    auto filling = [&] {
+        QWidget* widget = QtWidgetOf(Edit);
+        TRect bounds = Rect(Edit->GetLeft(), Edit->GetTop(), Edit->GetLeft() + Edit->GetWidth(),
+                            Edit->GetTop() + Edit->GetHeight());
+        return widget && widget->geometry() == client->rect() &&
+               bounds == Rect(0, 0, client->width(), client->height());
+    };
+    ASSERT_TRUE(WaitFor(filling));
+    struct TStep {
+        const char* Name;
+        std::function<void()> Do;
+    };
+    const TStep steps[] = {
+        {"no scroll bars", [&] { Edit->SetScrollBars(ssNone); }},
+        {"no border", [&] { Edit->SetBorderStyle(bsNone); }},
+        {"vertical bar", [&] { Edit->SetScrollBars(ssVertical); }},
+        {"border", [&] { Edit->SetBorderStyle(bsSingle); }},
+        {"horizontal bar", [&] { Edit->SetScrollBars(ssHorizontal); }},
+        {"both bars", [&] { Edit->SetScrollBars(ssBoth); }},
+    };
+    for (const TStep& s : steps) {
+        QWidget* old = QtWidgetOf(Edit);
+        s.Do();
+        ASSERT_NE(QtWidgetOf(Edit), old) << s.Name;
+        EXPECT_TRUE(WaitFor(filling)) << s.Name;
+        // The view is measured on the new window's client area.
+        QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Edit))->viewport();
+        EXPECT_TRUE(WaitFor([&] {
+            return Edit->VisibleLineCount() == viewport->height() / Edit->LineHeight();
+        })) << s.Name;
+        EXPECT_EQ(Edit->ClientWidth(), viewport->width()) << s.Name;
+    }
 }
 
 TEST_F(QtEditorRender, AnIdleWindowStopsPainting) {

@@ -139,6 +139,48 @@ TEST_F(QtForms, TheMenuBarShowsCaptionsShortcutTextsAndEnabledStates) {
     EXPECT_EQ(shown.Form->Undos, 1);
 }
 
+TEST_F(QtForms, RefreshesUpdateMenuItemsInPlaceAndFreeWhatIsRemoved) {
+    TShownForm shown = ShowTestForm();
+    TTestForm* form = shown.Form;
+    QMenuBar* bar = shown.Window->menuBar();
+    QAction* redo = bar->actions()[1]->menu()->actions()[1];
+    TMenuObjectCount before = CountMenuObjects(bar);
+
+    // Captions, shortcuts and enabled states change in place, as often as the refresh runs.
+    for (int i = 1; i <= 500; ++i) {
+        form->Redo1->Enabled = i % 2;
+        form->Redo1->Caption = i % 2 ? "&Redo" : "&Redo Typing";
+        form->Redo1->ShortCut = i % 2 ? ShortCut('Y', {ssCtrl}) : ShortCut('Z', {ssShift, ssCtrl});
+        form->MenuChanged();
+    }
+    EXPECT_EQ(CountMenuObjects(bar), before);
+    EXPECT_EQ(bar->actions()[1]->menu()->actions()[1], redo);
+    EXPECT_EQ(MenuLines(shown.Window)[4], "&Edit: &Redo Typing\tShift+Ctrl+Z [disabled]");
+
+    // Items added (a sub-menu with one of its own too) and removed again: what they had goes.
+    auto* more = new TMenuItem(form);
+    more->Caption = "&More";
+    auto* deeper = new TMenuItem(form);
+    deeper->Caption = "&Deeper";
+    auto* deepest = new TMenuItem(form);
+    deepest->Caption = "D&eepest";
+    deeper->Add(deepest);
+    more->Add(deeper);
+    form->Edit1->Add(more);
+    form->MenuChanged();
+    QMenu* moreMenu = bar->actions()[1]->menu()->actions().back()->menu();
+    ASSERT_NE(moreMenu, nullptr);
+    ASSERT_NE(moreMenu->actions().front()->menu(), nullptr);
+    EXPECT_EQ(moreMenu->actions().front()->menu()->actions().front()->text(), "D&eepest");
+    EXPECT_GT(CountMenuObjects(bar).Menus, before.Menus);
+    delete more;
+    delete deeper;
+    delete deepest;
+    form->MenuChanged();
+    EXPECT_EQ(CountMenuObjects(bar), before);
+    EXPECT_EQ(MenuLines(shown.Window).size(), 6u);
+}
+
 TEST_F(QtForms, MenuShortCutsNeverReachTheFocusedControl) {
     TShownForm shown = ShowTestForm();
     TTestForm* form = shown.Form;

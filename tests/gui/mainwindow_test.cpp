@@ -134,3 +134,30 @@ TEST_F(QtMainWindow, TheWindowAndTheAboutBoxShowTheProgramsIcon) {
     Form->About1->Click();
     EXPECT_EQ(pixels(shown), pixels(icon.pixmap(QSize(32, 32)).toImage()));
 }
+
+TEST_F(QtMainWindow, AnOpenMenuOutlastsTheRefreshes) {
+    Form->Editor->SetText("first\r\nsecond\r\n");
+    QMenuBar* bar = Window->menuBar();
+    QMenu* file = bar->actions()[0]->menu();
+    QMenu* edit = bar->actions()[1]->menu();
+    QAction* cut = edit->actions()[3];
+    ASSERT_EQ(cut->text(), "Cu&t\tCtrl+X");
+    ASSERT_FALSE(cut->isEnabled());
+    QTest::keyClick(Editor, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }));
+    TMenuObjectCount before = CountMenuObjects(bar);
+
+    // A selection made meanwhile shows in the menu after the timer's next refresh.
+    Form->Editor->SelectAll();
+    ASSERT_TRUE(WaitFor([&] { return cut->isEnabled(); }));
+    for (int i = 0; i < 100; ++i)
+        Form->MenuUpdateTimerTimer(nullptr);
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(CountMenuObjects(bar), before);
+
+    // The menu still works from the keyboard: Right moves on to Edit.
+    QTest::keyClick(file, Qt::Key_Right);
+    EXPECT_TRUE(WaitFor([&] { return edit->isVisible(); }));
+    EXPECT_FALSE(file->isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+}

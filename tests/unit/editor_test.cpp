@@ -6,7 +6,9 @@
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
+#include "platform/Forms.h"
 #include "platform/ImgList.h"
+#include "platform/StdCtrls.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {
@@ -277,6 +279,45 @@ TEST_F(EditorTest, CreatedWindowAsksForScrollBarsAndEdge) {
     Window = THeadlessBackend::WindowOf(Edit.get());
     EXPECT_FALSE(Window->Params().Style & WS_HSCROLL);
     EXPECT_TRUE(Window->Params().Style & WS_VSCROLL);
+}
+
+TEST_F(EditorTest, RecreatingTheWindowKeepsTheBounds) {
+    TForm form(nullptr);
+    auto* bar = new TLabel(&form);
+    bar->SetParent(&form);
+    bar->Align = alTop;
+    bar->SetAutoSize(false);
+    bar->SetHeight(20);
+    Edit->SetParent(&form);
+    Edit->Align = alClient;
+    form.Show();
+    const TRect bounds = Rect(0, 20, form.ClientWidth(), form.ClientHeight());
+    const int lines = bounds.Height() / Edit->LineHeight();
+    struct TStep {
+        const char* Name;
+        void (*Do)(TkxCustomEdit&);
+    };
+    const TStep steps[] = {
+        {"no scroll bars", [](TkxCustomEdit& E) { E.SetScrollBars(ssNone); }},
+        {"no border", [](TkxCustomEdit& E) { E.SetBorderStyle(bsNone); }},
+        {"vertical bar", [](TkxCustomEdit& E) { E.SetScrollBars(ssVertical); }},
+        {"border", [](TkxCustomEdit& E) { E.SetBorderStyle(bsSingle); }},
+    };
+    for (const TStep& s : steps) {
+        s.Do(*Edit);
+        THeadlessWindow* window = THeadlessBackend::WindowOf(Edit.get());
+        EXPECT_EQ(Rect(Edit->GetLeft(), Edit->GetTop(), Edit->GetLeft() + Edit->GetWidth(),
+                       Edit->GetTop() + Edit->GetHeight()),
+                  bounds)
+            << s.Name;
+        EXPECT_EQ(Rect(window->Left(), window->Top(), window->Left() + window->ClientWidth(),
+                       window->Top() + window->ClientHeight()),
+                  bounds)
+            << s.Name;
+        EXPECT_EQ(window->ParentWindow(), form.Peer()) << s.Name;
+        EXPECT_EQ(Edit->VisibleLineCount(), lines) << s.Name;
+    }
+    Edit->SetParent(nullptr);
 }
 
 TEST_F(EditorTest, AProportionalFontIsReplacedByTheFixedPitchFace) {

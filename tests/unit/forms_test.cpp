@@ -262,10 +262,69 @@ TEST_F(Forms, TheClientControlFillsTheClientArea) {
     auto* top = new TLabel(form);
     top->SetParent(form);
     top->Align = alTop;
+    top->SetAutoSize(false); // a bar of its own height, not the text's
     top->SetHeight(20);
     form->Realign();
     EXPECT_EQ(form->Editor->ClientHeight(), 180);
     EXPECT_EQ(THeadlessBackend::WindowOf(form->Editor)->Top(), 20);
+}
+
+// The headless metrics at height -16: characters 8 pixels wide (9 in bold), lines 16 high.
+TEST_F(Forms, LabelsTakeTheSizeOfTheirText) {
+    struct TCase {
+        const char* Caption;
+        bool Bold;
+        int WrapWidth; // 0: one line
+        int Width;
+        int Height;
+    } cases[] = {
+        {"About Tarvo...", false, 0, 14 * 8, 16},
+        {"About Tarvo...", true, 0, 14 * 9, 16},
+        {"&Save && Close", false, 0, 12 * 8, 16}, // "Save & Close"
+        {"", false, 0, 8, 16},                    // an empty caption keeps a line's height
+        {"first\r\nsecond line", false, 0, 11 * 8, 32},
+        {"one two three four", false, 80, 80, 32}, // "one two" / "three four"
+        {"one two three four", false, 200, 200, 16},
+        {"one two three four", true, 80, 80, 48}, // "three four" is 90 wide in bold
+        {"a longerthanthewidth word", false, 40, 40, 48},
+    };
+    for (const TCase& c : cases) {
+        TLabel label(nullptr);
+        label.Font()->SetHeight(-16);
+        if (c.Bold)
+            label.Font()->SetStyle({fsBold});
+        label.SetWordWrap(c.WrapWidth > 0);
+        label.SetBounds(3, 4, c.WrapWidth, 0);
+        label.SetCaption(c.Caption);
+        EXPECT_EQ(label.GetLeft(), 3) << c.Caption;
+        EXPECT_EQ(label.GetTop(), 4) << c.Caption;
+        EXPECT_EQ(label.GetWidth(), c.Width) << c.Caption << " bold " << c.Bold;
+        EXPECT_EQ(label.GetHeight(), c.Height) << c.Caption << " bold " << c.Bold;
+    }
+}
+
+TEST_F(Forms, AnAutoSizedLabelFollowsItsTextAndAFixedOneKeepsItsBounds) {
+    TLabel label(nullptr);
+    label.Font()->SetHeight(-16);
+    label.SetCaption("abc");
+    label.SetBounds(5, 7, 300, 300); // moves it; the size stays the text's
+    EXPECT_EQ(Rect(label.GetLeft(), label.GetTop(), label.GetWidth(), label.GetHeight()),
+              Rect(5, 7, 24, 16));
+    label.Font()->SetStyle({fsBold});
+    EXPECT_EQ(label.GetWidth(), 27);
+    label.SetWordWrap(true);
+    label.SetCaption("abc def");
+    EXPECT_EQ(label.GetWidth(), 27);
+    EXPECT_EQ(label.GetHeight(), 32);
+
+    label.SetAutoSize(false);
+    label.SetBounds(5, 7, 300, 300);
+    label.SetCaption("abc def ghi");
+    EXPECT_EQ(Rect(label.GetLeft(), label.GetTop(), label.GetWidth(), label.GetHeight()),
+              Rect(5, 7, 300, 300));
+    label.SetAutoSize(true);
+    EXPECT_EQ(label.GetWidth(), 300);
+    EXPECT_EQ(label.GetHeight(), 16);
 }
 
 TEST_F(Forms, CloseAsksCloseQueryAndTheMainFormEndsRun) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,4 +51,18 @@ inline std::vector<std::string> MenuLines(QMainWindow* Window) {
         }
     }
     return lines;
+}
+
+// The menus and actions below a menu bar, those waiting to be freed left out.
+struct TMenuObjectCount {
+    qsizetype Menus = 0;
+    qsizetype Actions = 0;
+    bool operator==(const TMenuObjectCount&) const = default;
+    friend std::ostream& operator<<(std::ostream& Os, const TMenuObjectCount& C) {
+        return Os << C.Menus << " menus, " << C.Actions << " actions";
+    }
+};
+inline TMenuObjectCount CountMenuObjects(QMenuBar* Bar) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return {Bar->findChildren<QMenu*>().size(), Bar->findChildren<QAction*>().size()};
 }
