@@ -7,6 +7,9 @@
 #include <functional>
 #include <random>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -329,6 +332,43 @@ TEST_F(FileStreamTest, OpenErrorsNameTheFileAndTheReason) {
     list.Add("kept");
     EXPECT_THROW(list.LoadFromFile(Dir.Path().string()), EFOpenError);
     EXPECT_EQ(LinesOf(list), (TLines{"kept"}));
+}
+
+TEST_F(FileStreamTest, OnlyRegularFilesAreRead) {
+    // A device gives bytes without end; a pipe nobody writes to would wait for ever; a
+    // socket cannot be read at all.
+    std::string pipe = Dir.File("pipe.uc"), socket = Dir.File("socket.uc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket.size(), sizeof address.sun_path);
+    std::copy(socket.begin(), socket.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        std::string Name;
+        const char* Kind;
+    } cases[] = {{"/dev/zero", "a device"}, {pipe, "a named pipe"}, {socket, "a socket"}};
+    for (const auto& c : cases) {
+        if (!std::filesystem::exists(c.Name))
+            continue;
+        try {
+            TFileStream stream(c.Name, fmOpenRead);
+            ADD_FAILURE() << c.Name << " opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file \"" + c.Name + "\". It is " + c.Kind +
+                                       ", not a regular file.");
+        }
+        TStringList list;
+        list.Add("kept");
+        EXPECT_THROW(list.LoadFromFile(c.Name), EFOpenError);
+        EXPECT_EQ(LinesOf(list), (TLines{"kept"}));
+    }
+    ::close(fd);
+    // Writing is another matter: a device takes what it is given.
+    TFileStream null("/dev/null", fmCreate);
+    EXPECT_EQ(null.Write("x", 1), 1);
 }
 
 TEST_F(FileStreamTest, ReadAndWriteErrorsRaise) {
