@@ -77,9 +77,8 @@ TDocumentText DecodeDocument(std::string Bytes) {
 std::string EncodeDocument(std::string Text, TFileFormat Format) {
     switch (Format) {
     case ffUtf16LE:
-        return Utf16LEMark + Utf16FromCodePage(Text, false);
     case ffUtf16BE:
-        return Utf16BEMark + Utf16FromCodePage(Text, true);
+        return Utf16FromCodePage(Text, Format == ffUtf16BE, true);
     default:
         return Text;
     }

@@ -106,12 +106,6 @@ char16_t Utf16Unit(std::string_view Bytes, size_t I, bool BigEndian) {
     return char16_t((hi << 8) | lo);
 }
 
-void AppendUtf16Unit(std::string& Out, char16_t U, bool BigEndian) {
-    char hi = char(U >> 8), lo = char(U & 0xFF);
-    Out += BigEndian ? hi : lo;
-    Out += BigEndian ? lo : hi;
-}
-
 bool IsHighSurrogate(char16_t U) {
     return U >= 0xD800 && U <= 0xDBFF;
 }
@@ -247,11 +241,21 @@ std::string CodePageFromUtf16(std::string_view Bytes, bool BigEndian, int* Uncon
     return out;
 }
 
-std::string Utf16FromCodePage(std::string_view Text, bool BigEndian) {
-    std::string out;
-    out.reserve(Text.size() * 2);
+std::string Utf16FromCodePage(std::string_view Text, bool BigEndian, bool WithMark) {
+    char16_t units[256];
+    for (int b = 0; b < 256; ++b)
+        units[b] = char16_t(UnicodeFromCodePage(static_cast<unsigned char>(b)));
+    // Written into a buffer of the final size: a document can be large.
+    std::string out((WithMark ? 2 : 0) + Text.size() * 2, '\0');
+    char* p = out.data();
+    auto put = [&](char16_t U) {
+        p[BigEndian ? 0 : 1] = char(U >> 8);
+        p[BigEndian ? 1 : 0] = char(U & 0xFF);
+        p += 2;
+    };
+    if (WithMark)
+        put(0xFEFF);
     for (char c : Text)
-        AppendUtf16Unit(out, char16_t(UnicodeFromCodePage(static_cast<unsigned char>(c))),
-                        BigEndian);
+        put(units[static_cast<unsigned char>(c)]);
     return out;
 }

@@ -61,5 +61,5 @@ std::string Utf8FromCodePage(const std::string& Text);
 // given) counts the characters that became the substitute. A surrogate pair is one
 // character; a lone surrogate, or a last byte without its partner, counts as one.
 std::string CodePageFromUtf16(std::string_view Bytes, bool BigEndian, int* Unconvertible = nullptr);
-// Code-page text as UTF-16 in the given byte order, without a byte-order mark.
-std::string Utf16FromCodePage(std::string_view Text, bool BigEndian);
+// Code-page text as UTF-16 in the given byte order, led by its byte-order mark when WithMark.
+std::string Utf16FromCodePage(std::string_view Text, bool BigEndian, bool WithMark = false);

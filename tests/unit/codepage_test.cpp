@@ -115,6 +115,8 @@ TEST_F(CodePage, Utf16ConvertsInBothByteOrders) {
         if (c.Bad == 0) {
             EXPECT_EQ(Utf16FromCodePage(c.Text, true), c.Units);
             EXPECT_EQ(Utf16FromCodePage(c.Text, false), little(c.Units));
+            EXPECT_EQ(Utf16FromCodePage(c.Text, true, true), "\xFE\xFF" + c.Units);
+            EXPECT_EQ(Utf16FromCodePage(c.Text, false, true), "\xFF\xFE" + little(c.Units));
         }
     }
 }
