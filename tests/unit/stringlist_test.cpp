@@ -7,13 +7,12 @@
 #include <functional>
 #include <random>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/StringList.h"
+#include "support/SocketFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -339,13 +338,8 @@ TEST_F(FileStreamTest, OnlyRegularFilesAreRead) {
     // socket cannot be read at all.
     std::string pipe = Dir.File("pipe.uc"), socket = Dir.File("socket.uc");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socket.size(), sizeof address.sun_path);
-    std::copy(socket.begin(), socket.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    TSocketFile bound(socket);
+    ASSERT_TRUE(bound.Bound());
     const struct {
         std::string Name;
         const char* Kind;
@@ -365,7 +359,6 @@ TEST_F(FileStreamTest, OnlyRegularFilesAreRead) {
         EXPECT_THROW(list.LoadFromFile(c.Name), EFOpenError);
         EXPECT_EQ(LinesOf(list), (TLines{"kept"}));
     }
-    ::close(fd);
     // Writing is another matter: a device takes what it is given.
     TFileStream null("/dev/null", fmCreate);
     EXPECT_EQ(null.Write("x", 1), 1);
