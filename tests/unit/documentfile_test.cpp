@@ -625,10 +625,12 @@ TEST_F(DocumentFileTest, AFailedSaveAsKeepsTheNameAndTheModifiedState) {
         SCOPED_TRACE(std::string(c.Titled ? "titled" : "untitled") +
                      (c.Modified ? " modified" : " unmodified"));
         Headless.ResetScript();
-        if (c.Titled)
+        if (c.Titled) {
             EditFile(mine, "mine\r\n", "edited");
-        else
-            Run(Form->New1), Edit("edited");
+        } else {
+            Run(Form->New1);
+            Edit("edited");
+        }
         if (!c.Modified)
             Run(Form->Save1);
         const std::string caption = Form->Caption(), name = Form->FileName();
