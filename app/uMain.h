@@ -14,6 +14,10 @@
 class TkxCustomEdit;
 class TUnrealScriptParser2;
 
+// The forms a document file comes in: bytes in the code page, or UTF-16 (either byte order)
+// starting with its byte-order mark. A document is saved in the form it was read in.
+enum TFileFormat : uint8_t { ffCodePage, ffUtf16LE, ffUtf16BE };
+
 class TfrmMain : public TForm {
 public:
     explicit TfrmMain(TComponent* AOwner);
@@ -69,16 +73,21 @@ public:
     // ---- document routines --------------------------------------------------------------
     void NewDocument();
     void SaveDocument();
+    // Asks for a name (and, for another existing file, whether to replace it) and saves the
+    // document there. The document takes the name only once the file is written.
     void SaveDocumentAs();
     // Offers to save a modified document first (Yes, No, Cancel); false on Cancel, when the
     // command must leave the document alone.
     bool SaveChangesFirst(const char* Prompt);
     // Reads the whole file, then makes it the document (titled, unmodified), with each tab
-    // replaced by four spaces when ConvertTabs is set. A file that cannot be read raises and
-    // leaves the document untouched; a file with a zero byte is loaded up to it, with a warning.
+    // replaced by four spaces when ConvertTabs is set. A file that cannot be read, or is no
+    // regular file, raises and leaves the document untouched. A file with a zero byte is
+    // loaded up to it, and a UTF-16 file's characters that the code page cannot hold become
+    // its substitute; each with a warning.
     void LoadDocument(const std::string& Name, bool ConvertTabs = false);
 
     const std::string& FileName() const { return FFileName; }
+    TFileFormat FileFormat() const { return FFileFormat; }
 
 protected:
     // Files dropped anywhere on the window, the editor included, arrive at the form.
@@ -96,9 +105,14 @@ private:
     // A file dialog starts in the document's folder (the working folder for an untitled
     // one), with the document's file name filled in when WithFileName is set.
     void PrepareFileDialog(TOpenDialog* Dialog, bool WithFileName);
+    // The name the Save dialog gives, asked again while the user will not replace the file
+    // it names; stops silently when the dialog is cancelled.
+    std::string ChooseSaveName();
+    void WriteDocument(const std::string& Name);
 
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";
+    TFileFormat FFileFormat = ffCodePage;
     std::string FFindText;
     uint8_t FFindOptions = 0;
 };

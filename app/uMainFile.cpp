@@ -5,6 +5,7 @@
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
+#include "platform/CodePage.h"
 #include "platform/FileUtils.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
@@ -16,9 +17,10 @@ const char* const SaveFirstPrompt = "Save changes first?";
 const char* const PromptCaption = "Changes";
 const char* const MultipleFilesMessage =
     "Multiple files were dropped. The first one identified will be opened.";
+const char* const ReplaceCaption = "Confirm Save As";
 
 // Said before anything is lost: the editor holds the text up to the zero byte only, and a
-// save writes that shorter text. UTF-16 sources hold zero bytes too and get the same word.
+// save writes that shorter text.
 const char* const ZeroByteCaption = "Zero Byte";
 std::string ZeroByteWarning(const std::string& FileName) {
     return "The file \"" + FileName +
@@ -26,9 +28,69 @@ std::string ZeroByteWarning(const std::string& FileName) {
            "will shorten the file.";
 }
 
+// Said when a UTF-16 file holds characters the document's code page has no byte for.
+const char* const SubstituteCaption = "Characters Replaced";
+std::string SubstituteWarning(const std::string& FileName, int Count) {
+    std::string substitute(1, CodePageSubstitute);
+    bool one = Count == 1;
+    return "The file \"" + FileName + "\" contains " + std::to_string(Count) +
+           (one ? " character" : " characters") + " that code page " + std::to_string(GetACP()) +
+           " cannot hold. " + (one ? "It was" : "They were") + " loaded as \"" + substitute +
+           "\", and saving will write \"" + substitute + "\" in " + (one ? "its" : "their") +
+           " place.";
+}
+
+std::string ReplacePrompt(const std::string& FileName) {
+    return ExtractFileName(FileName) + " already exists. Do you want to replace it?";
+}
+
 std::string ReadWholeFile(const std::string& Name) {
     TFileStream stream(Name, fmOpenRead);
     return stream.ReadAll();
+}
+
+const char Utf16LEMark[] = "\xFF\xFE";
+const char Utf16BEMark[] = "\xFE\xFF";
+
+// A document file's text in the code page, with the form it came in.
+struct TDocumentText {
+    std::string Text;
+    TFileFormat Format = ffCodePage;
+    int Unconvertible = 0;
+};
+
+TDocumentText DecodeDocument(std::string Bytes) {
+    TDocumentText result;
+    std::string_view bytes(Bytes);
+    bool little = bytes.starts_with(Utf16LEMark), big = bytes.starts_with(Utf16BEMark);
+    if (!little && !big) {
+        result.Text = std::move(Bytes);
+        return result;
+    }
+    result.Format = little ? ffUtf16LE : ffUtf16BE;
+    result.Text = CodePageFromUtf16(bytes.substr(2), big, &result.Unconvertible);
+    return result;
+}
+
+// The document as its file holds it: every line followed by CR LF, in the form it was
+// read in.
+std::string EncodeDocument(std::string Text, TFileFormat Format) {
+    switch (Format) {
+    case ffUtf16LE:
+    case ffUtf16BE:
+        return Utf16FromCodePage(Text, Format == ffUtf16BE, true);
+    default:
+        return Text;
+    }
+}
+
+// Cuts Text at its first zero byte; true when there was one.
+bool CutAtZero(std::string& Text) {
+    const void* zero = std::memchr(Text.data(), 0, Text.size());
+    if (!zero)
+        return false;
+    Text.resize(size_t(static_cast<const char*>(zero) - Text.data()));
+    return true;
 }
 
 // Each tab becomes exactly four spaces, wherever it stands (not up to a tab stop).
@@ -47,12 +109,6 @@ std::string ExpandTabs(const std::string& Text) {
     return result;
 }
 
-// The document as the file holds it: every line followed by CR LF, replacing the old file
-// in one step so that a failed save leaves it as it was.
-void WriteDocumentFile(TkxCustomEdit* Editor, const std::string& Name) {
-    WriteFileAtomic(Name, Editor->GetText());
-}
-
 } // namespace
 
 void TfrmMain::CreateParams(TCreateParams& Params) {
@@ -65,35 +121,42 @@ void TfrmMain::NewDocument() {
     Editor->ClearUndoHistory();
     Editor->SetModified(false);
     FFileName = "*";
+    FFileFormat = ffCodePage;
     UpdateCaptionAndMenus();
 }
 
 void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
-    // 1. The whole file is read before anything changes, so a file that cannot be read
-    //    leaves the document, its name, its modified state and its history as they were.
-    std::string text = ReadWholeFile(Name);
-    // 2. The text ends at the first zero byte.
-    const void* zero = std::memchr(text.data(), 0, text.size());
-    bool cut = zero != nullptr;
-    if (cut)
-        text.resize(size_t(static_cast<const char*>(zero) - text.data()));
-    // 3. Open converts tabs; a dropped file or the command line keep them.
+    // The whole file is read before anything changes, so a file that cannot be read leaves
+    // the document, its name, its modified state and its history as they were.
+    TDocumentText loaded = DecodeDocument(ReadWholeFile(Name));
+    // The text ends at the first zero byte.
+    bool cut = CutAtZero(loaded.Text);
+    // Open converts tabs; a dropped file or the command line keep them.
     if (ConvertTabs)
-        text = ExpandTabs(text);
-    // 4. The text becomes the document; replacing it records nothing for undo.
+        loaded.Text = ExpandTabs(loaded.Text);
+    // The text becomes the document; replacing it records nothing for undo.
     NewDocument();
-    Editor->SetText(text);
+    Editor->SetText(loaded.Text);
     FFileName = Name;
+    FFileFormat = loaded.Format;
     Editor->SetModified(false);
-    // 5. Nothing is lost yet; the user hears of it before a save could shorten the file.
+    // Nothing is lost yet; the user hears of it before a save could change the file.
+    if (loaded.Unconvertible > 0)
+        Application->MessageBox(SubstituteWarning(Name, loaded.Unconvertible), SubstituteCaption,
+                                MB_OK | MB_ICONWARNING);
     if (cut)
         Application->MessageBox(ZeroByteWarning(Name), ZeroByteCaption, MB_OK | MB_ICONWARNING);
+}
+
+// The old file is replaced in one step, so that a failed save leaves it as it was.
+void TfrmMain::WriteDocument(const std::string& Name) {
+    WriteFileAtomic(Name, EncodeDocument(Editor->GetText(), FFileFormat));
 }
 
 void TfrmMain::SaveDocument() {
     if (FFileName != "*") {
         // A failed write raises here: Modified stays true and the error box shows why.
-        WriteDocumentFile(Editor, FFileName);
+        WriteDocument(FFileName);
         Editor->SetModified(false);
     } else {
         SaveDocumentAs();
@@ -101,12 +164,27 @@ void TfrmMain::SaveDocument() {
     UpdateCaptionAndMenus();
 }
 
+std::string TfrmMain::ChooseSaveName() {
+    for (;;) {
+        if (!SaveDialog->Execute())
+            Abort();
+        std::string name = SaveDialog->FileName;
+        // Only another file is worth the question; the document's own is saved as ever.
+        bool own = FFileName != "*" && SameFile(name, FFileName);
+        if (!FileExists(name) || own)
+            return name;
+        if (Application->MessageBox(ReplacePrompt(name), ReplaceCaption,
+                                    MB_YESNO | MB_ICONWARNING) == IDYES)
+            return name;
+    }
+}
+
 void TfrmMain::SaveDocumentAs() {
     PrepareFileDialog(SaveDialog, true);
-    if (!SaveDialog->Execute())
-        Abort();
-    FFileName = SaveDialog->FileName;
-    WriteDocumentFile(Editor, FFileName);
+    std::string name = ChooseSaveName();
+    // Written first: a failed save leaves the document with its name and its modified state.
+    WriteDocument(name);
+    FFileName = name;
     Editor->SetModified(false);
     UpdateCaptionAndMenus();
 }

@@ -1,5 +1,6 @@
 // The main window's Open (read, split, tab conversion, range scan) and Save (join, atomic
-// write with flush) of the 50 MB sample, in time and in peak memory against the file size.
+// write with flush) of the 50 MB sample, in time and in peak memory against the file size;
+// also of the sample as UTF-16, which is decoded on load and encoded on save.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,16 +21,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The sample, and a copy whose four-space indents are tabs, so that Open has tabs to turn.
+// The sample, a copy whose four-space indents are tabs, so that Open has tabs to turn, and
+// the sample as UTF-16 with its byte-order mark.
 struct TFiles {
     fs::path Dir = fs::temp_directory_path() / ("tarvo-file-bench-" + std::to_string(::getpid()));
     std::string Spaces = Sample().Name();
     std::string Tabs;
+    std::string Wide;
     std::string Saved;
     int64_t TabCount = 0;
     TFiles() {
         fs::create_directories(Dir);
         Tabs = (Dir / "Tabs.uc").string();
+        Wide = (Dir / "Wide.uc").string();
         Saved = (Dir / "Saved.uc").string();
         std::ifstream in(Spaces, std::ios::binary);
         std::stringstream s;
@@ -47,6 +51,17 @@ struct TFiles {
             }
         }
         std::ofstream(Tabs, std::ios::binary) << out;
+        // The sample is ASCII: each byte is one little-endian unit.
+        std::string wide = "\xFF\xFE";
+        wide.reserve(2 + text.size() * 2);
+        for (char c : text) {
+            wide += c;
+            wide += '\0';
+        }
+        std::ofstream(Wide, std::ios::binary) << wide;
+    }
+    const std::string& Source(int64_t Kind) const {
+        return Kind == 0 ? Spaces : Kind == 1 ? Tabs : Wide;
     }
     ~TFiles() { fs::remove_all(Dir); }
 };
@@ -69,7 +84,7 @@ TWindow& Window() {
 
 void BM_Open50MB(benchmark::State& State) {
     TWindow& w = Window();
-    const std::string& name = State.range(0) ? w.Files.Tabs : w.Files.Spaces;
+    const std::string& name = w.Files.Source(State.range(0));
     int64_t size = int64_t(fs::file_size(name));
     double peak = 0;
     for (auto _ : State) {
@@ -90,15 +105,17 @@ void BM_Open50MB(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * size);
     State.counters["MB"] = double(size) / 1e6;
     State.counters["lines"] = w.Form->Editor->LineCount();
-    State.counters["tabs"] = State.range(0) ? double(w.Files.TabCount) : 0;
+    State.counters["tabs"] = State.range(0) == 1 ? double(w.Files.TabCount) : 0;
     State.counters["peak_over_file_size"] = peak;
 }
-BENCHMARK(BM_Open50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// 0: the sample, 1: with tabs, 2: as UTF-16.
+BENCHMARK(BM_Open50MB)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Save50MB(benchmark::State& State) {
     TWindow& w = Window();
     // A copy of the sample is the document, saved over itself each time.
-    fs::copy_file(w.Files.Spaces, w.Files.Saved, fs::copy_options::overwrite_existing);
+    fs::copy_file(State.range(0) ? w.Files.Wide : w.Files.Spaces, w.Files.Saved,
+                  fs::copy_options::overwrite_existing);
     w.Form->LoadDocument(w.Files.Saved);
     double peak = 0;
     int64_t size = 0;
@@ -122,7 +139,8 @@ void BM_Save50MB(benchmark::State& State) {
     State.counters["MB"] = double(size) / 1e6;
     State.counters["peak_over_file_size"] = peak;
 }
-BENCHMARK(BM_Save50MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// 0: the sample, 1: as UTF-16.
+BENCHMARK(BM_Save50MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

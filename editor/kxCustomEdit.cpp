@@ -184,10 +184,9 @@ void TkxCustomEdit::ClearAll() {
 }
 
 void TkxCustomEdit::SetModified(bool Value) {
-    if (FModified == Value)
-        return;
-    FModified = Value;
-    StatusChanged({chgModified});
+    FSaveDistance = 0;
+    FSaveLost = Value;
+    ShowModified(Value);
 }
 
 // ---- properties ---------------------------------------------------------------------------

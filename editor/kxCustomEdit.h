@@ -103,6 +103,9 @@ public:
     std::string GetCaretLineText() const;
     void SetCaretLineText(const std::string& Value);
     void ClearAll();
+    // False exactly while the text is the one last saved or loaded, as far as the history
+    // can tell. Writing false marks the present as that point of the history; writing true
+    // says the text is no longer any saved one.
     bool GetModified() const { return FModified; }
     void SetModified(bool Value);
 
@@ -164,7 +167,7 @@ public:
     void ReplaceSelectionText(const std::string& Text);
 
     // ---- undo history -----------------------------------------------------------------
-    bool CanUndo();
+    bool CanUndo() const;
     bool CanRedo() const;
     void Undo();
     void Redo();
@@ -291,6 +294,7 @@ protected:
 
 private:
     friend class TkxTextPainter;
+    friend class TUndoList;
     void ShowScrollHint();
     void HideScrollHint();
     // The background of the text area: the highlighter's white space, or Color.
@@ -351,6 +355,16 @@ private:
     // Invalidates R now, or collects it while the line list is changing.
     void InvalidateClientRect(const TRect& R);
     void SetEditState(TkxEditStateFlag Flag, bool Value);
+
+    // The lists report what happens to their records, so that the saved text's place in
+    // the history follows them.
+    void HistoryPushed(TUndoList* List);
+    void HistoryPopped(TUndoList* List);
+    void HistoryDropped(TUndoList* List, int Index);
+    // How many records of List lie between the present and the saved text (0 when the
+    // saved text lies the other way or here).
+    int SaveDistanceOn(const TUndoList* List) const;
+    void ShowModified(bool Value);
     bool Designing() const { return ComponentState().Contains(csDesigning); }
     bool LoadingState() const { return ComponentState().Contains(csLoading); }
 
@@ -395,6 +409,13 @@ private:
     TPoint FCaretShapeOffset;
     std::unique_ptr<TkxKeyStrokes> FKeystrokes;
     bool FModified = false;
+    // Where the saved text lies in the history: undoing FSaveDistance records reaches it,
+    // redoing -FSaveDistance records when negative; nowhere once FSaveLost.
+    int FSaveDistance = 0;
+    bool FSaveLost = false;
+    // The list whose next push completes the move of a record taken off the other one: the
+    // replay of an undo or a redo.
+    TUndoList* FMoveTarget = nullptr;
     std::unique_ptr<TMarkList> FMarkList;
     int FExtraLineSpacing = 0;
     TSelectionMode FSelectionMode = smNormal;

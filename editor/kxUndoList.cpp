@@ -8,20 +8,22 @@
 TUndoList::TUndoList(TkxCustomEdit* AOwner) : FOwner(AOwner) {}
 
 TUndoList::~TUndoList() {
+    // Freeing the records is no step of the history; the owner may be going too.
+    FOwner = nullptr;
     Clear();
 }
 
 void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, const char* Text,
                            TSelectionMode SelMode) {
-    // 1. A locked list records nothing.
+    // A locked list records nothing.
     if (FLocked)
         return;
-    // 2. Make room, remembering that history was lost.
+    // Make room, remembering that history was lost.
     if (Count() >= FMaxCount) {
         FComplete = false;
         DeleteChange(0);
     }
-    // 3. Append the record; a push that cannot get memory is dropped.
+    // Append the record; a push that cannot get memory is dropped.
     try {
         auto item = std::make_unique<TUndoItem>();
         item->Reason = Reason;
@@ -36,9 +38,9 @@ void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, c
     } catch (const std::bad_alloc&) {
         return;
     }
-    // 4. The owner is modified and hears of the change.
+    // The owner learns whether the text is still the saved one, then hears of the change.
     if (FOwner) {
-        FOwner->SetModified(true);
+        FOwner->HistoryPushed(this);
         FOwner->OnChange(FOwner);
     }
 }
@@ -49,6 +51,8 @@ TUndoReason TUndoList::PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMod
         return urNone;
     std::unique_ptr<TUndoItem> item = std::move(FItems.back());
     FItems.pop_back();
+    if (FOwner)
+        FOwner->HistoryPopped(this);
     StartPos = item->StartPos;
     EndPos = item->EndPos;
     SelMode = item->SelMode;
@@ -65,12 +69,14 @@ TUndoReason TUndoList::PeekReason() const {
 void TUndoList::DeleteChange(int Index) {
     if (Index < 0 || Index >= Count())
         return;
+    if (FOwner)
+        FOwner->HistoryDropped(this, Index);
     FItems.erase(FItems.begin() + Index);
 }
 
 void TUndoList::Clear() {
     while (!FItems.empty())
-        FItems.pop_back();
+        DeleteChange(Count() - 1);
 }
 
 void TUndoList::SetMaxCount(int Value) {
@@ -78,7 +84,10 @@ void TUndoList::SetMaxCount(int Value) {
         // Records lost this way are lost as surely as those dropped by a push: undoing the
         // rest no longer leads back to the saved text.
         FComplete = false;
-        FItems.erase(FItems.begin(), FItems.begin() + (Count() - std::max(Value, 0)));
+        int dropped = Count() - std::max(Value, 0);
+        if (FOwner)
+            FOwner->HistoryDropped(this, dropped - 1);
+        FItems.erase(FItems.begin(), FItems.begin() + dropped);
     }
     FMaxCount = Value;
 }

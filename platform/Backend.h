@@ -55,9 +55,11 @@ public:
     // Starts a timer that calls Timer->PerformTimer every Interval ms until the returned
     // handle is destroyed.
     virtual std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval);
-    // A modal message box; Flags are MB_... values, the result an ID... value.
+    // A modal message box; Flags are MB_... values, the result an ID... value. Text and
+    // Caption are UTF-8, as file names are; code-page text must be converted to go in.
     virtual int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);
-    // The application's error box for an exception that ended an event handler.
+    // The application's error box for an exception that ended an event handler; the
+    // message is UTF-8 as well.
     virtual void ShowExceptionBox(const std::string& Message, const std::string& Caption);
     // Runs the message loop until QuitMessageLoop is called.
     virtual void RunMessageLoop();

@@ -100,6 +100,20 @@ char32_t NextUtf8(const std::string& Text, size_t& I) {
     return c;
 }
 
+char16_t Utf16Unit(std::string_view Bytes, size_t I, bool BigEndian) {
+    auto hi = static_cast<unsigned char>(Bytes[BigEndian ? I : I + 1]);
+    auto lo = static_cast<unsigned char>(Bytes[BigEndian ? I + 1 : I]);
+    return char16_t((hi << 8) | lo);
+}
+
+bool IsHighSurrogate(char16_t U) {
+    return U >= 0xD800 && U <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t U) {
+    return U >= 0xDC00 && U <= 0xDFFF;
+}
+
 } // namespace
 
 int GetACP() {
@@ -205,5 +219,57 @@ std::string Utf8FromCodePage(const std::string& Text) {
     out.reserve(Text.size());
     for (char c : Text)
         AppendUtf8(out, UnicodeFromCodePage(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string CodePageFromUtf16(std::string_view Bytes, bool BigEndian, int* Unconvertible) {
+    std::string out;
+    out.reserve(Bytes.size() / 2 + 1);
+    int bad = 0;
+    auto put = [&](int B) {
+        if (B < 0) {
+            ++bad;
+            B = CodePageSubstitute;
+        }
+        out += char(B);
+    };
+    size_t i = 0;
+    for (; i + 1 < Bytes.size(); i += 2) {
+        char16_t u = Utf16Unit(Bytes, i, BigEndian);
+        // No code page here holds a character beyond the first plane: a pair is one
+        // character to replace.
+        if (IsHighSurrogate(u) && i + 3 < Bytes.size() &&
+            IsLowSurrogate(Utf16Unit(Bytes, i + 2, BigEndian))) {
+            i += 2;
+            put(-1);
+        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+            put(-1);
+        } else {
+            put(CodePageFromUnicode(u));
+        }
+    }
+    if (i < Bytes.size())
+        put(-1);
+    if (Unconvertible)
+        *Unconvertible = bad;
+    return out;
+}
+
+std::string Utf16FromCodePage(std::string_view Text, bool BigEndian, bool WithMark) {
+    char16_t units[256];
+    for (int b = 0; b < 256; ++b)
+        units[b] = char16_t(UnicodeFromCodePage(static_cast<unsigned char>(b)));
+    // Written into a buffer of the final size: a document can be large.
+    std::string out((WithMark ? 2 : 0) + Text.size() * 2, '\0');
+    char* p = out.data();
+    auto put = [&](char16_t U) {
+        p[BigEndian ? 0 : 1] = char(U >> 8);
+        p[BigEndian ? 1 : 0] = char(U & 0xFF);
+        p += 2;
+    };
+    if (WithMark)
+        put(0xFEFF);
+    for (char c : Text)
+        put(units[static_cast<unsigned char>(c)]);
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The code page of the document text.
 int GetACP();
@@ -61,3 +62,10 @@ constexpr char CodePageSubstitute = '?';
 std::string CodePageFromUtf8(const std::string& Text, int* Unconvertible = nullptr);
 // Code-page text as UTF-8.
 std::string Utf8FromCodePage(const std::string& Text);
+
+// UTF-16 text (without a byte-order mark) converted into the code page; Unconvertible (when
+// given) counts the characters that became the substitute. A surrogate pair is one
+// character; a lone surrogate, or a last byte without its partner, counts as one.
+std::string CodePageFromUtf16(std::string_view Bytes, bool BigEndian, int* Unconvertible = nullptr);
+// Code-page text as UTF-16 in the given byte order, led by its byte-order mark when WithMark.
+std::string Utf16FromCodePage(std::string_view Text, bool BigEndian, bool WithMark = false);

@@ -92,7 +92,8 @@ public:
     virtual void SetFocus() = 0;
     virtual bool Focused() const = 0;
     virtual void SetCursor(TCursor Cursor) = 0;
-    // The window's caption (top-level windows).
+    // The window's caption (top-level windows), in UTF-8: a title shows file names as the
+    // file system spells them, and code-page text must be converted to go in.
     virtual void SetText(const std::string& Text) = 0;
     // Position and size in the parent's client area; a resize reaches PerformResize.
     virtual void SetBounds(int Left, int Top, int Width, int Height) {
@@ -197,7 +198,7 @@ public:
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* Value);
 
-    // The caption (forms) or text of a control.
+    // The caption (forms: the window title, in UTF-8) or text of a control.
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
 

@@ -65,22 +65,79 @@ void WriteAll(int Fd, std::string_view Bytes, const std::string& FileName) {
     }
 }
 
-// Special files (devices, pipes) cannot be replaced; they are written where they are.
-void WriteInPlace(const std::string& Target, std::string_view Bytes, const std::string& FileName) {
-    int fd;
-    do {
-        fd = ::open(Target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        CreateFailed(FileName, errno);
-    try {
-        WriteAll(fd, Bytes, FileName);
-    } catch (...) {
-        ::close(fd);
-        throw;
+// An open file, closed when it goes; Close reports what closing found.
+class TFileHandle {
+public:
+    TFileHandle(const std::string& Path, int Flags, const std::string& FileName) {
+        do {
+            FFd = ::open(Path.c_str(), Flags | O_CLOEXEC);
+        } while (FFd < 0 && errno == EINTR);
+        if (FFd < 0)
+            CreateFailed(FileName, errno);
     }
-    if (::close(fd) != 0 && errno != EINTR)
+    ~TFileHandle() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+
+    int Fd() const { return FFd; }
+    void Close(const std::string& FileName) {
+        int fd = FFd;
+        FFd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            WriteFailed(FileName, errno);
+    }
+
+private:
+    int FFd = -1;
+};
+
+// Special files (devices, pipes) cannot be replaced; they are written where they are.
+void WriteSpecialFile(const std::string& Target, std::string_view Bytes,
+                      const std::string& FileName) {
+    TFileHandle file(Target, O_WRONLY | O_TRUNC, FileName);
+    WriteAll(file.Fd(), Bytes, FileName);
+    file.Close(FileName);
+}
+
+// Room for Length bytes, so that writing them cannot run out of space. A file system that
+// cannot reserve space takes the write unprepared. On failure the old length comes back.
+void ReserveLength(int Fd, off_t OldLength, off_t Length, const std::string& FileName) {
+    if (Length <= OldLength)
+        return;
+    int result;
+    do {
+        result = ::fallocate(Fd, 0, 0, Length);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EOPNOTSUPP || errno == ENOSYS)
+        return;
+    int error = errno;
+    (void)::ftruncate(Fd, OldLength);
+    WriteFailed(FileName, error);
+}
+
+// A regular file written where it is: the same file, with its names, owner and group.
+void WriteInPlace(const std::string& Target, const struct stat& Old, std::string_view Bytes,
+                  const std::string& FileName) {
+    TFileHandle file(Target, O_WRONLY, FileName);
+    auto length = off_t(Bytes.size());
+    ReserveLength(file.Fd(), Old.st_size, length, FileName);
+    WriteAll(file.Fd(), Bytes, FileName);
+    if (::ftruncate(file.Fd(), length) != 0)
         WriteFailed(FileName, errno);
+    if (::fsync(file.Fd()) != 0)
+        WriteFailed(FileName, errno);
+    file.Close(FileName);
+}
+
+// A rename puts a new file in the old one's place: the folder must take new names, and the
+// old file must have no other name that would keep the old text.
+bool MayRename(const std::string& Target, const struct stat& Old) {
+    if (Old.st_nlink > 1)
+        return false;
+    return ::faccessat(AT_FDCWD, DirectoryOf(Target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // The new file on its way to replacing the old one; removed unless Commit succeeds.
@@ -100,7 +157,7 @@ public:
                 CreateFailed(FileName, EEXIST);
         }
         if (Old)
-            KeepPermissions(*Old);
+            FKeepsOwner = KeepPermissions(*Old);
     }
     ~TReplacement() {
         if (FFd >= 0)
@@ -110,6 +167,10 @@ public:
     }
     TReplacement(const TReplacement&) = delete;
     TReplacement& operator=(const TReplacement&) = delete;
+
+    // False when the new file could not take the old one's owner and group: putting it in
+    // the old one's place would give the file away.
+    bool KeepsOwner() const { return FKeepsOwner; }
 
     void Write(std::string_view Bytes) { WriteAll(FFd, Bytes, FFileName); }
 
@@ -128,13 +189,15 @@ public:
     }
 
 private:
-    // The owner first (changing it may clear set-id bits), then the mode. Both are kept
-    // where the file system and our rights allow; a file system without modes (FAT) still
-    // takes the save.
-    void KeepPermissions(const struct stat& Old) {
-        if (Old.st_uid != ::geteuid() || Old.st_gid != ::getegid())
-            (void)::fchown(FFd, Old.st_uid, Old.st_gid);
+    // The owner and group first (changing them may clear set-id bits), then the mode. A
+    // mode the file system cannot keep (FAT) does not stop the save.
+    bool KeepPermissions(const struct stat& Old) {
+        struct stat now;
+        bool kept = ::fstat(FFd, &now) == 0 && now.st_uid == Old.st_uid && now.st_gid == Old.st_gid;
+        if (!kept)
+            kept = ::fchown(FFd, Old.st_uid, Old.st_gid) == 0;
         (void)::fchmod(FFd, Old.st_mode & 07777);
+        return kept;
     }
     // The rename is on the disk once the folder is; the file is whole either way.
     void SyncFolder() {
@@ -150,6 +213,7 @@ private:
     std::string FName;
     int FFd = -1;
     bool FCommitted = false;
+    bool FKeepsOwner = true;
 };
 
 } // namespace
@@ -170,23 +234,40 @@ std::string ResolveSymlinks(const std::string& FileName) {
     throw EFOpenError(FileMessage("Cannot open file", FileName, ELOOP));
 }
 
+bool SameFile(const std::string& A, const std::string& B) {
+    struct stat a, b;
+    return ::stat(A.c_str(), &a) == 0 && ::stat(B.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
-    // 1. The file that is really replaced: the end of a chain of links.
+    // The file that is really replaced: the end of a chain of links.
     std::string target = ResolveSymlinks(FileName);
-    // 2. What stands there now.
+    // What stands there now.
     struct stat old;
     bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         CreateFailed(FileName, EISDIR);
     if (exists && !S_ISREG(old.st_mode)) {
-        WriteInPlace(target, Bytes, FileName);
+        WriteSpecialFile(target, Bytes, FileName);
         return;
     }
     // The rename needs only the folder's rights; a file we may not write stays protected.
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         CreateFailed(FileName, errno);
-    // 3. A new file beside it, written, flushed and renamed over it.
-    TReplacement replacement(target, exists ? &old : nullptr, FileName);
-    replacement.Write(Bytes);
-    replacement.Commit();
+    if (exists && !MayRename(target, old)) {
+        WriteInPlace(target, old, Bytes, FileName);
+        return;
+    }
+    // A new file beside it, written, flushed and renamed over it, unless it cannot be the
+    // old file's owner's.
+    {
+        TReplacement replacement(target, exists ? &old : nullptr, FileName);
+        if (replacement.KeepsOwner()) {
+            replacement.Write(Bytes);
+            replacement.Commit();
+            return;
+        }
+    }
+    WriteInPlace(target, old, Bytes, FileName);
 }

@@ -183,6 +183,7 @@ public:
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
 
+    // Text and Caption are UTF-8 (file names go in as they are).
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags = MB_OK);
     // The default error box: the exception's message under the title; EAbort shows nothing.
     void ShowException(const std::exception& E);

@@ -62,13 +62,29 @@ std::string FileMessage(const char* What, const std::string& FileName, int Error
 int OpenFlags(TFileMode Mode) {
     switch (Mode) {
     case fmOpenRead:
-        return O_RDONLY;
+        // Without waiting, should a pipe take the place of the file after it was looked at.
+        return O_RDONLY | O_NONBLOCK | O_NOCTTY;
     case fmCreate:
         return O_WRONLY | O_CREAT | O_TRUNC;
     case fmOpenReadWrite:
         return O_RDWR;
     }
     return O_RDONLY;
+}
+
+// What a file that is not a regular one is, for the message that refuses it.
+const char* KindOf(mode_t Mode) {
+    if (S_ISCHR(Mode) || S_ISBLK(Mode))
+        return "a device";
+    if (S_ISFIFO(Mode))
+        return "a named pipe";
+    if (S_ISSOCK(Mode))
+        return "a socket";
+    return "something else";
+}
+
+std::string NotRegularMessage(const std::string& FileName, mode_t Mode) {
+    return "Cannot open file \"" + FileName + "\". It is " + KindOf(Mode) + ", not a regular file.";
 }
 
 } // namespace
@@ -80,18 +96,30 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
             throw EFCreateError(FileMessage(what, FileName, Error));
         throw EFOpenError(FileMessage(what, FileName, Error));
     };
+    // Only regular files are read: a device can give bytes without end, or act on being
+    // opened; a pipe can make the reader wait for ever. They are refused before any open.
+    struct stat st;
+    if (Mode == fmOpenRead && ::stat(FileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode))
+        throw EFOpenError(NotRegularMessage(FileName, st.st_mode));
     do {
         FHandle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
     } while (FHandle < 0 && errno == EINTR);
     if (FHandle < 0)
         fail(errno);
+    bool known = ::fstat(FHandle, &st) == 0;
     // A folder opens read-only without complaint; refuse it here with the reason read()
     // would give later.
-    struct stat st;
-    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(FHandle);
         FHandle = -1;
         fail(EISDIR);
+    }
+    // The name may have changed hands since it was looked at.
+    if (Mode == fmOpenRead && known && !S_ISREG(st.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        throw EFOpenError(NotRegularMessage(FileName, st.st_mode));
     }
     // Readers keep cooperating writers out with an advisory shared lock. Linux cannot deny
     // writes to programs that do not lock, so a lock that cannot be had is not an error.

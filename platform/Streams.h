@@ -30,14 +30,15 @@ public:
 };
 
 enum TFileMode {
-    fmOpenRead,      // read, others may not write
+    fmOpenRead,      // read a regular file, others may not write
     fmCreate,        // create or truncate, write
     fmOpenReadWrite, // read and write an existing file
 };
 
 class TFileStream : public TStream {
 public:
-    // EFOpenError / EFCreateError naming the file and the system's reason.
+    // EFOpenError / EFCreateError naming the file and the system's reason. For reading, a
+    // file that is not a regular one (a device, a named pipe, a socket) is refused as well.
     TFileStream(const std::string& FileName, TFileMode Mode);
     ~TFileStream() override;
     std::string ClassName() const override { return "TFileStream"; }

@@ -34,7 +34,7 @@ std::string Format(const char* Fmt, ...) {
 namespace {
 
 size_t LastSeparator(const std::string& Path) {
-    return Path.find_last_of("/\\");
+    return Path.rfind('/');
 }
 
 std::vector<std::string>& Params() {

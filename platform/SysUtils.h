@@ -64,9 +64,9 @@ template <typename TBody, typename TFinal> void TryFinally(TBody&& Body, TFinal&
 // printf-style formatting into a std::string.
 std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// The file-name part of a path (after the last '/' or '\').
+// The file-name part of a path (after the last '/'; a backslash is an ordinary character).
 std::string ExtractFileName(const std::string& Path);
-// The directory part with its trailing separator.
+// The directory part with its trailing '/'.
 std::string ExtractFilePath(const std::string& Path);
 // True when Path names an existing file (not a folder).
 bool FileExists(const std::string& Path);

@@ -79,7 +79,7 @@ QMessageBox::Icon BoxIcon(uint32_t Flags) {
 
 int RunBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(QStringFromCodePage(Caption));
+    box.setWindowTitle(QString::fromUtf8(Caption.data(), qsizetype(Caption.size())));
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringFromMessage(Text));
     box.setIcon(BoxIcon(Flags));

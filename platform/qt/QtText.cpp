@@ -20,5 +20,5 @@ QString QStringFromMessage(const std::string& Text) {
             text += Text[i];
         }
     }
-    return QStringFromCodePage(text);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }

@@ -340,7 +340,7 @@ void TQtWindowPeer::SetCursor(TCursor Cursor) {
 
 void TQtWindowPeer::SetText(const std::string& Text) {
     if (FWidget)
-        FWidget->setWindowTitle(QStringFromCodePage(Text));
+        FWidget->setWindowTitle(QString::fromUtf8(Text.data(), qsizetype(Text.size())));
 }
 
 void TQtWindowPeer::SetBounds(int Left, int Top, int Width, int Height) {

@@ -11,10 +11,13 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "app/uMain.h"
@@ -25,6 +28,22 @@
 #include "support/GuiTest.h"
 
 namespace {
+
+// Chooses Path in the next file dialog.
+void ChooseInFileDialog(const QString& Path) {
+    WhenModalOf<QFileDialog>([Path](QFileDialog* Dialog) {
+        Dialog->selectFile(Path);
+        static_cast<QDialog*>(Dialog)->accept();
+    });
+}
+
+// Answers the next message box with Button, after noting its text.
+void AnswerBox(QString& Text, QMessageBox::StandardButton Button) {
+    WhenModalOf<QMessageBox>([&Text, Button](QMessageBox* Box) {
+        Text = Box->text();
+        Box->button(Button)->click();
+    });
+}
 
 class QtDocumentFiles : public ::testing::Test {
 protected:
@@ -170,6 +189,45 @@ TEST_F(QtDocumentFiles, TheSaveDialogTakesANameAsTyped) {
     EXPECT_EQ(Form->FileName(), path);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
     EXPECT_FALSE(Form->Editor->GetModified());
+}
+
+TEST_F(QtDocumentFiles, NamesOutsideTheCodePageShowAsTheyAreSpelt) {
+    auto* window = qobject_cast<QMainWindow*>(QtWidgetOf(Form));
+    ASSERT_NE(window, nullptr);
+    // Opened through the dialog: the name is the file system's bytes, the title shows it.
+    const QString name = QString::fromUtf16(u"W\u00E4rme \u0416.uc");
+    std::string path = WriteFile(name.toUtf8().constData(), "class W;\r\n");
+    EXPECT_NE(path.find("W\xC3\xA4rme \xD0\x96.uc"), std::string::npos);
+    ChooseInFileDialog(QString::fromUtf8(path.c_str()));
+    Form->Open1->Click();
+    EXPECT_EQ(Form->FileName(), path);
+    EXPECT_EQ(window->windowTitle(), "Tarvo - " + name);
+    // Saved as another existing file: the question names it as it is spelt.
+    const QString older = QString::fromUtf16(u"\u00C4lter \u0416.uc");
+    std::string other = WriteFile(older.toUtf8().constData(), "older\r\n");
+    QString question;
+    ChooseInFileDialog(QString::fromUtf8(other.c_str()));
+    AnswerBox(question, QMessageBox::Yes);
+    Form->SaveAs1->Click();
+    EXPECT_EQ(question, older + " already exists. Do you want to replace it?");
+    EXPECT_EQ(Form->FileName(), other);
+    EXPECT_EQ(window->windowTitle(), "Tarvo - " + older);
+    // A pipe dropped on the window: the error box names it, the document stays.
+    std::string pipe = (Dir.path() + QString::fromUtf16(u"/R\u00F6hre.uc")).toUtf8().toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    QString error;
+    AnswerBox(error, QMessageBox::Ok);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromUtf8(pipe.c_str()))});
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor))->viewport();
+    QDragEnterEvent enter(QPoint(20, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPointF(20, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(error, "Cannot open file \"" + QString::fromUtf8(pipe.c_str()) +
+                         "\". It is a named pipe, not a regular file.");
+    EXPECT_EQ(Form->FileName(), other);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"class W;"});
 }
 
 TEST(QtNameFilters, PairsBecomeQtFilters) {

@@ -209,8 +209,9 @@ TEST_F(QtForms, MenuShortCutsNeverReachTheFocusedControl) {
 TEST_F(QtForms, TheWindowTitleFollowsTheCaption) {
     TShownForm shown = ShowTestForm();
     EXPECT_EQ(shown.Window->windowTitle(), "Tarvo - Untitled");
-    shown.Form->SetCaption("Tarvo - caf\xE9.uc *");
-    EXPECT_EQ(shown.Window->windowTitle(), QString::fromUtf8("Tarvo - caf\xC3\xA9.uc *"));
+    // Titles carry file names as the file system spells them: UTF-8, whatever the code page.
+    shown.Form->SetCaption("Tarvo - W\xC3\xA4rme \xD0\x96.uc *");
+    EXPECT_EQ(shown.Window->windowTitle(), QString::fromUtf16(u"Tarvo - W\u00E4rme \u0416.uc *"));
 }
 
 TEST_F(QtForms, TheClientControlFillsTheClientAreaAndPaints) {
@@ -257,11 +258,12 @@ TEST_F(QtForms, MessageBoxesShowTheExactTextCaptionAndButtons) {
         seen.EscapeIsCancel = box->escapeButton() == box->button(QMessageBox::Cancel);
         box->button(QMessageBox::No)->click();
     });
-    int answer = Application->MessageBox("Save changes before exiting?\rline two", "Changes",
-                                         MB_YESNOCANCEL);
+    // Texts and captions are UTF-8, so that the file names in them show as they are spelt.
+    int answer = Application->MessageBox("Save changes before exiting?\rW\xC3\xA4rme \xD0\x96",
+                                         "Changes \xC3\xA4", MB_YESNOCANCEL);
     EXPECT_EQ(answer, IDNO);
-    EXPECT_EQ(seen.Title, "Changes");
-    EXPECT_EQ(seen.Text, "Save changes before exiting?\nline two");
+    EXPECT_EQ(seen.Title, QString::fromUtf16(u"Changes \u00E4"));
+    EXPECT_EQ(seen.Text, QString::fromUtf16(u"Save changes before exiting?\nW\u00E4rme \u0416"));
     EXPECT_EQ(seen.Icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_TRUE(seen.EscapeIsCancel);

@@ -132,3 +132,42 @@ TEST_F(CodePage, ByteTypesAgreeWithAScanFromTheStart) {
         }
     }
 }
+
+TEST_F(CodePage, Utf16ConvertsInBothByteOrders) {
+    // Units given big-endian; the little-endian form is each pair swapped.
+    auto little = [](std::string Big) {
+        for (size_t i = 0; i + 1 < Big.size(); i += 2)
+            std::swap(Big[i], Big[i + 1]);
+        return Big;
+    };
+    const struct {
+        std::string Units; // big-endian
+        std::string Text;
+        int Bad;
+        const char* What;
+    } cases[] = {
+        {std::string("\0W\0\xE4\0\r\0\n", 8), "W\xE4\r\n", 0, "Latin-1 and line ends"},
+        {std::string("\x20\xAC\x01\x78", 4), "\x80\x9F", 0, "the euro sign and Y-diaeresis"},
+        {std::string("\x04\x16\0!", 4), "?!", 1, "Cyrillic is not in the code page"},
+        {std::string("\xD8\x3D\xDE\x00\0a", 6), "?a", 1, "a pair beyond the first plane"},
+        {std::string("\xDE\x00\0a\xD8\x3D", 6), "?a?", 2, "lone surrogates"},
+        {std::string("\0a\0", 3), "a?", 1, "a last byte without its partner"},
+        {std::string("\0\0\0a", 4), std::string("\0a", 2), 0, "a zero character stays"},
+        {"", "", 0, "nothing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        int bad = -1;
+        EXPECT_EQ(CodePageFromUtf16(c.Units, true, &bad), c.Text);
+        EXPECT_EQ(bad, c.Bad);
+        bad = -1;
+        EXPECT_EQ(CodePageFromUtf16(little(c.Units), false, &bad), c.Text);
+        EXPECT_EQ(bad, c.Bad);
+        if (c.Bad == 0) {
+            EXPECT_EQ(Utf16FromCodePage(c.Text, true), c.Units);
+            EXPECT_EQ(Utf16FromCodePage(c.Text, false), little(c.Units));
+            EXPECT_EQ(Utf16FromCodePage(c.Text, true, true), "\xFE\xFF" + c.Units);
+            EXPECT_EQ(Utf16FromCodePage(c.Text, false, true), "\xFF\xFE" + little(c.Units));
+        }
+    }
+}

@@ -8,13 +8,17 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
+#include "platform/CodePage.h"
 #include "platform/headless/HeadlessDrop.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessTest.h"
+#include "support/HistoryMove.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,16 @@ std::string ZeroByteText(const std::string& Path) {
     return "The file \"" + Path +
            "\" contains a zero byte. The text after the zero byte was not loaded, and saving "
            "will shorten the file.";
+}
+
+std::string SubstituteText(const std::string& Path, int Count) {
+    if (Count == 1)
+        return "The file \"" + Path +
+               "\" contains 1 character that code page 1252 cannot hold. It was loaded as \"?\", "
+               "and saving will write \"?\" in its place.";
+    return "The file \"" + Path + "\" contains " + std::to_string(Count) +
+           " characters that code page 1252 cannot hold. They were loaded as \"?\", and saving "
+           "will write \"?\" in their place.";
 }
 
 std::string ReadBytes(const std::string& Path) {
@@ -329,38 +343,6 @@ TEST_F(DocumentFileTest, AZeroByteIsToldBeforeAnythingIsLost) {
     EXPECT_EQ(ReadBytes(path), "abc\r\nde\r\n");
 }
 
-TEST_F(DocumentFileTest, Utf16SourcesGetTheZeroByteWarning) {
-    // One of each byte order from the corpus, found by its byte-order mark.
-    fs::path corpus = fs::path(TARVO_CORPUS_DIR) / "uc";
-    if (!fs::exists(corpus))
-        GTEST_SKIP() << "no corpus";
-    std::vector<std::string> found;
-    bool little = false, big = false;
-    for (const auto& e : fs::recursive_directory_iterator(corpus)) {
-        if (!e.is_regular_file() || e.path().extension() != ".uc")
-            continue;
-        std::string head = ReadBytes(e.path().string()).substr(0, 2);
-        if (!little && head == "\xFF\xFE")
-            little = true;
-        else if (!big && head == "\xFE\xFF")
-            big = true;
-        else
-            continue;
-        found.push_back(e.path().string());
-    }
-    ASSERT_EQ(found.size(), 2u);
-    for (const std::string& path : found) {
-        SCOPED_TRACE(path);
-        Headless.ExpectMessageBox(ZeroByteText(path), ZeroByteCaption, MB_OK | MB_ICONWARNING,
-                                  IDOK);
-        Dialogs.ExpectOpen("Open File", Filter, path);
-        Run(Form->Open1);
-        EXPECT_EQ(Form->FileName(), path);
-        EXPECT_EQ(Form->Editor->LineCount(), 1);
-        EXPECT_LE(Form->Editor->Lines()->Get(0).size(), 3u) << "cut at the first zero byte";
-    }
-}
-
 TEST_F(DocumentFileTest, AFailedReadLeavesTheDocumentAsItWas) {
     fs::create_directory(Dir.Path() / "Folder.uc");
     const std::string unreadable[] = {Dir.File("Missing.uc"), Dir.File("Folder.uc")};
@@ -489,4 +471,367 @@ TEST_F(DocumentFileTest, DroppedFiles) {
     Form->Editor->SetOptions(options);
     EXPECT_EQ(DropFilesOn(Form->Editor, {first}), Form->Editor);
     EXPECT_EQ(Form->FileName(), longPath);
+}
+
+// ---- names, kinds of file, and the Save As flow ---------------------------------------------
+
+TEST_F(DocumentFileTest, FileNamesAreShownAsTheFileSystemSpellsThem) {
+    // UTF-8 names go to the caption and the boxes byte for byte; a backslash is an ordinary
+    // character of a name.
+    const std::string names[] = {"W\xC3\xA4rme \xD0\x96.uc", "a\\b.uc", "\xC3\xBC\\\\.uc"};
+    const std::string other = Dir.File("\xC3\x84lter.uc");
+    WriteBytes(other, "older\r\n");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string path = Dir.File(name);
+        WriteBytes(path, std::string("ab\0c\r\n", 6));
+        if (Form->Editor->GetModified())
+            ExpectPrompt("Save changes?", IDNO);
+        Headless.ExpectMessageBox(ZeroByteText(path), ZeroByteCaption, MB_OK | MB_ICONWARNING,
+                                  IDOK);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        EXPECT_EQ(Form->Caption(), "Tarvo - " + name);
+        Edit("edited");
+        EXPECT_EQ(Form->Caption(), "Tarvo - " + name + " *");
+        // Saved as another existing file: the question names it.
+        Dialogs.ExpectSave("Save File", Filter, other);
+        Headless.ExpectMessageBox("\xC3\x84lter.uc already exists. Do you want to replace it?",
+                                  "Confirm Save As", MB_YESNO | MB_ICONWARNING, IDNO);
+        Dialogs.ExpectSaveCancelled("Save File", Filter);
+        Run(Form->SaveAs1);
+        EXPECT_EQ(Form->Caption(), "Tarvo - " + name + " *");
+    }
+    // A file that cannot be read is named in the error box as it is spelt.
+    std::string missing = Dir.File("Fl\xC3\xBCgel.uc");
+    Headless.ResetScript();
+    ExpectPrompt("Save changes first?", IDNO);
+    Drop({missing});
+    ASSERT_EQ(Headless.ErrorBoxes.size(), 1u);
+    EXPECT_EQ(Headless.ErrorBoxes[0],
+              "Cannot open file \"" + missing + "\". No such file or directory");
+    EXPECT_EQ(ReadBytes(other), "older\r\n");
+}
+
+TEST_F(DocumentFileTest, OnlyRegularFilesAreOpened) {
+    // A device would be read until memory ran out; a pipe would hold the window; neither
+    // is a document. Each is refused by name, and the document stays as it was.
+    std::string pipe = Dir.File("Pipe.uc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string Name;
+        const char* Kind;
+    } files[] = {{"/dev/zero", "a device"}, {pipe, "a named pipe"}};
+    enum { hwOpen, hwDrop, hwCommandLine };
+    const std::string mine = Dir.File("Mine.uc");
+    for (const auto& f : files) {
+        for (int how : {hwOpen, hwDrop, hwCommandLine}) {
+            SCOPED_TRACE(f.Name + (how == hwOpen   ? " opened"
+                                   : how == hwDrop ? " dropped"
+                                                   : " given"));
+            Headless.ResetScript();
+            if (how == hwCommandLine) {
+                Application->Reset();
+                const char* argv[] = {"tarvo", f.Name.c_str()};
+                SetCommandLine(2, const_cast<char**>(argv));
+                Form = Application->CreateForm<TfrmMain>();
+                Form->Show();
+            } else {
+                EditFile(mine, "mine\r\n", "edited");
+                ExpectPrompt(how == hwDrop ? "Save changes first?" : "Save changes?", IDNO);
+                if (how == hwDrop) {
+                    Drop({f.Name});
+                } else {
+                    Dialogs.ExpectOpen("Open File", Filter, f.Name);
+                    Run(Form->Open1);
+                }
+            }
+            EXPECT_EQ(Headless.ErrorBoxes,
+                      std::vector<std::string>{"Cannot open file \"" + f.Name + "\". It is " +
+                                               f.Kind + ", not a regular file."});
+            EXPECT_TRUE(Form->Showing());
+            if (how == hwCommandLine) {
+                EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
+                EXPECT_EQ(Lines(), std::vector<std::string>{""});
+                continue;
+            }
+            EXPECT_EQ(Lines(), std::vector<std::string>{"edited"});
+            EXPECT_EQ(Form->FileName(), mine);
+            EXPECT_TRUE(Form->Editor->GetModified());
+            EXPECT_EQ(Form->Editor->UndoList()->Count(), 1) << "the history stays";
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, SaveAsAsksBeforeReplacingAnotherFile) {
+    const std::string mine = Dir.File("Mine.uc"), other = Dir.File("Other.uc");
+    WriteBytes(other, "other\r\n");
+    EditFile(mine, "mine\r\n", "edited");
+    const std::string prompt = "Other.uc already exists. Do you want to replace it?";
+    auto expectPrompt = [&](int Answer) {
+        Headless.ExpectMessageBox(prompt, "Confirm Save As", MB_YESNO | MB_ICONWARNING, Answer);
+    };
+    // No: back to the dialog, which may then be cancelled without a word.
+    Dialogs.ExpectSave("Save File", Filter, other);
+    expectPrompt(IDNO);
+    Dialogs.ExpectSaveCancelled("Save File", Filter);
+    Run(Form->SaveAs1);
+    EXPECT_EQ(ReadBytes(other), "other\r\n");
+    EXPECT_EQ(Form->FileName(), mine);
+    EXPECT_TRUE(Form->Editor->GetModified());
+    EXPECT_TRUE(Headless.ErrorBoxes.empty());
+    // No, then another name: saved there.
+    const std::string fresh = Dir.File("Fresh.uc");
+    Dialogs.ExpectSave("Save File", Filter, other);
+    expectPrompt(IDNO);
+    Dialogs.ExpectSave("Save File", Filter, fresh);
+    Run(Form->SaveAs1);
+    EXPECT_EQ(ReadBytes(fresh), "edited\r\n");
+    EXPECT_EQ(ReadBytes(other), "other\r\n");
+    EXPECT_EQ(Form->FileName(), fresh);
+    // Yes: replaced.
+    Edit("again");
+    Dialogs.ExpectSave("Save File", Filter, other);
+    expectPrompt(IDYES);
+    Run(Form->SaveAs1);
+    EXPECT_EQ(ReadBytes(other), "again\r\n");
+    EXPECT_EQ(Form->Caption(), "Tarvo - Other.uc");
+    // The document's own file, under any of its names, is saved without a question.
+    fs::create_directory(Dir.Path() / "sub");
+    fs::create_symlink("Other.uc", Dir.Path() / "Link.uc");
+    for (const std::string& own : {other, Dir.File("sub/../Other.uc"), Dir.File("Link.uc")}) {
+        SCOPED_TRACE(own);
+        Edit("own " + own);
+        Dialogs.ExpectSave("Save File", Filter, own);
+        Run(Form->SaveAs1);
+        EXPECT_EQ(ReadBytes(other), "own " + own + "\r\n");
+    }
+    // An untitled document has no own file: every existing one is asked about.
+    Run(Form->New1);
+    Edit("new");
+    Dialogs.ExpectSave("Save File", Filter, other);
+    expectPrompt(IDNO);
+    Dialogs.ExpectSaveCancelled("Save File", Filter);
+    Run(Form->Save1);
+    EXPECT_EQ(Form->FileName(), "*");
+    EXPECT_TRUE(fs::is_symlink(Dir.Path() / "Link.uc"));
+}
+
+TEST_F(DocumentFileTest, AFailedSaveAsKeepsTheNameAndTheModifiedState) {
+    const std::string mine = Dir.File("Mine.uc");
+    const std::string nowhere = Dir.File("gone/Doc.uc");
+    const struct { bool Titled, Modified; } cases[] = {{true, false}, {true, true}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Titled ? "titled" : "untitled") +
+                     (c.Modified ? " modified" : " unmodified"));
+        Headless.ResetScript();
+        if (c.Titled) {
+            EditFile(mine, "mine\r\n", "edited");
+        } else {
+            Run(Form->New1);
+            Edit("edited");
+        }
+        if (!c.Modified)
+            Run(Form->Save1);
+        const std::string caption = Form->Caption(), name = Form->FileName();
+        Dialogs.ExpectSave("Save File", Filter, nowhere);
+        Run(Form->SaveAs1);
+        ASSERT_EQ(Headless.ErrorBoxes.size(), 1u);
+        EXPECT_NE(Headless.ErrorBoxes[0].find(nowhere), std::string::npos);
+        EXPECT_EQ(Form->FileName(), name);
+        EXPECT_EQ(Form->Caption(), caption);
+        EXPECT_EQ(Form->Editor->GetModified(), c.Modified);
+        if (c.Titled) {
+            // The next Save goes to the document's own file.
+            Edit("saved");
+            Run(Form->Save1);
+            EXPECT_EQ(ReadBytes(mine), "saved\r\n");
+        }
+    }
+}
+
+TEST_F(DocumentFileTest, AfterASaveUndoingBackToTheLoadedTextIsAChange) {
+    const std::string path = Dir.File("Doc.uc");
+    EditFile(path, "loaded\r\n", "saved");
+    Run(Form->Save1);
+    EXPECT_EQ(Form->Caption(), "Tarvo - Doc.uc");
+    // Undone: the text is the loaded one again, which the file no longer holds.
+    MoveNewestRecord(Form->Editor->UndoList(), Form->Editor->RedoList());
+    EXPECT_EQ(Form->Caption(), "Tarvo - Doc.uc *");
+    Headless.Tick(500);
+    EXPECT_EQ(Form->Caption(), "Tarvo - Doc.uc *") << "the refresh keeps it";
+    ExpectPrompt("Save changes before exiting?", IDCANCEL);
+    Close();
+    EXPECT_TRUE(Form->Showing());
+    // Redone: the saved text, and nothing to ask.
+    MoveNewestRecord(Form->Editor->RedoList(), Form->Editor->UndoList());
+    EXPECT_EQ(Form->Caption(), "Tarvo - Doc.uc");
+    Close();
+    EXPECT_FALSE(Form->Showing());
+}
+
+TEST_F(DocumentFileTest, SavingInAFolderTheUserMayNotWrite) {
+    // The file is the user's to write, the folder is not: the file is written where it is.
+    fs::permissions(Dir.Path(), fs::perms(0755));
+    fs::path folder = Dir.Path() / "ro";
+    fs::create_directory(folder);
+    std::string path = (folder / "Doc.uc").string();
+    WriteBytes(path, "class Doc;\r\n");
+    if (RunningAsRoot()) {
+        ASSERT_EQ(::chown(folder.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+        ASSERT_EQ(::chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    fs::permissions(folder, fs::perms(0555));
+    EditFile(path, "class Doc;\r\n", "class Doc; // saved");
+    // Exit codes: 1 an error box, 2 still modified.
+    int code = RunUnprivileged([&] {
+        Run(Form->Save1);
+        if (!Headless.ErrorBoxes.empty())
+            return 1;
+        return Form->Editor->GetModified() ? 2 : 0;
+    });
+    fs::permissions(folder, fs::perms(0755));
+    if (code == NoOrdinaryUser)
+        GTEST_SKIP() << "no ordinary user to run as: the superuser may write any folder";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(path), "class Doc; // saved\r\n");
+}
+
+// ---- UTF-16 sources ------------------------------------------------------------------------
+
+namespace {
+
+std::string Utf16Bytes(std::u16string_view Units, bool BigEndian) {
+    std::string bytes = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : Units) {
+        char hi = char(u >> 8), lo = char(u & 0xFF);
+        bytes += BigEndian ? hi : lo;
+        bytes += BigEndian ? lo : hi;
+    }
+    return bytes;
+}
+
+// A UTF-16 file's units after its mark, and what the document makes of it: characters
+// the code page lacks become '?' (a surrogate pair one '?'), and every line ends in CR LF.
+struct TUtf16File {
+    bool BigEndian = false;
+    std::u16string Units;
+    std::u16string Saved;
+    int Unconvertible = 0;
+};
+
+TUtf16File ReadUtf16File(const std::string& Bytes) {
+    TUtf16File f;
+    f.BigEndian = Bytes[0] == '\xFE';
+    for (size_t i = 2; i + 1 < Bytes.size(); i += 2) {
+        auto a = static_cast<unsigned char>(Bytes[i]), b = static_cast<unsigned char>(Bytes[i + 1]);
+        f.Units += char16_t(f.BigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    for (size_t i = 0; i < f.Units.size(); ++i) {
+        char16_t u = f.Units[i];
+        bool pair = u >= 0xD800 && u <= 0xDBFF;
+        if (pair || CodePageFromUnicode(u) < 0) {
+            f.Saved += u'?';
+            ++f.Unconvertible;
+            i += pair ? 1 : 0;
+        } else {
+            f.Saved += u;
+        }
+    }
+    if (!f.Saved.ends_with(u"\r\n"))
+        f.Saved += u"\r\n";
+    return f;
+}
+
+} // namespace
+
+TEST_F(DocumentFileTest, Utf16SourcesComeBackAsTheyWere) {
+    fs::path corpus = fs::path(TARVO_CORPUS_DIR) / "uc";
+    if (!fs::exists(corpus))
+        GTEST_SKIP() << "no corpus";
+    int sources = 0, unchanged = 0;
+    bool little = false, big = false;
+    for (const auto& e : fs::recursive_directory_iterator(corpus)) {
+        std::string original = ReadBytes(e.path().string());
+        if (e.path().extension() != ".uc" ||
+            (!original.starts_with("\xFF\xFE") && !original.starts_with("\xFE\xFF")))
+            continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++sources;
+        TUtf16File f = ReadUtf16File(original);
+        (f.BigEndian ? big : little) = true;
+        // A copy, loaded as the command line loads it (tabs kept) and saved unchanged.
+        std::string copy = Dir.File(e.path().filename().string());
+        WriteBytes(copy, original);
+        if (f.Unconvertible > 0)
+            Headless.ExpectMessageBox(SubstituteText(copy, f.Unconvertible), "Characters Replaced",
+                                      MB_OK | MB_ICONWARNING, IDOK);
+        Form->LoadDocument(copy);
+        EXPECT_EQ(Form->FileFormat(), f.BigEndian ? ffUtf16BE : ffUtf16LE);
+        EXPECT_GT(Form->Editor->LineCount(), 10);
+        EXPECT_FALSE(Form->Editor->GetModified());
+        Run(Form->Save1);
+        std::string saved = ReadBytes(copy);
+        EXPECT_EQ(saved, Utf16Bytes(f.Saved, f.BigEndian));
+        unchanged += saved == original ? 1 : 0;
+    }
+    EXPECT_EQ(sources, 10) << "ten of the corpus sources are UTF-16";
+    EXPECT_TRUE(little && big) << "both byte orders";
+    EXPECT_GT(unchanged, 0) << "some come back byte for byte";
+}
+
+TEST_F(DocumentFileTest, Utf16CharactersOutsideTheCodePageAreToldAndSavedAsTheSubstitute) {
+    const struct {
+        bool BigEndian;
+        std::u16string File;
+        std::vector<std::string> Lines; // after Open, tabs turned
+        std::u16string Saved;
+        int Unconvertible;
+        bool Zero;
+    } cases[] = {
+        {false,
+         u"class W\u00E4rme;\r\n\t// \u20AC \u0416\r\n",
+         {"class W\xE4rme;", "    // \x80 ?"},
+         u"class W\u00E4rme;\r\n    // \u20AC ?\r\n",
+         1,
+         false},
+        {true,
+         u"a \U0001F600\nb \u0416\u0416\rc",
+         {"a ?", "b ??", "c"},
+         u"a ?\r\nb ??\r\nc\r\n",
+         3,
+         false},
+        {true, std::u16string(u"a\0b\r\n", 5), {"a"}, u"a\r\n", 0, true},
+        {false, u"", {""}, u"\r\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Lines));
+        std::string path = Dir.File("Wide.uc");
+        WriteBytes(path, Utf16Bytes(c.File, c.BigEndian));
+        if (c.Unconvertible > 0)
+            Headless.ExpectMessageBox(SubstituteText(path, c.Unconvertible), "Characters Replaced",
+                                      MB_OK | MB_ICONWARNING, IDOK);
+        if (c.Zero)
+            Headless.ExpectMessageBox(ZeroByteText(path), ZeroByteCaption, MB_OK | MB_ICONWARNING,
+                                      IDOK);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        EXPECT_EQ(Lines(), c.Lines);
+        EXPECT_EQ(Form->Caption(), "Tarvo - Wide.uc");
+        Run(Form->Save1);
+        EXPECT_EQ(ReadBytes(path), Utf16Bytes(c.Saved, c.BigEndian));
+        // Save As keeps the form; a new document is plain bytes again.
+        std::string copy = Dir.File("Copy.uc");
+        fs::remove(copy);
+        Dialogs.ExpectSave("Save File", Filter, copy);
+        Run(Form->SaveAs1);
+        EXPECT_EQ(ReadBytes(copy), Utf16Bytes(c.Saved, c.BigEndian));
+        Run(Form->New1);
+        Edit("plain \xE4");
+        fs::remove(copy);
+        Dialogs.ExpectSave("Save File", Filter, copy);
+        Run(Form->Save1);
+        EXPECT_EQ(ReadBytes(copy), "plain \xE4\r\n");
+    }
 }

@@ -1,4 +1,6 @@
-// Replacing a file in one step: permissions, links, and failures that leave the old file.
+// Saving a file: replaced in one step where it may be, written in place where a rename
+// would change it; permissions, links, and failures that leave the old file. File names
+// and the identity of files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +11,13 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileUtils.h"
 #include "platform/SysUtils.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -47,18 +49,10 @@ std::vector<std::string> Names(const fs::path& Dir) {
     return names;
 }
 
-// Runs Body in a child process without the rights of the superuser (who may write any
-// file), and returns its exit code.
-int RunUnprivileged(const std::function<int()>& Body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(99);
-        ::_exit(Body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+struct stat StatOf(const std::string& Path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(Path.c_str(), &st), 0) << Path;
+    return st;
 }
 
 } // namespace
@@ -171,6 +165,8 @@ TEST(WriteFileAtomic, AFileWeMayNotWriteIsNotReplaced) {
             return e.Message().find(path) != std::string::npos ? 0 : 2;
         }
     });
+    if (code == NoOrdinaryUser)
+        GTEST_SKIP() << "no ordinary user to run as: the superuser may write any file";
     EXPECT_EQ(code, 0) << "1: replaced, 2: message without the name";
     EXPECT_EQ(ReadBytes(path), "old\r\n");
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.uc"});
@@ -182,4 +178,144 @@ TEST(WriteFileAtomic, ASpecialFileIsWrittenInPlace) {
         GTEST_SKIP() << "no full device";
     EXPECT_THROW(WriteFileAtomic("/dev/full", "x"), EWriteError);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// ---- where a rename would change the file, it is written in place ------------------------
+
+namespace {
+
+enum TSaveCase { scOwnFolder, scReadOnlyFolder, scHardLink, scOtherOwner, scOtherGroup };
+
+struct TInPlaceCase {
+    TSaveCase Case;
+    const char* What;
+    bool InPlace; // the same file written over, rather than a new one renamed over it
+};
+
+// A folder of the ordinary user's with a.uc in it, as the case needs them, so that the
+// ordinary user may write the file.
+void SetUpSave(const TTempDir& Dir, TSaveCase Case) {
+    fs::permissions(Dir.Path(), fs::perms(0755));
+    fs::path folder = Dir.Path() / "f";
+    fs::create_directory(folder);
+    std::string file = (folder / "a.uc").string();
+    WriteBytes(file, "the old text, longer than the new\r\n");
+    uid_t fileOwner = Case == scOtherOwner ? 0 : OrdinaryUid();
+    gid_t fileGroup = Case == scOtherOwner || Case == scOtherGroup ? 0 : OrdinaryGid();
+    if (RunningAsRoot()) {
+        ASSERT_EQ(::chown(folder.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+        ASSERT_EQ(::chown(file.c_str(), fileOwner, fileGroup), 0);
+    }
+    ASSERT_EQ(::chmod(file.c_str(), Case == scOtherOwner ? 0666 : 0664), 0);
+    if (Case == scHardLink)
+        fs::create_hard_link(file, folder / "b.uc");
+    if (Case == scReadOnlyFolder)
+        fs::permissions(folder, fs::perms(0555));
+}
+
+// Saves a.uc as the ordinary user and checks what became of it.
+void CheckSave(const TInPlaceCase& C) {
+    SCOPED_TRACE(C.What);
+    TTempDir dir;
+    SetUpSave(dir, C.Case);
+    std::string file = dir.File("f/a.uc");
+    struct stat before = StatOf(file);
+    std::vector<std::string> names = Names(dir.Path() / "f");
+    int code = RunUnprivileged([&] {
+        WriteFileAtomic(file, "new\r\n");
+        return 0;
+    });
+    if (code == NoOrdinaryUser)
+        GTEST_SKIP() << "no ordinary user to run as: the superuser may write any folder";
+    ASSERT_EQ(code, 0) << "the save failed";
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+    struct stat after = StatOf(file);
+    EXPECT_EQ(after.st_ino == before.st_ino, C.InPlace) << "written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid) << "the owner stays";
+    EXPECT_EQ(after.st_gid, before.st_gid) << "the group stays";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(Names(dir.Path() / "f"), names) << "no temporary file is left";
+    if (C.Case == scHardLink) {
+        EXPECT_EQ(ReadBytes(dir.File("f/b.uc")), "new\r\n") << "every name sees the new text";
+    }
+    fs::permissions(dir.Path() / "f", fs::perms(0755));
+}
+
+} // namespace
+
+TEST(WriteFileAtomic, ARenameReplacesTheFileOnlyWhereItChangesNothingElse) {
+    const TInPlaceCase cases[] = {
+        {scOwnFolder, "the user's file in the user's folder is replaced", false},
+        {scReadOnlyFolder, "a folder the user may not write", true},
+        {scHardLink, "a file with another name", true},
+    };
+    for (const TInPlaceCase& c : cases)
+        CheckSave(c);
+}
+
+TEST(WriteFileAtomic, AFileOfAnotherOwnerOrGroupKeepsThem) {
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "making a file of another owner needs the superuser";
+    const TInPlaceCase cases[] = {
+        {scOtherOwner, "a file of the superuser's that all may write", true},
+        {scOtherGroup, "a file in a group the user is not in", true},
+    };
+    for (const TInPlaceCase& c : cases)
+        CheckSave(c);
+}
+
+TEST(WriteFileAtomic, InPlaceASaveTooBigForTheDiskLeavesTheOldFile) {
+    // The new length is reserved before a byte is written over.
+    TTempDir dir;
+    std::string path = dir.File("a.uc");
+    const std::string old = "class A;\r\n\tvar int X;\r\n";
+    WriteBytes(path, old);
+    fs::create_hard_link(path, dir.Path() / "b.uc");
+    {
+        TFileSizeLimit limit(4096);
+        EXPECT_THROW(WriteFileAtomic(path, std::string(64 * 1024, 'x')), EWriteError);
+    }
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(fs::hard_link_count(path), 2u);
+}
+
+TEST(SameFile, NamesOfOneFile) {
+    TTempDir dir;
+    WriteBytes(dir.File("a.uc"), "a");
+    WriteBytes(dir.File("other.uc"), "a");
+    fs::create_symlink("a.uc", dir.Path() / "link.uc");
+    fs::create_hard_link(dir.Path() / "a.uc", dir.Path() / "hard.uc");
+    fs::create_directory(dir.Path() / "sub");
+    const struct {
+        std::string B;
+        bool Same;
+    } cases[] = {
+        {dir.File("a.uc"), true},      {dir.File("sub/../a.uc"), true},
+        {dir.File("link.uc"), true},   {dir.File("hard.uc"), true},
+        {dir.File("other.uc"), false}, {dir.File("missing.uc"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameFile(dir.File("a.uc"), c.B), c.Same) << c.B;
+    EXPECT_FALSE(SameFile(dir.File("missing.uc"), dir.File("missing.uc")));
+}
+
+TEST(FileNames, OnlyTheSlashSeparatesFolders) {
+    const struct {
+        const char* Path;
+        const char* Name;
+        const char* Folder;
+    } cases[] = {
+        {"/src/Actor.uc", "Actor.uc", "/src/"},
+        {"/src/a\\b.uc", "a\\b.uc", "/src/"},
+        {"a\\b.uc", "a\\b.uc", ""},
+        {"/src/W\xC3\xA4rme.uc", "W\xC3\xA4rme.uc", "/src/"},
+        {"/x\\y/z", "z", "/x\\y/"},
+        {"/", "", "/"},
+        {"plain", "plain", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFileName(c.Path), c.Name) << c.Path;
+        EXPECT_EQ(ExtractFilePath(c.Path), c.Folder) << c.Path;
+    }
 }

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "app/uAbout.h"
 #include "app/uMain.h"
@@ -13,6 +10,7 @@
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/Clipbrd.h"
 #include "support/HeadlessTest.h"
+#include "support/SocketFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -165,15 +163,9 @@ TEST_F(MainWindowTest, AMissingCommandLineFileIsIgnoredSilently) {
 TEST_F(MainWindowTest, AnUnreadableCommandLineFileShowsTheErrorAndTheWindowStaysUsable) {
     // A socket exists as a file but cannot be opened for reading, whoever runs the test.
     std::string path = Dir.File("socket.uc");
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    TSocketFile socket(path);
+    ASSERT_TRUE(socket.Bound());
     TfrmMain* form = Start({path});
-    ::close(fd);
     EXPECT_EQ(Headless.ErrorBoxes.size(), 1u);
     EXPECT_EQ(form->Caption(), "Tarvo - Untitled");
     EXPECT_EQ(form->FileName(), "*");

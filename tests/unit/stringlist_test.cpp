@@ -7,10 +7,12 @@
 #include <functional>
 #include <random>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/StringList.h"
+#include "support/SocketFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -329,6 +331,37 @@ TEST_F(FileStreamTest, OpenErrorsNameTheFileAndTheReason) {
     list.Add("kept");
     EXPECT_THROW(list.LoadFromFile(Dir.Path().string()), EFOpenError);
     EXPECT_EQ(LinesOf(list), (TLines{"kept"}));
+}
+
+TEST_F(FileStreamTest, OnlyRegularFilesAreRead) {
+    // A device gives bytes without end; a pipe nobody writes to would wait for ever; a
+    // socket cannot be read at all.
+    std::string pipe = Dir.File("pipe.uc"), socket = Dir.File("socket.uc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TSocketFile bound(socket);
+    ASSERT_TRUE(bound.Bound());
+    const struct {
+        std::string Name;
+        const char* Kind;
+    } cases[] = {{"/dev/zero", "a device"}, {pipe, "a named pipe"}, {socket, "a socket"}};
+    for (const auto& c : cases) {
+        if (!std::filesystem::exists(c.Name))
+            continue;
+        try {
+            TFileStream stream(c.Name, fmOpenRead);
+            ADD_FAILURE() << c.Name << " opened";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file \"" + c.Name + "\". It is " + c.Kind +
+                                       ", not a regular file.");
+        }
+        TStringList list;
+        list.Add("kept");
+        EXPECT_THROW(list.LoadFromFile(c.Name), EFOpenError);
+        EXPECT_EQ(LinesOf(list), (TLines{"kept"}));
+    }
+    // Writing is another matter: a device takes what it is given.
+    TFileStream null("/dev/null", fmCreate);
+    EXPECT_EQ(null.Write("x", 1), 1);
 }
 
 TEST_F(FileStreamTest, ReadAndWriteErrorsRaise) {

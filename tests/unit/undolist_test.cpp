@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
+#include "support/HistoryMove.h"
 
 namespace {
 
@@ -70,11 +71,11 @@ TEST_F(UndoListTest, CapacityDropsTheOldestAndMarksTheHistoryIncomplete) {
     Edit.UndoList()->Clear();
     EXPECT_FALSE(Edit.CanUndo());
     EXPECT_TRUE(Edit.GetModified());
-    // Clearing the history makes it complete again.
+    // Clearing the history makes it complete again, but the text is still not the saved one.
     Edit.ClearUndoHistory();
     EXPECT_TRUE(Edit.UndoList()->Complete());
     EXPECT_FALSE(Edit.CanUndo());
-    EXPECT_FALSE(Edit.GetModified());
+    EXPECT_TRUE(Edit.GetModified());
 }
 
 TEST_F(UndoListTest, ZeroCapacityKeepsTheNewestOnly) {
@@ -120,19 +121,89 @@ TEST_F(UndoListTest, LockedListsRecordNothing) {
     EXPECT_EQ(Edit.UndoList()->Count(), 1);
 }
 
-TEST_F(UndoListTest, CanUndoClearsModifiedSilentlyWhenEverythingWasUndone) {
+// ---- the saved text's place in the history -----------------------------------------------
+
+namespace {
+
+// One step of a history: e a new change, u undo, r redo, s save (or load), c the history
+// cleared, m marked modified by the host, a digit the undo limit.
+void Step(TkxCustomEdit& Edit, char Op) {
+    switch (Op) {
+    case 'e':
+        Edit.UndoList()->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
+        break;
+    case 'u':
+        MoveNewestRecord(Edit.UndoList(), Edit.RedoList());
+        break;
+    case 'r':
+        MoveNewestRecord(Edit.RedoList(), Edit.UndoList());
+        break;
+    case 's':
+        Edit.SetModified(false);
+        break;
+    case 'c':
+        Edit.ClearUndoHistory();
+        break;
+    case 'm':
+        Edit.SetModified(true);
+        break;
+    default:
+        Edit.SetMaxUndo(Op - '0');
+        break;
+    }
+}
+
+} // namespace
+
+TEST_F(UndoListTest, TheTextIsUnmodifiedExactlyAtTheSavePoint) {
+    struct {
+        const char* Steps;
+        const char* Modified; // after each step: M modified, - the saved text
+        const char* What;
+    } cases[] = {
+        {"esur", "M-M-", "undo after a save leaves the saved text, redo comes back to it"},
+        {"eesuurr", "MM-MMM-", "two records away and back"},
+        {"eeusurr", "MMM-M-M", "saved after an undo: undoing further or redoing leaves it"},
+        {"seu", "-M-", "a change undone after a load"},
+        {"eseu", "M-M-", "a change after the save, undone"},
+        {"esueru", "M-MMMM", "a change made where the saved text waits to be redone"},
+        {"2seeeuu", "--MMMMM", "the record leading back to the saved text fell off the limit"},
+        {"eesuu1r", "MM-MMMM", "a lower limit dropped the way forward"},
+        {"eeeus1ur", "MMMM--M-", "a lower limit dropped only records behind the save"},
+        {"ec", "MM", "clearing the history does not make the text the saved one"},
+        {"eseuceu", "M-M--M-", "cleared at the save point, it stays the saved text"},
+        {"esmu", "M-MM", "the host says the text is no saved one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Steps) + ": " + c.What);
+        TkxCustomEdit edit(nullptr);
+        std::string seen;
+        for (const char* op = c.Steps; *op; ++op) {
+            Step(edit, *op);
+            seen += edit.GetModified() ? 'M' : '-';
+        }
+        EXPECT_EQ(seen, c.Modified);
+    }
+}
+
+TEST_F(UndoListTest, ComingBackToTheSavedTextIsReported) {
     struct TRecorder {
-        int Calls = 0;
-        void OnStatus(TObject*, TkxStatusChanges) { ++Calls; }
-    } status;
-    Push(Edit.UndoList(), 1);
-    EXPECT_TRUE(Edit.CanUndo());
-    EXPECT_TRUE(Edit.GetModified());
-    Edit.UndoList()->DeleteChange(0);
-    Edit.OnStatusChange = TStatusChangeEvent::Bind<&TRecorder::OnStatus>(&status);
-    EXPECT_FALSE(Edit.CanUndo());
-    EXPECT_FALSE(Edit.GetModified());
-    EXPECT_EQ(status.Calls, 0) << "no status change is reported";
+        TkxCustomEdit* Edit = nullptr;
+        std::vector<bool> Reports;
+        void OnStatus(TObject*, TkxStatusChanges Changes) {
+            if (Changes.Contains(chgModified))
+                Reports.push_back(Edit->GetModified());
+        }
+    } r;
+    r.Edit = &Edit;
+    Step(Edit, 'e');
+    Step(Edit, 's');
+    Edit.OnStatusChange = TStatusChangeEvent::Bind<&TRecorder::OnStatus>(&r);
+    int changes = Changes.Count;
+    Step(Edit, 'u');
+    Step(Edit, 'r');
+    EXPECT_EQ(r.Reports, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Changes.Count, changes + 2) << "each move is a change";
 }
 
 TEST_F(UndoListTest, DeleteChangeIgnoresBadIndexes) {

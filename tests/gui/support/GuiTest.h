@@ -25,16 +25,22 @@ inline bool WaitFor(const std::function<bool()>& Done, int Ms = 3000) {
     return true;
 }
 
-// Runs Action once the next modal widget is up (a message box or a modal form).
-inline void WhenModal(std::function<void(QWidget*)> Action) {
+// Runs Action once a modal widget of type T is up (a box that follows a closing dialog
+// waits for the dialog to go).
+template <typename T> void WhenModalOf(std::function<void(T*)> Action) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [Action, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget())
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()))
             Action(modal);
         else
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
+}
+
+// Runs Action once the next modal widget is up (a message box or a modal form).
+inline void WhenModal(std::function<void(QWidget*)> Action) {
+    WhenModalOf<QWidget>(std::move(Action));
 }
 
 // The menu bar as text: one line per item, "menu: text [disabled]".
