@@ -14,6 +14,14 @@ void TLabel::SetWordWrap(bool Value) {
         Peer()->PropertiesChanged();
 }
 
+void TLabel::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value)
+        return;
+    FAlignment = Value;
+    if (Peer())
+        Peer()->PropertiesChanged();
+}
+
 void TLabel::TextChanged() {
     if (Peer())
         Peer()->PropertiesChanged();

@@ -6,6 +6,8 @@
 #include "platform/Controls.h"
 #include "platform/Events.h"
 
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 // A caption on the form's background. Bold or other styles come from its Font.
 class TLabel : public TWinControl {
 public:
@@ -14,6 +16,9 @@ public:
 
     bool GetWordWrap() const { return FWordWrap; }
     void SetWordWrap(bool Value);
+    // Where the caption stands across the label.
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
 
 protected:
     void TextChanged() override;
@@ -21,6 +26,7 @@ protected:
 private:
     void FontChanged(TObject* Sender);
     bool FWordWrap = false;
+    TAlignment FAlignment = taLeftJustify;
 };
 
 class TButton : public TWinControl {
