@@ -932,6 +932,8 @@ TQtFormPeer::TQtFormPeer(TForm* Form, const TCreateParams& Params)
     if (Form->BorderStyle == bsDialog)
         window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint);
+    if (Form->FormStyle == fsStayOnTop)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
     PropertiesChanged();
 }
 
@@ -1091,6 +1093,17 @@ void TQtFormPeer::EndModal() {
 
 namespace {
 
+Qt::Alignment LabelAlignment(TAlignment Alignment) {
+    switch (Alignment) {
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
 class TQtLabelPeer : public TQtWindowPeer {
 public:
     explicit TQtLabelPeer(TLabel* Label)
@@ -1105,7 +1118,7 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setText(LabelText(FLabel->Caption()));
         label->setWordWrap(FLabel->GetWordWrap());
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(LabelAlignment(FLabel->GetAlignment()) | Qt::AlignTop);
         label->setFont(QFontFromTFont(*FLabel->Font()));
     }
 
