@@ -1093,7 +1093,7 @@ void TQtFormPeer::EndModal() {
 
 namespace {
 
-Qt::Alignment LabelAlignment(TAlignment Alignment) {
+Qt::Alignment HorizontalAlignment(TAlignment Alignment) {
     switch (Alignment) {
     case taRightJustify:
         return Qt::AlignRight;
@@ -1118,7 +1118,7 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setText(LabelText(FLabel->Caption()));
         label->setWordWrap(FLabel->GetWordWrap());
-        label->setAlignment(LabelAlignment(FLabel->GetAlignment()) | Qt::AlignTop);
+        label->setAlignment(HorizontalAlignment(FLabel->GetAlignment()) | Qt::AlignTop);
         label->setFont(QFontFromTFont(*FLabel->Font()));
     }
 
