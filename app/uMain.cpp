@@ -80,6 +80,8 @@ void TfrmMain::CreateMainMenu() {
     Print1 = AddItem(File1, "Print1", "&Print...", 16464, Handler<&TfrmMain::Print1Click>(this));
     PrintSelection1 = AddItem(File1, "PrintSelection1", "Print S&election...", 24656,
                               Handler<&TfrmMain::PrintSelection1Click>(this));
+    PrintPreview1 = AddItem(File1, "PrintPreview1", "Print Pre&view...", scNone,
+                            Handler<&TfrmMain::PrintPreview1Click>(this));
     N4 = AddItem(File1, "N4", "-", scNone, {});
     Exit1 = AddItem(File1, "Exit1", "E&xit", scNone, Handler<&TfrmMain::Exit1Click>(this));
 
@@ -186,6 +188,7 @@ void TfrmMain::CreateEditor() {
     Editor->SetTabWidth(4);
     Editor->SetWantTabs(true);
     Editor->OnChange = Handler<&TfrmMain::EditorChange>(this);
+    Editor->OnPrintStatus = TPrintStatusEvent::Bind<&TfrmMain::EditorPrintStatus>(this);
     Editor->EndReadState();
 }
 
@@ -323,9 +326,7 @@ void TfrmMain::About1Click(TObject*) {
     UpdateCaptionAndMenus();
 }
 
-// The search and print commands arrive with their own windows.
+// The search commands arrive with their own windows.
 void TfrmMain::Find1Click(TObject*) {}
 void TfrmMain::FindNext1Click(TObject*) {}
 void TfrmMain::GoTo1Click(TObject*) {}
-void TfrmMain::Print1Click(TObject*) {}
-void TfrmMain::PrintSelection1Click(TObject*) {}

@@ -13,6 +13,7 @@
 
 class TkxCustomEdit;
 class TUnrealScriptParser2;
+enum TkxPrintStatus : uint8_t;
 
 // The forms a document file comes in: bytes in the code page, or UTF-16 (either byte order)
 // starting with its byte-order mark. A document is saved in the form it was read in.
@@ -26,7 +27,8 @@ public:
     // ---- components -----------------------------------------------------------------
     TkxCustomEdit* Editor;
     TMainMenu* MainMenu1;
-    TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1, *N4, *Exit1;
+    TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1,
+        *PrintPreview1, *N4, *Exit1;
     TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
     TMenuItem *Search1, *Find1, *FindNext1, *N6, *GoTo1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
@@ -49,6 +51,8 @@ public:
     void UpdateCaptionAndMenus();
     void MenuUpdateTimerTimer(TObject* Sender);
     void EditorChange(TObject* Sender);
+    // The editor's printing progress drives the print status window.
+    void EditorPrintStatus(TObject* Sender, TkxPrintStatus Status, int PageNumber, bool& Abort);
 
     // ---- handlers ---------------------------------------------------------------------
     void New1Click(TObject* Sender);
@@ -57,6 +61,7 @@ public:
     void SaveAs1Click(TObject* Sender);
     void Print1Click(TObject* Sender);
     void PrintSelection1Click(TObject* Sender);
+    void PrintPreview1Click(TObject* Sender);
     void Exit1Click(TObject* Sender);
     void Undo1Click(TObject* Sender);
     void Redo1Click(TObject* Sender);
@@ -109,6 +114,11 @@ private:
     // it names; stops silently when the dialog is cancelled.
     std::string ChooseSaveName();
     void WriteDocument(const std::string& Name);
+    // Print and Print Selection: the printer set-up dialog, then the job.
+    void PrintCommand(bool SelectionOnly);
+    // The job of the print commands: the editor's text (or selection) in its font at 10
+    // points, with the footer line.
+    void PrintDocument(bool SelectionOnly);
 
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";

@@ -16,30 +16,12 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtWindows.h"
+#include "support/SampleCode.h"
 
 namespace {
 
 constexpr int WindowWidth = 1600;
 constexpr int WindowHeight = 1000;
-
-// Some thousand lines of code, comments and strings, wider than the window here and there.
-std::string SampleText() {
-    const char* lines[] = {
-        "class MonsterSpawner extends Actor placeable config(Game); // spawns the next wave",
-        "var() config int MaxMonsters, WaveSize;  var float NextSpawnTime;",
-        "/** The actors spawned so far; cleared when the wave ends. */",
-        "function PostBeginPlay() { Super.PostBeginPlay(); SetTimer(1.0, true); }",
-        "\tlocal int i; for (i = 0; i < WaveSize; i++) { if (Spawned[i] == None) continue; }",
-        "    Log(\"Spawned\" @ Spawned.Length @ \"monsters at\" @ Level.TimeSeconds, 'Spawner');",
-        "",
-        "defaultproperties { MaxMonsters=64 WaveSize=8 bHidden=True RemoteRole=ROLE_None "
-        "DrawType=DT_Sprite Texture=Texture'Engine.S_Actor' }",
-    };
-    std::string text;
-    for (int i = 0; i < 1000; ++i)
-        text += std::string(lines[i % 8]) + "\r\n";
-    return text;
-}
 
 // The main window's colours and styles.
 void StyleParser(TUnrealScriptParser2& Parser) {
@@ -61,7 +43,8 @@ void SetUpEditor(TkxCustomEdit& Edit, TUnrealScriptParser2& Parser) {
     Edit.Gutter()->SetShowLineNumbers(true);
     Edit.SetTabWidth(4);
     Edit.SetHighLighter(&Parser);
-    Edit.SetText(SampleText());
+    // Some thousand lines, wider than the window here and there.
+    Edit.SetText(SampleCode(1000));
     // A selection over a few lines, as while editing.
     Edit.SetSelectionStart(Point(10, 20));
     Edit.SetSelectionEnd(Point(30, 24));

@@ -68,7 +68,34 @@ enum TkxEditStateFlag {
 using TkxEditState = TSet<TkxEditStateFlag>;
 
 enum TkxPrintStatus : uint8_t { prsStarting, prsPage, prsFinished };
+enum TkxMarginScale : uint8_t { msDevicePixels, msThousandthsOfInch, msMillimetres };
 enum TkxReplaceAction : uint8_t { rpaCancel, rpaSkip, rpaReplace, rpaReplaceAll };
+
+// What Print sends to the printer, and how. A value-initialised record is all zero: no
+// lists, empty strings, an empty range.
+struct TkxPrintOptions {
+    // Only the selection; nothing is printed without one.
+    bool SelectionOnly = false;
+    // Each token in its highlight attribute's style and colours.
+    bool WithHighlighting = false;
+    // Set by the main window; printing ignores it.
+    bool ReservedFlag = false;
+    // With highlighting: the attributes' font styles only, not their colours.
+    bool NoColours = false;
+    int Copies = 0;
+    // The unit of Margins, the distances from the page's edges.
+    TkxMarginScale MarginScale = msDevicePixels;
+    TRect Margins;
+    // Without SelectionOnly: Left the first column, Top the first line, Right the last
+    // column, Bottom the last line. An empty rectangle means all lines.
+    TRect LineRange;
+    // The job's title and the value of $TITLE$.
+    std::string Title;
+    // Not owned; may be nullptr. The object of each line is its alignment: 0 left, 1 right,
+    // 2 centred. Their dollar-sign macros are expanded on every page.
+    TStrings* HeaderLines = nullptr;
+    TStrings* FooterLines = nullptr;
+};
 
 using TDropFilesEvent = TMethod<TObject*, int, int, TStrings*>;
 using TGutterClickEvent = TMethod<TObject*, int, int, int, TMark*>;
@@ -184,6 +211,11 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
+
+    // ---- printing --------------------------------------------------------------------------
+    // Prints the text, or the selection, on the process's printer in Font (nullptr: the
+    // editor's own), reporting through OnPrintStatus. The editor itself is left as it was.
+    void Print(TFont* AFont, const TkxPrintOptions& Options);
 
     // ---- published properties ------------------------------------------------------------
     TkxBookMarkOpt* BookMarkOptions() const { return FBookMarkOptions.get(); }

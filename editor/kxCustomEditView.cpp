@@ -15,18 +15,6 @@ constexpr int MaxScrollRange = 32767;
 constexpr int WheelDeltaPerNotch = 120;
 const char* const SkxTopLineHint = "TopLine: %d";
 
-// A * B / C with a 64-bit product, the quotient rounded halves away from zero.
-int MulDiv(int A, int B, int C) {
-    if (C == 0)
-        return -1;
-    int64_t product = int64_t(A) * int64_t(B);
-    int64_t quotient = product / C;
-    int64_t remainder = product % C;
-    if (2 * std::llabs(remainder) >= std::llabs(int64_t(C)))
-        quotient += ((product < 0) != (C < 0)) ? -1 : 1;
-    return int(quotient);
-}
-
 // Size and offset of the caret for one shape, in a cell of W x H pixels.
 struct TCaretShape {
     int Width;

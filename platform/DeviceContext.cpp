@@ -8,6 +8,10 @@
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
+int IDeviceContext::GetDeviceCaps(int Index) const {
+    return Index == LOGPIXELSX || Index == LOGPIXELSY ? ScreenPixelsPerInch : 0;
+}
+
 TLogFont EmptyLogFont() {
     TLogFont lf;
     std::memset(&lf, 0, sizeof lf);

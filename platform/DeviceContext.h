@@ -100,6 +100,16 @@ struct TABC {
     int abcC = 0;
 };
 
+// GetDeviceCaps indexes.
+constexpr int HORZRES = 8;           // width of the printable area, in pixels
+constexpr int VERTRES = 10;          // height of the printable area, in pixels
+constexpr int LOGPIXELSX = 88;       // pixels per inch across
+constexpr int LOGPIXELSY = 90;       // pixels per inch down
+constexpr int PHYSICALWIDTH = 110;   // width of the paper, in pixels
+constexpr int PHYSICALHEIGHT = 111;  // height of the paper, in pixels
+constexpr int PHYSICALOFFSETX = 112; // from the paper's left edge to the printable area
+constexpr int PHYSICALOFFSETY = 113; // from the paper's top edge to the printable area
+
 // ExtTextOut options.
 constexpr uint32_t ETO_OPAQUE = 0x0002;
 constexpr uint32_t ETO_CLIPPED = 0x0004;
@@ -125,6 +135,10 @@ public:
     // Extra pixels after each character of TextOut and of ExtTextOut without advances.
     virtual int SetTextCharacterExtra(int Extra) = 0;
     virtual TColor SetPenColor(TColor Color) = 0;
+
+    // A capability of the device (an index above). The default answers as the screen does:
+    // ScreenPixelsPerInch for the resolutions, 0 for everything else.
+    virtual int GetDeviceCaps(int Index) const;
 
     // Metrics of the selected font.
     virtual bool GetTextMetrics(TTextMetric& TM) = 0;

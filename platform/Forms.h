@@ -74,6 +74,8 @@ enum TFormBorderStyle { bsSizeable, bsDialog };
 // Where a form first appears: where the window system puts it (with the size it
 // chooses), or centred on the screen with the form's own client size.
 enum TPosition { poDefault, poScreenCenter };
+// A window among the others, or one kept above all others.
+enum TFormStyle { fsNormal, fsStayOnTop };
 
 class TForm : public TWinControl {
 public:
@@ -83,6 +85,8 @@ public:
 
     TFormBorderStyle BorderStyle = bsSizeable;
     TPosition Position = poDefault;
+    // Read when the window is made.
+    TFormStyle FormStyle = fsNormal;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;

@@ -64,6 +64,13 @@ void TLabel::ShownStateChanged() {
     AdjustBounds();
 }
 
+void TLabel::SetAlignment(TAlignment Value) {
+    if (FAlignment == Value)
+        return;
+    FAlignment = Value;
+    ShownStateChanged();
+}
+
 void TLabel::TextChanged() {
     ShownStateChanged();
 }

@@ -9,6 +9,7 @@
 // The text a caption shows: "&&" is one ampersand, a single '&' marks the mnemonic and
 // vanishes.
 std::string ShownCaption(const std::string& Caption);
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A caption on the form's background. Bold or other styles come from its Font.
 class TLabel : public TWinControl {
@@ -26,6 +27,9 @@ public:
     void SetAutoSize(bool Value);
 
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // Where the caption stands across the label.
+    TAlignment GetAlignment() const { return FAlignment; }
+    void SetAlignment(TAlignment Value);
 
 protected:
     void TextChanged() override;
@@ -37,6 +41,7 @@ private:
     void ShownStateChanged();
     bool FWordWrap = false;
     bool FAutoSize = true;
+    TAlignment FAlignment = taLeftJustify;
 };
 
 class TButton : public TWinControl {

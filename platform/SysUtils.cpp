@@ -1,9 +1,13 @@
 #include "platform/SysUtils.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <vector>
+
+#include "platform/CodePage.h"
 
 void Abort() {
     throw EAbort("Operation aborted");
@@ -77,4 +81,44 @@ std::string ParamStr(int Index) {
     if (Index < 0 || size_t(Index) >= Params().size())
         return "";
     return Params()[size_t(Index)];
+}
+
+// ---- the clock ------------------------------------------------------------------------
+
+namespace {
+
+TDateTime SystemClock() {
+    return std::time(nullptr);
+}
+
+TClock GClock = &SystemClock;
+
+// strftime in the process's locale, converted from its character set.
+std::string FormatLocalTime(TDateTime Value, const char* Format) {
+    std::tm local{};
+    localtime_r(&Value, &local);
+    char buffer[128];
+    size_t n = std::strftime(buffer, sizeof buffer, Format, &local);
+    std::string text(buffer, n);
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0 ? CodePageFromUtf8(text) : text;
+}
+
+} // namespace
+
+TDateTime Now() {
+    return GClock();
+}
+
+TClock SetClock(TClock Clock) {
+    TClock previous = GClock;
+    GClock = Clock ? Clock : &SystemClock;
+    return previous;
+}
+
+std::string DateToStr(TDateTime Value) {
+    return FormatLocalTime(Value, "%x");
+}
+
+std::string TimeToStr(TDateTime Value) {
+    return FormatLocalTime(Value, "%X");
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -77,3 +78,17 @@ std::string GetCurrentDir();
 void SetCommandLine(int argc, char** argv);
 int ParamCount();
 std::string ParamStr(int Index);
+
+// ---- the clock ------------------------------------------------------------------------
+
+// A moment, in whole seconds since the epoch.
+using TDateTime = std::time_t;
+using TClock = TDateTime (*)();
+// The current moment, from the installed clock (the system's unless one is set).
+TDateTime Now();
+// Installs a clock (nullptr: the system's again) and returns the one before.
+TClock SetClock(TClock Clock);
+// The local date in the locale's short form and the local time in its long form, in the
+// document code page.
+std::string DateToStr(TDateTime Value);
+std::string TimeToStr(TDateTime Value);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 TRect UnionRect(const TRect& A, const TRect& B) {
     if (A.IsEmpty())
@@ -82,6 +84,17 @@ TColor ColorToRGB(TColor Color) {
 void SetSystemColor(int Index, TColor Value) {
     if (Index >= 0 && Index < COLOR_SYSTEM_COUNT)
         SystemColors()[Index] = Value;
+}
+
+int MulDiv(int A, int B, int C) {
+    if (C == 0)
+        return -1;
+    int64_t product = int64_t(A) * int64_t(B);
+    int64_t quotient = product / C;
+    int64_t remainder = product % C;
+    if (2 * std::llabs(remainder) >= std::llabs(int64_t(C)))
+        quotient += ((product < 0) != (C < 0)) ? -1 : 1;
+    return int(quotient);
 }
 
 TShortCut ShortCut(uint16_t Key, TShiftState Shift) {

@@ -186,6 +186,11 @@ inline constexpr TColor RGB(int R, int G, int B) {
     return TColor(R | (G << 8) | (B << 16));
 }
 
+// ---- arithmetic ------------------------------------------------------------
+
+// A * B / C with a 64-bit product, the quotient rounded halves away from zero; -1 when C is 0.
+int MulDiv(int A, int B, int C);
+
 // ---- fonts -----------------------------------------------------------------
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };

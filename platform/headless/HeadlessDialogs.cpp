@@ -39,16 +39,24 @@ void THeadlessDialogs::ExpectFileDialog(TKind Kind, const std::string& Title,
     FExpected.push_back({Kind, Title, Filter, {}, "", FileName, Cancelled});
 }
 
+void THeadlessDialogs::ExpectPrinterSetup(bool Accept) {
+    FExpectedPrinterSetups.push_back(Accept);
+}
+
 std::string THeadlessDialogs::ExpectAllAnswered() const {
     std::string result;
     for (const TFileDialogCall& d : FExpected)
         result += "dialog never shown: " + Describe(d.Kind, d.Title, d.Filter) + "\n";
+    for (size_t i = 0; i < FExpectedPrinterSetups.size(); ++i)
+        result += "dialog never shown: printer setup dialog\n";
     return result;
 }
 
 void THeadlessDialogs::ResetScript() {
     FExpected.clear();
     FileDialogs.clear();
+    FExpectedPrinterSetups.clear();
+    PrinterSetups = 0;
 }
 
 void THeadlessDialogs::Unexpected(const std::string& What) {
@@ -90,7 +98,12 @@ bool THeadlessDialogs::ExecuteFind(TFindDialog&) {
 void THeadlessDialogs::CloseFind(TFindDialog&) {}
 
 bool THeadlessDialogs::ExecutePrinterSetup(TPrinterSetupDialog&) {
-    Unexpected("unexpected printer setup dialog");
+    if (FExpectedPrinterSetups.empty())
+        Unexpected("unexpected printer setup dialog");
+    bool accept = FExpectedPrinterSetups.front();
+    FExpectedPrinterSetups.pop_front();
+    ++PrinterSetups;
+    return accept;
 }
 
 bool THeadlessDialogs::ExecutePrint(TPrintDialog&) {

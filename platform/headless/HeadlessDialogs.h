@@ -1,7 +1,7 @@
 // The common dialogs of the test backend, answered from a script like its message boxes:
 // each open or save dialog must be expected with its title and filter and is answered with
-// a file name or as cancelled. Any other dialog fails the test (the backend's Failures) and
-// throws EHeadlessScriptError.
+// a file name or as cancelled, each printer set-up dialog with OK or Cancel. Any other dialog
+// fails the test (the backend's Failures) and throws EHeadlessScriptError.
 #pragma once
 
 #include <deque>
@@ -41,6 +41,11 @@ public:
         ExpectFileDialog(dkSave, Title, Filter, "", true);
     }
 
+    // The next printer set-up dialog is answered with OK (Accept) or Cancel.
+    void ExpectPrinterSetup(bool Accept);
+    // Printer set-up dialogs shown.
+    int PrinterSetups = 0;
+
     // "" when every expected dialog came; else one line for each that did not.
     std::string ExpectAllAnswered() const;
     void ResetScript();
@@ -70,4 +75,5 @@ private:
 
     IDialogService* FPrevious;
     std::deque<TFileDialogCall> FExpected;
+    std::deque<bool> FExpectedPrinterSetups;
 };

@@ -17,6 +17,7 @@
 #include "platform/Version.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindows.h"
 
@@ -220,6 +221,7 @@ void FillSystemColorsFromPalette() {
 TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     SetPopupHandler(&QtPopup);
     SetDialogService(QtDialogService());
+    InstallQtPrinter();
     FillSystemColorsFromPalette();
     // Only the main form's closing ends the loop, through Application->Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -231,6 +233,7 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
 
 TQtBackend::~TQtBackend() {
     SetPopupHandler(nullptr);
+    RemoveQtPrinter();
     if (DialogService() == QtDialogService())
         SetDialogService(nullptr);
     SetBackend(FPrevious);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -48,11 +49,11 @@ class TQtDialogService : public IDialogService {
 public:
     bool ExecuteOpen(TOpenDialog& Dialog) override { return RunFileDialog(Dialog, false); }
     bool ExecuteSave(TSaveDialog& Dialog) override { return RunFileDialog(Dialog, true); }
+    bool ExecutePrinterSetup(TPrinterSetupDialog&) override { return RunQtPrinterSetup(); }
     // The find and print dialogs come with their commands; until then they answer as
     // cancelled, as without a service.
     bool ExecuteFind(TFindDialog&) override { return false; }
     void CloseFind(TFindDialog&) override {}
-    bool ExecutePrinterSetup(TPrinterSetupDialog&) override { return false; }
     bool ExecutePrint(TPrintDialog&) override { return false; }
 };
 

@@ -1028,6 +1028,8 @@ TQtFormPeer::TQtFormPeer(TForm* Form, const TCreateParams& Params)
     if (Form->BorderStyle == bsDialog)
         window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint);
+    if (Form->FormStyle == fsStayOnTop)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
     PropertiesChanged();
 }
 
@@ -1165,6 +1167,17 @@ namespace {
 
 constexpr Qt::Alignment LabelAlignment = Qt::AlignLeft | Qt::AlignTop;
 
+Qt::Alignment HorizontalAlignment(TAlignment Alignment) {
+    switch (Alignment) {
+    case taRightJustify:
+        return Qt::AlignRight;
+    case taCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
 class TQtLabelPeer : public TQtWindowPeer {
 public:
     explicit TQtLabelPeer(TLabel* Label)
@@ -1179,7 +1192,7 @@ public:
         label->setTextFormat(Qt::PlainText);
         label->setText(QStringFromCodePage(ShownCaption(FLabel->Caption())));
         label->setWordWrap(FLabel->GetWordWrap());
-        label->setAlignment(LabelAlignment);
+        label->setAlignment(HorizontalAlignment(FLabel->GetAlignment()) | Qt::AlignTop);
         label->setFont(QFontFromTFont(*FLabel->Font()));
     }
 

@@ -61,6 +61,7 @@ TEST_F(QtMainWindow, StartsUntitledWithTheMenusOfTheWindow) {
         "&File: -",
         "&File: &Print...\tCtrl+P",
         "&File: Print S&election...\tShift+Ctrl+P [disabled]",
+        "&File: Print Pre&view...",
         "&File: -",
         "&File: E&xit",
         "&Edit: &Undo\tCtrl+Z [disabled]",

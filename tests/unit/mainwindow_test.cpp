@@ -114,6 +114,7 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
         {form->SaveAs1, "Save &As...", 0},
         {form->Print1, "&Print...", 16464},
         {form->PrintSelection1, "Print S&election...", 24656},
+        {form->PrintPreview1, "Print Pre&view...", 0},
         {form->Exit1, "E&xit", 0},
         {form->Undo1, "&Undo", 16474},
         {form->Redo1, "&Redo", 16473},
@@ -135,7 +136,8 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
     }
     TMenuItem* root = form->MainMenu1->Items();
     ASSERT_EQ(root->Count(), 4);
-    EXPECT_EQ(root->Items(0)->Count(), 9);
+    ASSERT_EQ(root->Items(0)->Count(), 10);
+    EXPECT_EQ(root->Items(0)->Items(7), form->PrintPreview1) << "after Print Selection";
     EXPECT_EQ(root->Items(1)->Count(), 8);
     EXPECT_EQ(root->Items(2)->Count(), 4);
     EXPECT_EQ(root->Items(3)->Count(), 3);

@@ -2,10 +2,12 @@
 
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessDialogs.h"
+#include "platform/headless/HeadlessPrinter.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     THeadlessBackend backend;
     THeadlessDialogs dialogs;
+    THeadlessPrinter printer;
     return RUN_ALL_TESTS();
 }
