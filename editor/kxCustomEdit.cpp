@@ -339,7 +339,8 @@ void TkxCustomEdit::HandleFontChange() {
 void TkxCustomEdit::UpdateFontMetrics() {
     FDrawer->SetBaseFont(Font());
     FDrawer->SetBaseStyle(StyleInUse(fsItalic) ? TFontStyles{fsItalic} : TFontStyles{});
-    FLineHeight = FDrawer->GetCharHeight() + FExtraLineSpacing;
+    // A negative spacing may take away all but one pixel row.
+    FLineHeight = std::max(FDrawer->GetCharHeight() + FExtraLineSpacing, 1);
     FDrawer->SetBaseStyle(StyleInUse(fsBold) ? TFontStyles{fsBold} : TFontStyles{});
     FCellWidth = FDrawer->GetCharWidth();
     UpdateTextOrigin();
