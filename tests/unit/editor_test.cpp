@@ -374,18 +374,40 @@ TEST_F(EditorTest, ABookmarkImageListTakenByAssignIsForgottenWhenFreed) {
     EXPECT_EQ(Edit->BookMarkOptions()->BookmarkImages(), nullptr);
 }
 
-TEST_F(EditorTest, ClearAllMovesTheSystemCaretHome) {
-    Edit->SetText("one\r\ntwo\r\nthree\r\n");
-    ShowWindow();
-    Window->Focus(true);
-    Edit->SetCaretPoint(Point(3, 3));
-    TPoint home = Edit->CaretPosToPixel(Point(1, 1));
-    ASSERT_NE(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
-    Recorder.Calls.clear();
-    Edit->ClearAll();
-    EXPECT_EQ(Window->Caret.X, home.X + Edit->CaretShapeOffset().X);
-    EXPECT_EQ(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
-    EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"column+line"});
+TEST_F(EditorTest, ClearAllMovesTheCaretHomeThroughItsWriter) {
+    struct TSelectionEvents {
+        int Count = 0;
+        void OnChange(TObject*) { ++Count; }
+    };
+    struct TCase {
+        TPoint Caret;
+        int SelectionEvents;
+        std::vector<std::string> Status;
+    };
+    const TCase cases[] = {
+        {{3, 3}, 1, {"column+line"}},
+        {{1, 3}, 1, {"line"}},
+        {{1, 1}, 0, {}}, // already home: nothing to report
+    };
+    for (const TCase& c : cases) {
+        Edit = std::make_unique<TkxCustomEdit>(nullptr);
+        Edit->OnStatusChange = TStatusChangeEvent::Bind<&TStatusRecorder::OnStatus>(&Recorder);
+        TSelectionEvents events;
+        Edit->OnSelectionChange = TNotifyEvent::Bind<&TSelectionEvents::OnChange>(&events);
+        Edit->SetText("one\r\ntwo\r\nthree\r\n");
+        ShowWindow();
+        Window->Focus(true);
+        Edit->SetCaretPoint(c.Caret);
+        events.Count = 0;
+        Recorder.Calls.clear();
+        Edit->ClearAll();
+        EXPECT_EQ(events.Count, c.SelectionEvents) << c.Caret.X << "," << c.Caret.Y;
+        EXPECT_EQ(Recorder.Calls, c.Status) << c.Caret.X << "," << c.Caret.Y;
+        // The system caret stands in the first cell.
+        TPoint home = Edit->CaretPosToPixel(Point(1, 1));
+        EXPECT_EQ(Window->Caret.X, home.X + Edit->CaretShapeOffset().X);
+        EXPECT_EQ(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
+    }
 }
 
 TEST_F(EditorTest, AFontChangeWhileScrolledSideways) {
