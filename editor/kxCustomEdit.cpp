@@ -391,7 +391,7 @@ void TkxCustomEdit::HandleGutterChange() {
         return;
     if (FGutter->GetShowLineNumbers() && FGutter->GetAutoSize())
         FGutter->FitDigitCount(FLines->Count());
-    int width = FGutter->GetGutterWidth(FCellWidth);
+    int width = FGutter->GetGutterWidth(FCellWidth, FLines->Count());
     if (width == FGutterWidth)
         InvalidateGutterLines(-1, -1);
     else
@@ -446,8 +446,14 @@ void TkxCustomEdit::HandleLinesChanged(TObject*) {
         InvalidateRect(FInvalidRect, false);
         FInvalidRect = TRect{};
     }
-    if (FGutter->GetShowLineNumbers() && FGutter->GetAutoSize())
+    if (!FGutter->GetShowLineNumbers() || LoadingState())
+        return;
+    if (FGutter->GetAutoSize())
         FGutter->FitDigitCount(FLines->Count());
+    // Without auto-sizing too, the numbers of the last lines may need more room.
+    int width = FGutter->GetGutterWidth(FCellWidth, FLines->Count());
+    if (width != FGutterWidth)
+        SetGutterWidth(width);
 }
 
 // ---- invalidation -------------------------------------------------------------------------

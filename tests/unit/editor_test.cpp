@@ -335,6 +335,31 @@ TEST_F(EditorTest, TheGutterWidensWithTheLineNumberDigits) {
     EXPECT_GT(Edit->GutterWidth(), 20 + 4 * cell);
 }
 
+TEST_F(EditorTest, WithoutAutoSizeTheGutterStillHoldsTheLastLineNumber) {
+    ShowWindow(640, 160);
+    Edit->Gutter()->SetShowLineNumbers(true);
+    int cell = Edit->CellWidth();
+    std::string text;
+    for (int i = 0; i < 99999; ++i)
+        text += "x\r\n";
+    Edit->SetText(text);
+    EXPECT_EQ(Edit->GutterWidth(), 20 + 5 * cell);
+    // The count gains a digit by an edit: the gutter follows.
+    Edit->Lines()->Add("x");
+    EXPECT_EQ(Edit->GutterWidth(), 20 + 6 * cell);
+    EXPECT_EQ(Edit->TextOrigin(), Edit->GutterWidth() + 2);
+    // The last number is drawn whole, inside the gutter and left of its separator.
+    Edit->SetTopLine(Edit->LineCount());
+    std::string record = Window->Paint(Rect(0, 0, Edit->GutterWidth(), Edit->LineHeight()));
+    std::string drawn = "ExtTextOut 16,0 opaque (0,0," + std::to_string(Edit->GutterWidth()) + "," +
+                        std::to_string(Edit->LineHeight()) + ") \"100000\"";
+    EXPECT_NE(record.find(drawn), std::string::npos) << record;
+    EXPECT_LE(16 + 6 * cell, Edit->GutterWidth() - 2);
+    // A short text again: the width the gutter's settings give.
+    Edit->SetText("x\r\n");
+    EXPECT_EQ(Edit->GutterWidth(), 20 + 4 * cell);
+}
+
 TEST_F(EditorTest, AGutterClickNamesTheLineAndTheMarkUnderThePointer) {
     struct TClicks {
         std::vector<std::string> Calls;
