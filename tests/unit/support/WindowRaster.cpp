@@ -145,7 +145,7 @@ std::string ColorText(uint32_t C) {
 
 std::string PixelText(const TPixel& P) {
     std::string s = ColorText(P.Back);
-    if (P.Glyph == 0 || P.Glyph == TWindowRaster::BitmapGlyph)
+    if (P.Glyph == 0)
         return s;
     int c = P.Glyph - 1;
     std::string ch = c >= 32 && c < 127 ? Format("'%c'", c) : Format("\\x%02X", c);

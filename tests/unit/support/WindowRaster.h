@@ -5,11 +5,10 @@
 // scroll moves the pixels, together with the region still waiting, and adds the band it
 // uncovers; the next paint asks the control to draw the region's bounding rectangle, but only
 // the pixels inside the region change. TWindowRaster does the same with the draw calls the
-// control makes on the headless backend (text, fills, lines and bitmap copies, each pixel
-// with its colours and which part of which character covers it; a space leaves no ink unless
-// underlined or struck out), so that after any change the
-// raster must equal a fresh paint of the whole window. A missing invalidation leaves stale
-// pixels behind and the two differ.
+// control makes on the headless backend: text, fills, lines and bitmap copies, each pixel with
+// its colour and which part of which character covers it (a space leaves no ink unless
+// underlined or struck out). After any change the raster must equal a fresh paint of the whole
+// window; a missing invalidation leaves stale pixels behind and the two differ.
 //
 //   TWindowRaster raster(*Window);            // starts from a full paint
 //   Edit->Lines()->Put(3, "changed");
@@ -33,18 +32,17 @@ class THeadlessWindow;
 
 class TWindowRaster {
 public:
-    // One pixel: the colour behind any glyph, and the glyph that covers it, if any.
+    // One pixel: its colour, and the character that covers it, if any.
     struct TPixel {
-        uint32_t Back;  // RGB, or Unpainted
-        uint32_t Ink;   // the character's colour; for a copied bitmap, the bitmap's identity
-        uint16_t Glyph; // 0 none, a character code + 1, or BitmapGlyph
-        uint16_t GX;    // where in the character's cell (or the source bitmap) the pixel lies
+        uint32_t Back;  // RGB (behind the character), or Unpainted
+        uint32_t Ink;   // the character's colour
+        uint16_t Glyph; // 0 none, else the character's code + 1
+        uint16_t GX;    // where in the character's cell the pixel lies
         uint16_t GY;
         uint8_t Style; // bold 1, italic 2, underline 4, strike-out 8 of the character's font
         bool operator==(const TPixel&) const = default;
     };
     static constexpr uint32_t Unpainted = 0xFF000000u;
-    static constexpr uint16_t BitmapGlyph = 0xFFFF;
 
     // Starts from a full paint of the window.
     explicit TWindowRaster(THeadlessWindow& Window);
@@ -57,10 +55,6 @@ public:
     // then takes the fresh paint, so that one fault does not fail every later check. A fresh
     // paint that leaves pixels unpainted fails too, and so does a paint that raised.
     ::testing::AssertionResult MatchesFreshPaint();
-
-    int Width() const { return FWidth; }
-    int Height() const { return FHeight; }
-    const TPixel& At(int X, int Y) const { return FPixels[size_t(Y) * size_t(FWidth) + size_t(X)]; }
 
 private:
     void Resize(int Width, int Height);
