@@ -433,7 +433,8 @@ std::string Listing(const std::vector<TStep>& Steps, size_t Count) {
 } // namespace
 
 TEST(EditorRepaint, RandomSequencesRepaintWhatTheyAlter) {
-    const unsigned seeds[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233};
+    const unsigned seeds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                              16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
     for (unsigned seed : seeds) {
         std::vector<TStep> steps = TStepSource(seed).Steps(60);
         if (RunSteps(steps, steps.size()).empty())

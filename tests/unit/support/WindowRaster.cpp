@@ -299,8 +299,6 @@ void TWindowRaster::Scroll(int DX, int DY) {
 }
 
 void TWindowRaster::Repaint() {
-    if (FWindow.ClientWidth() != FWidth || FWindow.ClientHeight() != FHeight)
-        Resize(FWindow.ClientWidth(), FWindow.ClientHeight());
     // The two records in the order they were made: a scroll's band follows its move.
     size_t scroll = 0;
     for (const THeadlessWindow::TInvalidation& inv : FWindow.Invalidations) {
@@ -312,6 +310,9 @@ void TWindowRaster::Repaint() {
     }
     FWindow.Invalidations.clear();
     FWindow.Scrolls.clear();
+    // A new size repaints everything, whatever came before it.
+    if (FWindow.ClientWidth() != FWidth || FWindow.ClientHeight() != FHeight)
+        Resize(FWindow.ClientWidth(), FWindow.ClientHeight());
     std::vector<TRect> region;
     region.swap(FRegion);
     PaintRegion(region, FPixels);
