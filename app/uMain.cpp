@@ -246,8 +246,9 @@ void TfrmMain::UpdateCaptionAndMenus() {
     Undo2->Enabled = Undo1->Enabled;
     Redo1->Enabled = Editor->CanRedo();
     Redo2->Enabled = Redo1->Enabled;
-    // 3.
-    bool selected = !Editor->GetSelText().empty();
+    // 3. Only whether there is a selection matters, not its text (a large selection made this
+    // the dearest step of a refresh that runs twice a second).
+    bool selected = Editor->HasSelection();
     Cut1->Enabled = selected;
     Cut2->Enabled = selected;
     Copy1->Enabled = selected;

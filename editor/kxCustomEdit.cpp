@@ -338,7 +338,8 @@ void TkxCustomEdit::HandleFontChange() {
 void TkxCustomEdit::UpdateFontMetrics() {
     FDrawer->SetBaseFont(Font());
     FDrawer->SetBaseStyle(StyleInUse(fsItalic) ? TFontStyles{fsItalic} : TFontStyles{});
-    FLineHeight = FDrawer->GetCharHeight() + FExtraLineSpacing;
+    // A negative spacing may take away all but one pixel row.
+    FLineHeight = std::max(FDrawer->GetCharHeight() + FExtraLineSpacing, 1);
     FDrawer->SetBaseStyle(StyleInUse(fsBold) ? TFontStyles{fsBold} : TFontStyles{});
     FCellWidth = FDrawer->GetCharWidth();
     UpdateTextOrigin();
@@ -389,7 +390,7 @@ void TkxCustomEdit::HandleGutterChange() {
         return;
     if (FGutter->GetShowLineNumbers() && FGutter->GetAutoSize())
         FGutter->FitDigitCount(FLines->Count());
-    int width = FGutter->GetGutterWidth(FCellWidth);
+    int width = FGutter->GetGutterWidth(FCellWidth, FLines->Count());
     if (width == FGutterWidth)
         InvalidateGutterLines(-1, -1);
     else
@@ -448,8 +449,14 @@ void TkxCustomEdit::HandleLinesChanged(TObject*) {
         InvalidateRect(FInvalidRect, false);
         FInvalidRect = TRect{};
     }
-    if (FGutter->GetShowLineNumbers() && FGutter->GetAutoSize())
+    if (!FGutter->GetShowLineNumbers() || LoadingState())
+        return;
+    if (FGutter->GetAutoSize())
         FGutter->FitDigitCount(FLines->Count());
+    // Without auto-sizing too, the numbers of the last lines may need more room.
+    int width = FGutter->GetGutterWidth(FCellWidth, FLines->Count());
+    if (width != FGutterWidth)
+        SetGutterWidth(width);
 }
 
 // ---- invalidation -------------------------------------------------------------------------

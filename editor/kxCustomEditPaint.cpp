@@ -70,6 +70,10 @@ private:
     bool FPartly = false;
     bool FWholly = false;
     bool FSpecial = false;
+    // The line's own colours (the font's, or the special ones), which tokens without an
+    // attribute take; the normal colours follow the runs as they are painted.
+    TColor FLineFG = clBlack;
+    TColor FLineBG = clWhite;
     TColor FNormalFG = clBlack;
     TColor FNormalBG = clWhite;
     TColor FSelFG = clHighlightText;
@@ -215,7 +219,7 @@ void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
             if (TkxHighLightAttributes* a = hl->GetTokenAttribute())
                 AddToken(k, p, a->GetForeground(), a->GetBackground(), a->GetStyle());
             else
-                AddToken(k, p, FNormalFG, FNormalBG, fontStyle);
+                AddToken(k, p, FLineFG, FLineBG, fontStyle);
         }
         hl->Next();
     }
@@ -346,6 +350,8 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
         FNormalFG = E.Font()->GetColor();
         FNormalBG = FBackground;
         FSpecial = E.FireSpecialLineColors(line, FNormalFG, FNormalBG);
+        FLineFG = FNormalFG;
+        FLineBG = FNormalBG;
         if (FSpecial) {
             FSelFG = FNormalBG;
             FSelBG = FNormalFG;

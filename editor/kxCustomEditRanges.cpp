@@ -96,19 +96,10 @@ void TkxCustomEdit::HandleListCleared(TObject*) {
     LockPaint();
     TryFinally(
         [&] {
-            // The lines are about to go, so the caret is set without clamping to them; the
-            // system caret follows when the lock ends.
-            if (FCaretX != 0)
-                FPendingChanges.Include(chgCaretColumn);
-            if (FCaretY != 0)
-                FPendingChanges.Include(chgCaretLine);
-            if (!(FSelAnchor == Point(1, 1) && FSelActive == Point(1, 1)))
-                FPendingChanges.Include(chgSelection);
-            FCaretX = 0;
-            FCaretY = 0;
-            FSelAnchor = Point(1, 1);
-            FSelActive = Point(1, 1);
-            FEditState.Include(esCaretPending);
+            // The lines are still there, so the caret moves home by the writer's own rules
+            // (and events); the system caret follows when the lock ends.
+            SetCaretPoint(Point(1, 1));
+            SetSelectionStart(Point(1, 1));
             SetTopLine(1);
             SetLeftColumn(1);
         },

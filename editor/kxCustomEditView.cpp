@@ -138,10 +138,14 @@ void TkxCustomEdit::SetTopLine(int Value) {
     UpdateScrollBars(false);
     // Less than a window: move the pixels (gutter included) and repaint the band left.
     if (HandleAllocated()) {
-        if (std::abs(delta) < FVisibleLineCount)
+        if (std::abs(delta) < FVisibleLineCount) {
+            // What a line change still has to invalidate moves with the pixels it covers.
+            if (!FInvalidRect.IsEmpty())
+                FInvalidRect = OffsetRect(FInvalidRect, 0, delta * FLineHeight);
             Peer()->ScrollWindow(0, delta * FLineHeight);
-        else
+        } else {
             Invalidate();
+        }
     }
     StatusChanged({chgTopLine});
 }

@@ -87,8 +87,7 @@ void TkxGutter::FitDigitCount(int LineCount) {
         FDigitsInUse = FDigitCount;
         return;
     }
-    int last = FZeroStart ? LineCount - 1 : LineCount;
-    int digits = IntMax(int(std::to_string(last).size()), FDigitCount);
+    int digits = IntMax(LastNumberDigits(LineCount), FDigitCount);
     if (digits == FDigitsInUse)
         return;
     FDigitsInUse = digits;
@@ -104,12 +103,24 @@ std::string TkxGutter::LineNumberText(int Line) const {
     return s;
 }
 
+int TkxGutter::LastNumberDigits(int LineCount) const {
+    return int(std::to_string(FZeroStart ? LineCount - 1 : LineCount).size());
+}
+
 int TkxGutter::GetGutterWidth(int CharWidth) const {
     if (!FVisible)
         return 0;
     if (FShowLineNumbers)
         return FLeftOffset + FRightOffset + FDigitsInUse * CharWidth + 2;
     return FWidth;
+}
+
+int TkxGutter::GetGutterWidth(int CharWidth, int LineCount) const {
+    int width = GetGutterWidth(CharWidth);
+    if (!FVisible || !FShowLineNumbers)
+        return width;
+    int needed = LastNumberDigits(LineCount) - FDigitsInUse;
+    return needed > 0 ? width + needed * CharWidth : width;
 }
 
 // ---- TkxSelectedColor ------------------------------------------------------

@@ -54,11 +54,16 @@ public:
     std::string LineNumberText(int Line) const;
     // The width in pixels with cells of CharWidth; 0 when hidden.
     int GetGutterWidth(int CharWidth) const;
+    // The same for a text of LineCount lines: while numbers are shown, also wide enough for
+    // every digit of the last line's number, which LineNumberText never cuts.
+    int GetGutterWidth(int CharWidth, int LineCount) const;
 
     TNotifyEvent OnChange;
 
 private:
     void Changed();
+    // The digits of the last line's number (a minus sign counts as one).
+    int LastNumberDigits(int LineCount) const;
 
     TColor FColor = clBtnFace;
     int FWidth = 30;

@@ -79,6 +79,10 @@ inline constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
 
 // Union of two rectangles; an empty one does not count.
 TRect UnionRect(const TRect& A, const TRect& B);
+// R moved by DX, DY.
+inline constexpr TRect OffsetRect(const TRect& R, int DX, int DY) {
+    return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+}
 // Intersection; returns false (and an empty result) when they do not overlap.
 bool IntersectRect(TRect& Dest, const TRect& A, const TRect& B);
 bool PtInRect(const TRect& R, TPoint P);

@@ -18,9 +18,9 @@ THeadlessWindow::THeadlessWindow(TWinControl* Control, const TCreateParams& Para
 
 void THeadlessWindow::Invalidate(const TRect* R, bool Erase) {
     if (R)
-        Invalidations.push_back({*R, Erase, false});
+        Invalidations.push_back({*R, Erase, false, false});
     else
-        Invalidations.push_back({Rect(0, 0, FClientWidth, FClientHeight), Erase, true});
+        Invalidations.push_back({Rect(0, 0, FClientWidth, FClientHeight), Erase, true, false});
 }
 
 void THeadlessWindow::Update() {
@@ -137,10 +137,14 @@ void THeadlessWindow::ClearRecord() {
 std::string THeadlessWindow::Paint(const TRect& Clip, bool Record) {
     THeadlessDeviceContext dc;
     dc.Recording = Record;
-    FPaintDC = &dc;
+    return Paint(Clip, dc);
+}
+
+std::string THeadlessWindow::Paint(const TRect& Clip, THeadlessDeviceContext& DC) {
+    FPaintDC = &DC;
     FControl->PerformPaint(Clip);
     FPaintDC = nullptr;
-    return dc.Record();
+    return DC.Record();
 }
 
 void THeadlessWindow::CreateCaret(int Width, int Height) {
@@ -197,7 +201,7 @@ void THeadlessWindow::ScrollWindow(int DX, int DY) {
         band.Right = std::min(DX, FClientWidth);
     else if (DX < 0)
         band.Left = std::max(FClientWidth + DX, 0);
-    Invalidations.push_back({band, false, false});
+    Invalidations.push_back({band, false, false, true});
 }
 
 TRect THeadlessWindow::CalcHintRect(int MaxWidth, const std::string& Text) {

@@ -10,6 +10,8 @@
 
 #include "platform/Backend.h"
 
+class THeadlessDeviceContext;
+
 class THeadlessWindow : public IWindowPeer {
 public:
     THeadlessWindow(TWinControl* Control, const TCreateParams& Params);
@@ -52,10 +54,13 @@ public:
     const std::string& Text() const { return FText; }
 
     // Invalidations since the last ClearRecord; a whole-window one is the client rect.
+    // Scrolled marks the band a ScrollWindow left uncovered: the n-th such entry belongs to
+    // Scrolls[n], so the two lists together keep the order of scrolls and invalidations.
     struct TInvalidation {
         TRect R;
         bool Erase;
         bool Whole;
+        bool Scrolled;
     };
     std::vector<TInvalidation> Invalidations;
     int UpdateCount = 0;
@@ -64,6 +69,8 @@ public:
     // ---- painting: the control paints Clip into a recording device context ---------------
     // Returns the record of the draw calls (nothing when Record is off, for benchmarks).
     std::string Paint(const TRect& Clip, bool Record = true);
+    // The same into a device context of the caller's (one that also rasterises, say).
+    std::string Paint(const TRect& Clip, THeadlessDeviceContext& DC);
     IDeviceContext* PaintDC() override { return FPaintDC; }
 
     // ---- caret ----------------------------------------------------------------------------

@@ -320,7 +320,8 @@ TEST_F(EditorPaintTest, MarksComeBeforeTheBookmarkOnTheirLine) {
 namespace {
 
 // Words, numbers and spaces as tokens: words blue, numbers red and bold, spaces without
-// a colour of their own; a '#' token has no background (clNone).
+// a colour of their own; a '#' token has no background (clNone), and '@' tokens have no
+// attribute at all.
 class TTestHighlighter : public TkxCustomHighLighter {
 public:
     explicit TTestHighlighter(TComponent* AOwner) : TkxCustomHighLighter(AOwner) {
@@ -356,6 +357,8 @@ public:
         if (GetEol())
             return nullptr;
         char c = FLine[size_t(FPos)];
+        if (c == '@')
+            return nullptr;
         return c == ' ' ? Space : c == '#' ? Hash : isdigit((unsigned char)c) ? Number : Word;
     }
     int GetTokenKind() const override { return 0; }
@@ -377,7 +380,7 @@ public:
 
 private:
     static int Class(char C) {
-        return C == ' ' ? 0 : C == '#' ? 1 : isdigit((unsigned char)C) ? 2 : 3;
+        return C == ' ' ? 0 : C == '#' ? 1 : isdigit((unsigned char)C) ? 2 : C == '@' ? 4 : 3;
     }
     void Scan() {
         if (GetEol())
@@ -467,6 +470,22 @@ TEST_F(EditorRunTest, ATokenWithoutBackgroundIsDrawnOnTheEditorBackground) {
                            "font normal\n"
                            "text (41,0,50,16) \"a\" blue/white at 41,0\n"
                            "text (50,0,112,16) \"\" blue/silver\n");
+}
+
+TEST_F(EditorRunTest, ATokenWithoutAttributeTakesTheLinesOwnColours) {
+    Open("ab1@@ cd\r\n");
+    Highlighter->Space->SetBackground(clSilver); // the editor background
+    // The font's black on the editor background, not the colours of a run painted before.
+    EXPECT_EQ(PaintText(), "font normal\n"
+                           "font normal\n"
+                           "text (32,0,50,16) \"ab\" blue/white at 32,0\n"
+                           "font bold\n"
+                           "text (50,0,59,16) \"1\" red/white at 50,0\n"
+                           "font normal\n"
+                           "text (59,0,86,16) \"@@ \" black/silver at 59,0\n"
+                           "font normal\n"
+                           "text (86,0,104,16) \"cd\" blue/white at 86,0\n"
+                           "text (104,0,112,16) \"\" blue/silver\n");
 }
 
 TEST_F(EditorRunTest, TheUnrealScriptHighlighterColoursItsTokens) {

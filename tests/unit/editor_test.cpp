@@ -376,6 +376,31 @@ TEST_F(EditorTest, TheGutterWidensWithTheLineNumberDigits) {
     EXPECT_GT(Edit->GutterWidth(), 20 + 4 * cell);
 }
 
+TEST_F(EditorTest, WithoutAutoSizeTheGutterStillHoldsTheLastLineNumber) {
+    ShowWindow(640, 160);
+    Edit->Gutter()->SetShowLineNumbers(true);
+    int cell = Edit->CellWidth();
+    std::string text;
+    for (int i = 0; i < 99999; ++i)
+        text += "x\r\n";
+    Edit->SetText(text);
+    EXPECT_EQ(Edit->GutterWidth(), 20 + 5 * cell);
+    // The count gains a digit by an edit: the gutter follows.
+    Edit->Lines()->Add("x");
+    EXPECT_EQ(Edit->GutterWidth(), 20 + 6 * cell);
+    EXPECT_EQ(Edit->TextOrigin(), Edit->GutterWidth() + 2);
+    // The last number is drawn whole, inside the gutter and left of its separator.
+    Edit->SetTopLine(Edit->LineCount());
+    std::string record = Window->Paint(Rect(0, 0, Edit->GutterWidth(), Edit->LineHeight()));
+    std::string drawn = "ExtTextOut 16,0 opaque (0,0," + std::to_string(Edit->GutterWidth()) + "," +
+                        std::to_string(Edit->LineHeight()) + ") \"100000\"";
+    EXPECT_NE(record.find(drawn), std::string::npos) << record;
+    EXPECT_LE(16 + 6 * cell, Edit->GutterWidth() - 2);
+    // A short text again: the width the gutter's settings give.
+    Edit->SetText("x\r\n");
+    EXPECT_EQ(Edit->GutterWidth(), 20 + 4 * cell);
+}
+
 TEST_F(EditorTest, AGutterClickNamesTheLineAndTheMarkUnderThePointer) {
     struct TClicks {
         std::vector<std::string> Calls;
@@ -415,18 +440,40 @@ TEST_F(EditorTest, ABookmarkImageListTakenByAssignIsForgottenWhenFreed) {
     EXPECT_EQ(Edit->BookMarkOptions()->BookmarkImages(), nullptr);
 }
 
-TEST_F(EditorTest, ClearAllMovesTheSystemCaretHome) {
-    Edit->SetText("one\r\ntwo\r\nthree\r\n");
-    ShowWindow();
-    Window->Focus(true);
-    Edit->SetCaretPoint(Point(3, 3));
-    TPoint home = Edit->CaretPosToPixel(Point(1, 1));
-    ASSERT_NE(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
-    Recorder.Calls.clear();
-    Edit->ClearAll();
-    EXPECT_EQ(Window->Caret.X, home.X + Edit->CaretShapeOffset().X);
-    EXPECT_EQ(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
-    EXPECT_EQ(Recorder.Calls, std::vector<std::string>{"column+line"});
+TEST_F(EditorTest, ClearAllMovesTheCaretHomeThroughItsWriter) {
+    struct TSelectionEvents {
+        int Count = 0;
+        void OnChange(TObject*) { ++Count; }
+    };
+    struct TCase {
+        TPoint Caret;
+        int SelectionEvents;
+        std::vector<std::string> Status;
+    };
+    const TCase cases[] = {
+        {{3, 3}, 1, {"column+line"}},
+        {{1, 3}, 1, {"line"}},
+        {{1, 1}, 0, {}}, // already home: nothing to report
+    };
+    for (const TCase& c : cases) {
+        Edit = std::make_unique<TkxCustomEdit>(nullptr);
+        Edit->OnStatusChange = TStatusChangeEvent::Bind<&TStatusRecorder::OnStatus>(&Recorder);
+        TSelectionEvents events;
+        Edit->OnSelectionChange = TNotifyEvent::Bind<&TSelectionEvents::OnChange>(&events);
+        Edit->SetText("one\r\ntwo\r\nthree\r\n");
+        ShowWindow();
+        Window->Focus(true);
+        Edit->SetCaretPoint(c.Caret);
+        events.Count = 0;
+        Recorder.Calls.clear();
+        Edit->ClearAll();
+        EXPECT_EQ(events.Count, c.SelectionEvents) << c.Caret.X << "," << c.Caret.Y;
+        EXPECT_EQ(Recorder.Calls, c.Status) << c.Caret.X << "," << c.Caret.Y;
+        // The system caret stands in the first cell.
+        TPoint home = Edit->CaretPosToPixel(Point(1, 1));
+        EXPECT_EQ(Window->Caret.X, home.X + Edit->CaretShapeOffset().X);
+        EXPECT_EQ(Window->Caret.Y, home.Y + Edit->CaretShapeOffset().Y);
+    }
 }
 
 TEST_F(EditorTest, AFontChangeWhileScrolledSideways) {

@@ -407,3 +407,20 @@ TEST_F(EditorViewTest, AWiderWindowPullsTheLeftColumnBack) {
     EXPECT_EQ(Edit->LeftColumn(), 1024 - 100 + 1);
     EXPECT_EQ(Window->HorzScrollInfo.nPage, 100u);
 }
+
+TEST_F(EditorViewTest, NegativeLineSpacingLeavesLinesOnePixelHighAtLeast) {
+    struct TCase {
+        int Spacing;
+        int LineHeight;
+    };
+    const TCase cases[] = {{-15, 1}, {-16, 1}, {-100, 1}, {-4, 12}};
+    for (const TCase& c : cases) {
+        Open(100);
+        Edit->SetExtraLineSpacing(c.Spacing);
+        EXPECT_EQ(Edit->LineHeight(), c.LineHeight) << "spacing " << c.Spacing;
+        EXPECT_EQ(Edit->VisibleLineCount(), (30 * LineH + 5) / c.LineHeight);
+        // A pixel maps to the line drawn there.
+        EXPECT_EQ(Edit->PixelToCaretPos(TextLeft, 3 * c.LineHeight), Point(1, 4))
+            << "spacing " << c.Spacing;
+    }
+}

@@ -123,6 +123,38 @@ TEST(Gutter, WidthInPixels) {
     EXPECT_EQ(g.GetGutterWidth(8), 0);
 }
 
+TEST(Gutter, WidthForALineCountHoldsTheLastNumber) {
+    struct TCase {
+        const char* Name;
+        bool Numbers, ZeroStart, AutoSized, Visible;
+        int Lines;
+        int Width; // with cells of 8 pixels
+    };
+    const TCase cases[] = {
+        {"one line", true, false, false, true, 1, 20 + 4 * 8},
+        {"9999 lines", true, false, false, true, 9999, 20 + 4 * 8},
+        {"10000 lines", true, false, false, true, 10000, 20 + 5 * 8},
+        {"126230 lines", true, false, false, true, 126230, 20 + 6 * 8},
+        {"10000 lines from zero", true, true, false, true, 10000, 20 + 4 * 8},
+        {"10001 lines from zero", true, true, false, true, 10001, 20 + 5 * 8},
+        {"auto-sized to 6 digits, 12 lines", true, false, true, true, 12, 20 + 6 * 8},
+        {"no numbers", false, false, false, true, 126230, 30},
+        {"hidden", true, false, false, false, 126230, 0},
+    };
+    for (const TCase& c : cases) {
+        TkxGutter g;
+        g.SetShowLineNumbers(c.Numbers);
+        if (c.AutoSized) {
+            g.SetAutoSize(true);
+            g.FitDigitCount(123456);
+            g.SetAutoSize(false);
+        }
+        g.SetZeroStart(c.ZeroStart);
+        g.SetVisible(c.Visible);
+        EXPECT_EQ(g.GetGutterWidth(8, c.Lines), c.Width) << c.Name;
+    }
+}
+
 TEST(Gutter, AssignCopiesAllButCursorAndFontStyleAndFiresOnce) {
     TkxGutter source;
     source.SetColor(clRed);
