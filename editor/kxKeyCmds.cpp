@@ -88,50 +88,13 @@ void TkxKeyStroke::CheckUnique(TShortCut Value, TShortCut Value2) const {
 void TkxKeyStroke::SetShortCut(TShortCut Value) {
     if (Value != scNone)
         CheckUnique(Value, GetShortCut2());
-    uint16_t key;
-    TShiftState shift;
-    ShortCutToKey(Value, key, shift);
-    if (key != FKey || shift != FShift) {
-        FKey = key;
-        FShift = shift;
-    }
+    ShortCutToKey(Value, FKey, FShift);
 }
 
 void TkxKeyStroke::SetShortCut2(TShortCut Value) {
     if (Value != scNone)
         CheckUnique(GetShortCut(), Value);
-    uint16_t key;
-    TShiftState shift;
-    ShortCutToKey(Value, key, shift);
-    if (key != FKey2 || shift != FShift2) {
-        FKey2 = key;
-        FShift2 = shift;
-    }
-}
-
-void TkxKeyStroke::SetCommand(TkxEditorCommand Value) {
-    if (FCommand != Value)
-        FCommand = Value;
-}
-
-void TkxKeyStroke::SetKey(uint16_t Value) {
-    if (FKey != Value)
-        FKey = Value;
-}
-
-void TkxKeyStroke::SetShift(TShiftState Value) {
-    if (FShift != Value)
-        FShift = Value;
-}
-
-void TkxKeyStroke::SetKey2(uint16_t Value) {
-    if (FKey2 != Value)
-        FKey2 = Value;
-}
-
-void TkxKeyStroke::SetShift2(TShiftState Value) {
-    if (FShift2 != Value)
-        FShift2 = Value;
+    ShortCutToKey(Value, FKey2, FShift2);
 }
 
 // ---- TkxKeyStrokes --------------------------------------------------------------------------

@@ -140,17 +140,17 @@ public:
     TShortCut GetShortCut2() const { return ::ShortCut(FKey2, FShift2); }
     void SetShortCut2(TShortCut Value);
     TkxEditorCommand GetCommand() const { return FCommand; }
-    void SetCommand(TkxEditorCommand Value);
+    void SetCommand(TkxEditorCommand Value) { FCommand = Value; }
 
     // The fields themselves, without any check.
     uint16_t GetKey() const { return FKey; }
-    void SetKey(uint16_t Value);
+    void SetKey(uint16_t Value) { FKey = Value; }
     TShiftState GetShift() const { return FShift; }
-    void SetShift(TShiftState Value);
+    void SetShift(TShiftState Value) { FShift = Value; }
     uint16_t GetKey2() const { return FKey2; }
-    void SetKey2(uint16_t Value);
+    void SetKey2(uint16_t Value) { FKey2 = Value; }
     TShiftState GetShift2() const { return FShift2; }
-    void SetShift2(TShiftState Value);
+    void SetShift2(TShiftState Value) { FShift2 = Value; }
 
 private:
     TkxKeyStrokes* Strokes() const;

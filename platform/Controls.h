@@ -54,7 +54,6 @@ int CtrlKeyChar(uint16_t Key);
 // with Tab).
 constexpr uint32_t DLGC_WANTARROWS = 0x0001;
 constexpr uint32_t DLGC_WANTTAB = 0x0002;
-constexpr uint32_t DLGC_WANTALLKEYS = 0x0004;
 constexpr uint32_t DLGC_WANTCHARS = 0x0080;
 
 using TKeyEvent = TMethod<TObject*, uint16_t&, TShiftState>;

@@ -217,23 +217,7 @@ void TForm::Hide() {
 
 namespace {
 
-TWinControl* FirstTabStop(TWinControl* Container) {
-    for (TControl* c : Container->Controls()) {
-        auto* w = dynamic_cast<TWinControl*>(c);
-        if (!w || !w->Visible || !w->Enabled)
-            continue;
-        if (w->TabStop)
-            return w;
-        if (TWinControl* inner = FirstTabStop(w))
-            return inner;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-namespace {
-
+// The controls that take the focus in tab order.
 void CollectTabStops(TWinControl* Container, std::vector<TWinControl*>& Stops) {
     for (TControl* c : Container->Controls()) {
         auto* w = dynamic_cast<TWinControl*>(c);
@@ -259,7 +243,12 @@ void TForm::SelectNext(TWinControl* Current, bool Forward) {
 }
 
 void TForm::FocusFirstControl() {
-    TWinControl* target = FActiveControl ? FActiveControl : FirstTabStop(this);
+    TWinControl* target = FActiveControl;
+    if (!target) {
+        std::vector<TWinControl*> stops;
+        CollectTabStops(this, stops);
+        target = stops.empty() ? nullptr : stops.front();
+    }
     if (target)
         target->SetFocus();
 }

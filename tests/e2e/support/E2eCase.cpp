@@ -292,70 +292,92 @@ std::vector<std::string> Lines(const std::string& Text) {
     return lines;
 }
 
-const char* const SectionNames[] = {"in", "keys", "commands", "out"};
-
 fs::path CasesFolder() {
     return fs::path(TARVO_SOURCE_DIR) / "tests" / "e2e" / "cases";
+}
+
+// A section of a case: its name and its lines, each with its line number.
+struct TSection {
+    std::string Name;
+    std::vector<std::pair<int, std::string>> Lines;
+};
+
+const char* const SectionNames[] = {"in", "keys", "commands", "out"};
+
+// The lines of the case by section; the lines before the first section are left out.
+std::vector<TSection> SplitSections(TCaseReader& Reader, const std::vector<std::string>& Lines) {
+    std::vector<TSection> sections;
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const std::string& line = Lines[i];
+        Reader.SetLine(int(i + 1));
+        if (line.rfind("--- ", 0) != 0) {
+            if (!sections.empty())
+                sections.back().Lines.push_back({int(i + 1), line});
+            continue;
+        }
+        std::vector<std::string> words = Reader.Tokens(line.substr(4));
+        std::string name = words.empty() ? "" : words.front();
+        if (std::find(std::begin(SectionNames), std::end(SectionNames), name) ==
+            std::end(SectionNames))
+            Reader.Fail("unknown section " + line);
+        for (const TSection& s : sections)
+            if (s.Name == name)
+                Reader.Fail("a second " + name + " section");
+        sections.push_back({name, {}});
+    }
+    return sections;
+}
+
+// The bytes of an in or out section.
+std::string SectionText(TCaseReader& Reader, const TSection& Section) {
+    std::string text;
+    for (const auto& [number, line] : Section.Lines) {
+        Reader.SetLine(number);
+        bool lineBreak;
+        text += Reader.DecodeLine(line, lineBreak);
+        if (lineBreak)
+            text += "\r\n";
+    }
+    return text;
+}
+
+// Each token of a keys or commands section, as often as it repeats.
+template <typename F> void ForEachToken(TCaseReader& Reader, const TSection& Section, F&& Take) {
+    for (const auto& [number, line] : Section.Lines) {
+        Reader.SetLine(number);
+        for (const std::string& token : Reader.Tokens(line)) {
+            int count;
+            std::string single = Reader.Repeat(token, count);
+            for (int n = 0; n < count; ++n)
+                Take(single);
+        }
+    }
 }
 
 } // namespace
 
 TE2eCase LoadCase(const std::string& Name) {
-    std::string path = (CasesFolder() / (Name + ".case")).string();
-    TCaseReader reader("cases/" + Name + ".case");
     TE2eCase result;
-    result.Path = path;
     result.Name = Name;
-    std::vector<std::string> lines = Lines(ReadFileBytes(path));
-    // Every section's lines, with the line number of each.
-    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> sections;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.rfind("--- ", 0) == 0) {
-            std::string name =
-                reader.Tokens(line.substr(4)).empty() ? "" : reader.Tokens(line.substr(4)).front();
-            reader.SetLine(int(i + 1));
-            if (std::find(std::begin(SectionNames), std::end(SectionNames), name) ==
-                std::end(SectionNames))
-                reader.Fail("unknown section " + line);
-            for (const auto& s : sections)
-                if (s.first == name)
-                    reader.Fail("a second " + name + " section");
-            sections.push_back({name, {}});
-        } else if (!sections.empty()) {
-            sections.back().second.push_back({int(i + 1), line});
-        }
-    }
+    result.Path = (CasesFolder() / (Name + ".case")).string();
+    TCaseReader reader("cases/" + Name + ".case");
+    std::vector<std::string> lines = Lines(ReadFileBytes(result.Path));
     bool hasIn = false, hasKeys = false;
-    for (const auto& [name, body] : sections) {
-        if (name == "in" || name == "out") {
-            std::string text;
-            for (const auto& [number, line] : body) {
-                reader.SetLine(number);
-                bool lineBreak;
-                text += reader.DecodeLine(line, lineBreak);
-                if (lineBreak)
-                    text += "\r\n";
-            }
-            (name == "in" ? result.Input : result.Output.emplace()) = text;
-            hasIn = hasIn || name == "in";
-            continue;
-        }
-        if (name == "commands")
+    for (const TSection& section : SplitSections(reader, lines)) {
+        if (section.Name == "in") {
+            result.Input = SectionText(reader, section);
+            hasIn = true;
+        } else if (section.Name == "out") {
+            result.Output = SectionText(reader, section);
+        } else if (section.Name == "keys") {
+            ForEachToken(reader, section,
+                         [&](const std::string& T) { result.Keys.push_back(reader.KeyStep(T)); });
+            hasKeys = true;
+        } else {
             result.Commands.emplace();
-        hasKeys = hasKeys || name == "keys";
-        for (const auto& [number, line] : body) {
-            reader.SetLine(number);
-            for (const std::string& token : reader.Tokens(line)) {
-                int count;
-                std::string single = reader.Repeat(token, count);
-                for (int n = 0; n < count; ++n) {
-                    if (name == "keys")
-                        result.Keys.push_back(reader.KeyStep(single));
-                    else
-                        AppendCommand(*result.Commands, reader.Command(single));
-                }
-            }
+            ForEachToken(reader, section, [&](const std::string& T) {
+                AppendCommand(*result.Commands, reader.Command(T));
+            });
         }
     }
     reader.SetLine(int(lines.size()));
@@ -395,25 +417,26 @@ void AppendCommand(std::vector<TSeenCommand>& Commands, TSeenCommand Command) {
 
 namespace {
 
-// Code-page bytes as a case writes them inside quotes.
-std::string Quote(const std::string& Bytes) {
-    std::string result = "\"";
+// Code-page bytes as a case writes them: control characters as escapes, the rest as UTF-8.
+// Inside quotes a quote is escaped; outside, each LF also ends the line shown.
+std::string Escaped(const std::string& Bytes, bool Quoted) {
+    std::string result;
     for (char c : Bytes) {
         unsigned char u = c;
-        if (c == '"' || c == '\\')
+        if (c == '\\' || (Quoted && c == '"'))
             result += std::string("\\") + c;
         else if (c == '\t')
             result += "\\t";
         else if (c == '\r')
             result += "\\r";
         else if (c == '\n')
-            result += "\\n";
+            result += Quoted ? "\\n" : "\\n\n";
         else if (u < 32 || u == 127)
             result += Format("\\x%02x", u);
         else
             result += Utf8FromCodePage(std::string(1, c));
     }
-    return result + "\"";
+    return result;
 }
 
 } // namespace
@@ -423,29 +446,14 @@ std::string CommandsText(const std::vector<TSeenCommand>& Commands) {
     for (const TSeenCommand& c : Commands) {
         text += CommandToText(c.Command);
         if (c.Command == ecChar || c.Command == ecImeStr)
-            text += Quote(c.Text);
+            text += "\"" + Escaped(c.Text, true) + "\"";
         text += "\n";
     }
     return text.empty() ? "(none)\n" : text;
 }
 
 std::string ShowBytes(const std::string& Bytes) {
-    std::string text;
-    for (char c : Bytes) {
-        unsigned char u = c;
-        if (c == '\r')
-            text += "\\r";
-        else if (c == '\n')
-            text += "\\n\n";
-        else if (c == '\t')
-            text += "\\t";
-        else if (c == '\\')
-            text += "\\\\";
-        else if (u < 32 || u == 127)
-            text += Format("\\x%02x", u);
-        else
-            text += Utf8FromCodePage(std::string(1, c));
-    }
+    std::string text = Escaped(Bytes, false);
     if (text.empty() || text.back() != '\n')
         text += "\n";
     return text;
