@@ -187,6 +187,7 @@ void TfrmMain::CreateEditor() {
     Editor->SetReadOnly(false);
     Editor->SetTabWidth(4);
     Editor->SetWantTabs(true);
+    // Keystrokes: the default key map, which the editor starts with.
     Editor->OnChange = Handler<&TfrmMain::EditorChange>(this);
     Editor->OnPrintStatus = TPrintStatusEvent::Bind<&TfrmMain::EditorPrintStatus>(this);
     Editor->EndReadState();

@@ -617,13 +617,6 @@ void TkxCustomEdit::FirePrintStatus(TkxPrintStatus Status, int PageNumber, bool&
     OnPrintStatus(this, Status, PageNumber, Abort);
 }
 
-void TkxCustomEdit::FireProcessCommand(TkxEditorCommand& Command, char& AChar, void* Data) {
-    if (Command >= ecUserFirst)
-        OnProcessUserCommand(this, Command, AChar, Data);
-    else
-        OnProcessCommand(this, Command, AChar, Data);
-}
-
 void TkxCustomEdit::FireSelectionChange() {
     OnSelectionChange(this);
 }
@@ -635,7 +628,5 @@ bool TkxCustomEdit::FireSpecialLineColors(int Line, TColor& FG, TColor& BG) {
 }
 
 void TkxCustomEdit::LoadDefaultKeystrokes() {
-    // The built-in key map is filled by the keystroke table; until it exists the list
-    // starts empty and every key reaches the editor as a character or nothing.
-    FKeystrokes->Clear();
+    FKeystrokes->FillDefaults();
 }

@@ -310,6 +310,45 @@ public:
                                int LastCol);
     TCanvas* Canvas() const { return FCanvas; }
 
+    // ---- commands: keyboard, input method and the command processor -------------------
+    // Every key press, character and composed string becomes a command handed to
+    // ProcessCommand, which fires the command events and carries the command out inside a
+    // paint lock. The commands are carried out by family, each family in its own source file:
+    //   navigation and selection  ExecuteNavigationCommand  kxCustomEditNavigation.cpp
+    //   editing and the modes     ExecuteEditingCommand     kxCustomEditEditing.cpp
+    //   bookmark keys             ExecuteBookmarkCommand    kxCustomEditBookmarks.cpp
+    // the rest (select all, undo, redo, clipboard) by the operations of those names.
+    //
+    // Runs Command with its character (ecChar) and data (the zero-terminated string of
+    // ecImeStr, the point of ecGotoXY and ecSelGotoXY), which stay the caller's.
+    virtual void ProcessCommand(TkxEditorCommand Command, char AChar, void* Data);
+    // The command the key map binds to Code with Shift, two-key strokes first; remembers or
+    // forgets the press as the first key of a two-key stroke. Data is left as it is.
+    TkxEditorCommand KeyToCommand(uint16_t Code, TShiftState Shift, void*& Data);
+
+protected:
+    void KeyDown(uint16_t& Key, TShiftState Shift) override;
+    void KeyPress(char& Key) override;
+    // Arrows and characters always; Tab only with WantTabs, and never with Ctrl.
+    uint32_t GetDlgCode(TShiftState Shift) override;
+    // The input method's result string runs as ecImeStr; the same bytes then arrive as
+    // characters and are dropped.
+    void ImeResult(const std::string& Text) override;
+
+private:
+    // The command after the events: true when OnCommandDone is due.
+    bool ExecuteCommand(TkxEditorCommand Command, char AChar, void* Data);
+    // ecLeft..ecGotoXY and their ecSel twins, the scroll commands, ecMatchBracket and the
+    // three selection modes.
+    void ExecuteNavigationCommand(TkxEditorCommand Command, void* Data);
+    // ecDeleteLastChar..ecInsertLine, ecChar, ecImeStr, ecTab, ecShiftTab, the block indents
+    // (not called while ReadOnly) and the three insert-mode commands (always). False when
+    // the command leaves the processor at once, without OnCommandDone (the deletion of a
+    // selection by ecDeleteLastChar and ecDeleteChar).
+    bool ExecuteEditingCommand(TkxEditorCommand Command, char AChar, void* Data);
+    // ecGotoMarker0..9 and ecSetMarker0..9 (called only while BookMarkOptions.EnableKeys).
+    void ExecuteBookmarkCommand(TkxEditorCommand Command);
+
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;

@@ -111,3 +111,46 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
     for (TComponent* sibling : FComponents)
         sibling->Notification(AComponent, opRemove);
 }
+
+// ---- collections -------------------------------------------------------------------------
+
+int TCollectionItem::Index() const {
+    return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+void TCollection::Assign(TPersistent* Source) {
+    auto* other = dynamic_cast<TCollection*>(Source);
+    if (!other) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    if (other == this)
+        return;
+    Clear();
+    for (int i = 0; i < other->Count(); ++i)
+        Add()->Assign(other->Items(i));
+}
+
+TCollectionItem* TCollection::Add() {
+    FItems.push_back(NewItem());
+    return FItems.back().get();
+}
+
+void TCollection::Delete(int Index) {
+    if (Index < 0 || Index >= Count())
+        throw EListError(Format("List index out of bounds (%d)", Index));
+    FItems.erase(FItems.begin() + Index);
+}
+
+TCollectionItem* TCollection::Items(int Index) const {
+    if (Index < 0 || Index >= Count())
+        throw EListError(Format("List index out of bounds (%d)", Index));
+    return FItems[size_t(Index)].get();
+}
+
+int TCollection::IndexOf(const TCollectionItem* Item) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == Item)
+            return int(i);
+    return -1;
+}

@@ -1,7 +1,8 @@
 // The component model: persistent objects, components with owner, name and removal
-// notification.
+// notification, collections.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,52 @@ private:
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState;
+};
+
+class TCollection;
+
+// One item of a collection; it knows its collection and its place in it.
+class TCollectionItem : public TPersistent {
+public:
+    explicit TCollectionItem(TCollection* ACollection) : FCollection(ACollection) {}
+    TCollectionItem(const TCollectionItem&) = delete;
+    TCollectionItem& operator=(const TCollectionItem&) = delete;
+    std::string ClassName() const override { return "TCollectionItem"; }
+
+    TCollection* Collection() const { return FCollection; }
+    // The item's position in its collection; -1 outside one.
+    int Index() const;
+    // How a collection editor lists the item; the class name unless an item says better.
+    virtual std::string GetDisplayName() const { return ClassName(); }
+
+private:
+    TCollection* FCollection;
+};
+
+// An ordered list of items of one class, which it owns.
+class TCollection : public TPersistent {
+public:
+    TCollection() = default;
+    TCollection(const TCollection&) = delete;
+    TCollection& operator=(const TCollection&) = delete;
+    std::string ClassName() const override { return "TCollection"; }
+    // From another collection: this one is cleared, then gets one new item per source item,
+    // in order, each assigned from its source item.
+    void Assign(TPersistent* Source) override;
+
+    TCollectionItem* Add();
+    void Clear() { FItems.clear(); }
+    void Delete(int Index);
+    int Count() const { return int(FItems.size()); }
+    TCollectionItem* Items(int Index) const;
+    int IndexOf(const TCollectionItem* Item) const;
+
+protected:
+    // A new item of the collection's class, not yet in the list.
+    virtual std::unique_ptr<TCollectionItem> NewItem() = 0;
+
+private:
+    std::vector<std::unique_ptr<TCollectionItem>> FItems;
 };
 
 // Frees an object and clears the pointer.

@@ -161,6 +161,11 @@ TWinControl* TWinControl::TopLevel() {
     return c;
 }
 
+uint32_t TWinControl::GetDlgCode(TShiftState Shift) {
+    (void)Shift;
+    return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+}
+
 bool TWinControl::IsShortCut(uint16_t Key, TShiftState Shift) {
     (void)Key;
     (void)Shift;
@@ -243,6 +248,10 @@ void TWinControl::PerformKeyPress(char Key) {
     })
 }
 
+void TWinControl::PerformImeResult(const std::string& Text) {
+    ENTRY_POINT(ImeResult(Text))
+}
+
 void TWinControl::PerformMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     ENTRY_POINT(MouseDown(Button, Shift, X, Y))
 }
@@ -287,15 +296,16 @@ void TWinControl::FocusChanged(bool Gained) {
     (void)Gained;
 }
 void TWinControl::KeyDown(uint16_t& Key, TShiftState Shift) {
-    (void)Key;
-    (void)Shift;
+    OnKeyDown(this, Key, Shift);
 }
 void TWinControl::KeyUp(uint16_t& Key, TShiftState Shift) {
-    (void)Key;
-    (void)Shift;
+    OnKeyUp(this, Key, Shift);
 }
 void TWinControl::KeyPress(char& Key) {
-    (void)Key;
+    OnKeyPress(this, Key);
+}
+void TWinControl::ImeResult(const std::string& Text) {
+    (void)Text;
 }
 void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     (void)Button;

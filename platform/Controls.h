@@ -50,6 +50,15 @@ void MergeScrollInfo(TScrollInfo& Bar, const TScrollInfo& Info);
 // LF, Ctrl+[ ESC ...), or -1 when Ctrl+Key types none.
 int CtrlKeyChar(uint16_t Key);
 
+// What keys a control wants before the form takes them as dialog keys (moving the focus
+// with Tab).
+constexpr uint32_t DLGC_WANTARROWS = 0x0001;
+constexpr uint32_t DLGC_WANTTAB = 0x0002;
+constexpr uint32_t DLGC_WANTCHARS = 0x0080;
+
+using TKeyEvent = TMethod<TObject*, uint16_t&, TShiftState>;
+using TKeyPressEvent = TMethod<TObject*, char&>;
+
 struct TCreateParams {
     uint32_t Style = 0;
     uint32_t ExStyle = 0;
@@ -253,6 +262,14 @@ public:
 
     const std::vector<TControl*>& Controls() const { return FControls; }
 
+    // Fired by the default KeyDown, KeyUp and KeyPress; a handler may change the key.
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    // The DLGC_ keys the control takes for a key press with Shift held; a plain control
+    // takes arrows, Tab and characters.
+    virtual uint32_t GetDlgCode(TShiftState Shift);
+
     // The top-level control (a form) that holds this one, or this one itself.
     TWinControl* TopLevel();
     // Asked before a key reaches the focused control: true when the key is a
@@ -267,6 +284,9 @@ public:
     bool PerformKeyDown(uint16_t Key, TShiftState Shift);
     void PerformKeyUp(uint16_t Key, TShiftState Shift);
     void PerformKeyPress(char Key);
+    // The result string of the input method, in the code page (the characters of the string
+    // follow as key presses, see DispatchImeResult).
+    void PerformImeResult(const std::string& Text);
     void PerformMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void PerformMouseMove(TShiftState Shift, int X, int Y);
     void PerformMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -289,6 +309,7 @@ protected:
     virtual void KeyDown(uint16_t& Key, TShiftState Shift);
     virtual void KeyUp(uint16_t& Key, TShiftState Shift);
     virtual void KeyPress(char& Key);
+    virtual void ImeResult(const std::string& Text);
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);

@@ -1,5 +1,6 @@
 #include "platform/Forms.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Backend.h"
@@ -216,23 +217,38 @@ void TForm::Hide() {
 
 namespace {
 
-TWinControl* FirstTabStop(TWinControl* Container) {
+// The controls that take the focus in tab order.
+void CollectTabStops(TWinControl* Container, std::vector<TWinControl*>& Stops) {
     for (TControl* c : Container->Controls()) {
         auto* w = dynamic_cast<TWinControl*>(c);
         if (!w || !w->Visible || !w->Enabled)
             continue;
         if (w->TabStop)
-            return w;
-        if (TWinControl* inner = FirstTabStop(w))
-            return inner;
+            Stops.push_back(w);
+        CollectTabStops(w, Stops);
     }
-    return nullptr;
 }
 
 } // namespace
 
+void TForm::SelectNext(TWinControl* Current, bool Forward) {
+    std::vector<TWinControl*> stops;
+    CollectTabStops(this, stops);
+    if (stops.empty())
+        return;
+    auto at = std::find(stops.begin(), stops.end(), Current);
+    size_t n = stops.size();
+    size_t i = at == stops.end() ? (Forward ? n - 1 : 0) : size_t(at - stops.begin());
+    stops[Forward ? (i + 1) % n : (i + n - 1) % n]->SetFocus();
+}
+
 void TForm::FocusFirstControl() {
-    TWinControl* target = FActiveControl ? FActiveControl : FirstTabStop(this);
+    TWinControl* target = FActiveControl;
+    if (!target) {
+        std::vector<TWinControl*> stops;
+        CollectTabStops(this, stops);
+        target = stops.empty() ? nullptr : stops.front();
+    }
     if (target)
         target->SetFocus();
 }
@@ -432,22 +448,45 @@ void ShowMessage(const std::string& Text) {
 
 // ---- keys ----------------------------------------------------------------------------
 
+namespace {
+
+// Whether the form takes the key to move the focus: a Tab the control does not want.
+bool IsDialogTab(TWinControl* Control, uint16_t Key, TShiftState Shift) {
+    return Key == VK_TAB && !(Control->GetDlgCode(Shift) & DLGC_WANTTAB);
+}
+
+bool TakenBeforeControl(TWinControl* Control, uint16_t Key, TShiftState Shift) {
+    TPopupMenu* popup = Control->PopupMenu();
+    if (Key != 0 &&
+        ((popup && popup->IsShortCut(Key, Shift)) || Control->TopLevel()->IsShortCut(Key, Shift)))
+        return true;
+    if (!IsDialogTab(Control, Key, Shift))
+        return false;
+    if (auto* form = dynamic_cast<TForm*>(Control->TopLevel()))
+        form->SelectNext(Control, !Shift.Contains(ssShift));
+    return true;
+}
+
+} // namespace
+
 bool DispatchKey(TWinControl* Control, uint16_t Key, TShiftState Shift, int Char) {
-    if (Key != 0) {
-        bool taken;
-        try {
-            TPopupMenu* popup = Control->PopupMenu();
-            taken = (popup && popup->IsShortCut(Key, Shift)) ||
-                    Control->TopLevel()->IsShortCut(Key, Shift);
-        } catch (...) {
-            HandleEntryPointException();
-            taken = true;
-        }
-        if (taken)
-            return true;
-        Control->PerformKeyDown(Key, Shift);
+    bool taken;
+    try {
+        taken = TakenBeforeControl(Control, Key, Shift);
+    } catch (...) {
+        HandleEntryPointException();
+        taken = true;
     }
+    if (taken)
+        return true;
+    Control->PerformKeyDown(Key, Shift);
     if (Char >= 0)
         Control->PerformKeyPress(char(Char));
     return false;
+}
+
+void DispatchImeResult(TWinControl* Control, const std::string& Text) {
+    Control->PerformImeResult(Text);
+    for (char c : Text)
+        Control->PerformKeyPress(c);
 }

@@ -128,6 +128,9 @@ public:
 
     // The main menu's shortcuts, then Enter and Esc for the default and cancel buttons.
     bool IsShortCut(uint16_t Key, TShiftState Shift) override;
+    // Gives the focus to the next control that takes it, after Current in the tab order
+    // (before it when not Forward), wrapping around.
+    void SelectNext(TWinControl* Current, bool Forward);
 
     // Lays out the children by their Align (top, bottom, left, right, then client).
     void Realign();
@@ -213,8 +216,13 @@ extern TApplication* Application;
 void ShowMessage(const std::string& Text);
 
 // What a key press does to the focused control, as a real keyboard delivers it: the
-// control's popup menu and the form's menu take their shortcuts first, then KeyDown;
-// then, unless a shortcut took the key, KeyPress with the character the key makes
-// (Char < 0: none). Returns true when a shortcut took the key. The release is separate
-// (PerformKeyUp).
+// control's popup menu and the form's menu take their shortcuts first; a Tab the control
+// does not want (GetDlgCode) moves the focus instead; otherwise KeyDown (also for a key
+// without a virtual-key code, as key 0), then KeyPress with the character the key makes
+// (Char < 0: none). Returns true when the key was taken before the control saw it. The
+// release is separate (PerformKeyUp).
 bool DispatchKey(TWinControl* Control, uint16_t Key, TShiftState Shift, int Char);
+// What a string composed with the input method does to the focused control: the result
+// string (PerformImeResult), then each of its bytes as a character, as the system delivers
+// them after it.
+void DispatchImeResult(TWinControl* Control, const std::string& Text);

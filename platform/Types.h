@@ -279,6 +279,8 @@ enum : uint16_t {
     VK_OEM_5 = 0xDC,
     VK_OEM_6 = 0xDD,
     VK_OEM_7 = 0xDE,
+    // A character typed without a key of its own (an injected or forwarded character).
+    VK_PACKET = 0xE7,
 };
 
 // A shortcut: virtual-key code plus scShift, scCtrl and scAlt.

@@ -113,12 +113,18 @@ void THeadlessWindow::TypeChar(char C) {
                 PressKey(key, shift);
                 return;
             }
-    FControl->PerformKeyPress(C);
+    TWinControl* control = FControl;
+    DispatchKey(control, VK_PACKET, {}, (unsigned char)C);
+    control->PerformKeyUp(VK_PACKET, {});
 }
 
 void THeadlessWindow::TypeText(const std::string& Text) {
     for (char c : Text)
         TypeChar(c);
+}
+
+void THeadlessWindow::CommitComposition(const std::string& Text) {
+    DispatchImeResult(FControl, Text);
 }
 
 void THeadlessWindow::Resize(int Width, int Height) {

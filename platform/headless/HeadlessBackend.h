@@ -37,10 +37,13 @@ public:
 
     // Test side: a key press as the keyboard delivers it (DispatchKey: shortcuts, KeyDown,
     // KeyPress), then its release; true when a menu shortcut took it. TypeChar presses
-    // the key that makes C on a US layout, or delivers C alone when no key makes it.
+    // the key that makes C on a US layout, or, when no key makes it, delivers C as a
+    // character without a key of its own (VK_PACKET).
     bool PressKey(uint16_t Key, TShiftState Shift = {});
     void TypeChar(char C);
     void TypeText(const std::string& Text);
+    // Test side: the input method commits Text (code-page bytes), as DispatchImeResult.
+    void CommitComposition(const std::string& Text);
     // The character a key makes on a US layout (the WM_CHAR code), or -1 for none.
     static int KeyChar(uint16_t Key, TShiftState Shift);
 

@@ -378,7 +378,8 @@ bool TQtControlWidget::TakesKey(const QKeyEvent& E) const {
         return true;
     if (!Control)
         return false;
-    TShortCut shortcut = ShortCut(VirtualKeyFromQt(E.key(), E.modifiers()), ShiftFromQt(mods));
+    TQtKeyPress press = KeyPressFromQt(E);
+    TShortCut shortcut = ShortCut(press.Key, press.Shift);
     if (TPopupMenu* popup = Control->PopupMenu())
         if (popup->Items()->FindByShortCut(shortcut))
             return true;
@@ -418,18 +419,67 @@ void TQtControlWidget::paintEvent(QPaintEvent* E) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter.fillRect(peer->CaretRect(), Qt::white);
     }
+    DrawPreedit(painter);
+}
+
+QFont TQtControlWidget::ControlFont() const {
+    return Control ? QFontFromTFont(*Control->Font()) : font();
 }
 
 QVariant TQtControlWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
     auto* peer = static_cast<TQtControlPeer*>(Peer);
-    if (peer && Query == Qt::ImCursorRectangle) {
-        QRect caret = peer->CaretRect();
-        int height = caret.height() > 0 ? caret.height() : fontMetrics().height();
-        return QRect(peer->CompositionPos(), QSize(1, height)).translated(viewport()->pos());
-    }
-    if (Query == Qt::ImEnabled)
+    switch (Query) {
+    case Qt::ImEnabled:
         return true;
+    case Qt::ImFont:
+        return ControlFont();
+    case Qt::ImCursorRectangle:
+        if (peer) {
+            QRect caret = peer->CaretRect();
+            int height = caret.height() > 0 ? caret.height() : QFontMetrics(ControlFont()).height();
+            return QRect(peer->CompositionPos(), QSize(1, height)).translated(viewport()->pos());
+        }
+        break;
+    default:
+        break;
+    }
     return QAbstractScrollArea::inputMethodQuery(Query);
+}
+
+QRect TQtControlWidget::PreeditRect() const {
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    if (FPreedit.isEmpty() || !peer)
+        return QRect();
+    QFontMetrics metrics(ControlFont());
+    return QRect(peer->CompositionPos(),
+                 QSize(metrics.horizontalAdvance(FPreedit) + 1, metrics.height()));
+}
+
+void TQtControlWidget::SetPreedit(const QString& Text, int Cursor) {
+    if (Text == FPreedit && Cursor == FPreeditCursor)
+        return;
+    FPreedit = Text;
+    FPreeditCursor = Cursor;
+    viewport()->update(FPreeditShown);
+    FPreeditShown = PreeditRect();
+    viewport()->update(FPreeditShown);
+}
+
+void TQtControlWidget::DrawPreedit(QPainter& Painter) {
+    QRect r = PreeditRect();
+    FPreeditShown = r;
+    if (r.isEmpty() || !Control)
+        return;
+    Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QFont font = ControlFont();
+    font.setUnderline(true);
+    Painter.setFont(font);
+    Painter.fillRect(r, QColorFromTColor(Control->GetColor()));
+    Painter.setPen(QColorFromTColor(clWindowText));
+    QFontMetrics metrics(font);
+    Painter.drawText(r.left(), r.top() + metrics.ascent(), FPreedit);
+    int x = r.left() + metrics.horizontalAdvance(FPreedit.left(FPreeditCursor));
+    Painter.drawLine(x, r.top(), x, r.bottom());
 }
 
 bool TQtControlWidget::eventFilter(QObject* Watched, QEvent* E) {
@@ -469,16 +519,13 @@ void TQtControlWidget::keyPressEvent(QKeyEvent* E) {
     if (!Control)
         return;
     Guarded([&] {
-        uint16_t key = VirtualKeyFromQt(E->key(), E->modifiers());
-        TShiftState shift = ShiftFromQt(E->modifiers());
-        TWinControl* control = Control;
-        DispatchKey(control, key, shift, CharFromQt(*E, key, shift));
+        TQtKeyPress press = KeyPressFromQt(*E);
+        int first = press.Chars.empty() ? -1 : (unsigned char)press.Chars[0];
+        if (DispatchKey(Control, press.Key, press.Shift, first))
+            return;
         // Further characters of one key press (a composed sequence) follow as characters.
-        QString text = E->text();
-        for (qsizetype i = 1; i < text.size() && Control; ++i) {
-            int c = CodePageFromUnicode(text[i].unicode());
-            Control->PerformKeyPress(char(c < 0 ? '?' : c));
-        }
+        for (size_t i = 1; i < press.Chars.size() && Control; ++i)
+            Control->PerformKeyPress(press.Chars[i]);
     });
 }
 
@@ -486,7 +533,7 @@ void TQtControlWidget::keyReleaseEvent(QKeyEvent* E) {
     E->accept();
     if (!Control || E->isAutoRepeat())
         return;
-    Control->PerformKeyUp(VirtualKeyFromQt(E->key(), E->modifiers()), ShiftFromQt(E->modifiers()));
+    Control->PerformKeyUp(VirtualKeyFromQt(*E), ShiftFromQt(E->modifiers()));
 }
 
 void TQtControlWidget::focusInEvent(QFocusEvent* E) {
@@ -573,15 +620,29 @@ void TQtControlWidget::contextMenuEvent(QContextMenuEvent* E) {
         Control->PerformContextMenu(E->pos().x(), E->pos().y());
 }
 
+namespace {
+
+// Where the input method puts its cursor inside the composition (at its end when it says
+// nothing).
+int PreeditCursor(const QInputMethodEvent& E) {
+    for (const QInputMethodEvent::Attribute& a : E.attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            return std::clamp(a.start, 0, int(E.preeditString().size()));
+    return int(E.preeditString().size());
+}
+
+} // namespace
+
 void TQtControlWidget::inputMethodEvent(QInputMethodEvent* E) {
     E->accept();
     if (!Control)
         return;
-    QString text = E->commitString();
-    for (qsizetype i = 0; i < text.size() && Control; ++i) {
-        int c = CodePageFromUnicode(text[i].unicode());
-        Control->PerformKeyPress(char(c < 0 ? '?' : c));
+    // The committed string goes in once, at the caret; the new composition shows after it.
+    if (!E->commitString().isEmpty()) {
+        std::string text = CodePageFromUtf8(E->commitString().toStdString());
+        Guarded([&] { DispatchImeResult(Control, text); });
     }
+    SetPreedit(E->preeditString(), PreeditCursor(*E));
 }
 
 // A control that does not take files leaves the drop to the window around it.
@@ -898,9 +959,16 @@ void TQtControlPeer::HideHint() {
 }
 
 void TQtControlPeer::SetCompositionPos(int X, int Y) {
+    // A composition on the screen moves with the caret.
+    bool movesComposition =
+        FWidget && !Area()->Preedit().isEmpty() && FCompositionPos != QPoint(X, Y);
+    if (movesComposition)
+        Area()->viewport()->update(Area()->PreeditRect());
     FCompositionPos = QPoint(X, Y);
+    if (movesComposition)
+        Area()->viewport()->update(Area()->PreeditRect());
     if (FWidget && FWidget->hasFocus())
-        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImFont);
 }
 
 TQtControlWidget* TQtControlPeer::Area() const {
@@ -1005,10 +1073,9 @@ void TQtClientArea::keyPressEvent(QKeyEvent* E) {
         QWidget::keyPressEvent(E);
         return;
     }
-    uint16_t key = VirtualKeyFromQt(E->key(), E->modifiers());
-    TShiftState shift = ShiftFromQt(E->modifiers());
+    TQtKeyPress press = KeyPressFromQt(*E);
     bool taken = false;
-    Guarded([&] { taken = Control->TopLevel()->IsShortCut(key, shift); });
+    Guarded([&] { taken = Control->TopLevel()->IsShortCut(press.Key, press.Shift); });
     if (taken)
         E->accept();
     else

@@ -18,6 +18,7 @@ class QEventLoop;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QScrollBar;
 class QTimer;
 class TFont;
@@ -83,6 +84,12 @@ class TQtControlWidget : public QAbstractScrollArea, public TQtLinked {
 public:
     explicit TQtControlWidget(QWidget* Parent);
 
+    // The input method's composition not committed yet: shown at the caret in the control's
+    // font, over the text and apart from it.
+    const QString& Preedit() const { return FPreedit; }
+    // Where the composition shows in the viewport (empty without one).
+    QRect PreeditRect() const;
+
 protected:
     bool event(QEvent* E) override;
     void paintEvent(QPaintEvent* E) override;
@@ -111,8 +118,14 @@ private:
     // True when our layer takes the key before any Qt shortcut: all keys but the Alt
     // mnemonics of the menu bar, unless a menu item has that very shortcut.
     bool TakesKey(const QKeyEvent& E) const;
+    QFont ControlFont() const;
+    void SetPreedit(const QString& Text, int Cursor);
+    void DrawPreedit(QPainter& Painter);
     QSize FLastSize;
     QSize FLastClientSize;
+    QString FPreedit;
+    int FPreeditCursor = 0;
+    QRect FPreeditShown;
 };
 
 class TQtControlPeer : public TQtWindowPeer {

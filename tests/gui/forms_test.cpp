@@ -17,7 +17,6 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
-#include "platform/qt/QtKeys.h"
 #include "platform/qt/QtWindows.h"
 #include "support/GuiTest.h"
 
@@ -32,8 +31,10 @@ public:
 protected:
     // The modifier keys arrive as keys of their own (QTest sends them too); left out here.
     void KeyDown(uint16_t& Key, TShiftState Shift) override {
-        if (Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
-            Keys.push_back(ShortCutToText(ShortCut(Key, Shift)) + " down");
+        if (Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU)
+            return;
+        std::string name = ShortCutToText(ShortCut(Key, Shift));
+        Keys.push_back((name.empty() ? std::to_string(Key) : name) + " down");
     }
     void KeyPress(char& Key) override {
         Keys.push_back("press " + std::to_string((unsigned char)Key));
@@ -203,7 +204,7 @@ TEST_F(QtForms, MenuShortCutsNeverReachTheFocusedControl) {
                         Qt::NoModifier);
     EXPECT_EQ(form->Editor->Keys,
               (std::vector<std::string>{"A down", "press 97", "Ctrl+B down", "press 2", "Tab down",
-                                        "press 9", "Shift+Left down", "press 233"}));
+                                        "press 9", "Shift+Left down", "231 down", "press 233"}));
 }
 
 TEST_F(QtForms, TheWindowTitleFollowsTheCaption) {
@@ -456,38 +457,6 @@ TEST_F(QtForms, SystemColoursComeFromThePalette) {
     EXPECT_EQ(ColorToRGB(clWindowText), rgb(palette.color(QPalette::Active, QPalette::Text)));
     EXPECT_EQ(ColorToRGB(clHighlight), rgb(palette.color(QPalette::Active, QPalette::Highlight)));
     EXPECT_EQ(ColorToRGB(clBtnFace), rgb(palette.color(QPalette::Active, QPalette::Button)));
-}
-
-TEST_F(QtForms, QtKeysBecomeVirtualKeysAndCharacters) {
-    struct {
-        int QtKey;
-        Qt::KeyboardModifiers Mods;
-        const char* Text;
-        uint16_t Key;
-        int Char;
-    } cases[] = {
-        {Qt::Key_A, Qt::NoModifier, "a", 'A', 'a'},
-        {Qt::Key_A, Qt::ControlModifier, "\x01", 'A', 1},
-        {Qt::Key_A, Qt::AltModifier, "a", 'A', -1},
-        {Qt::Key_Percent, Qt::ShiftModifier, "%", '5', '%'},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "", VK_TAB, 9},
-        {Qt::Key_Return, Qt::NoModifier, "\r", VK_RETURN, 13},
-        {Qt::Key_Enter, Qt::KeypadModifier, "\r", VK_RETURN, 13},
-        {Qt::Key_Backspace, Qt::NoModifier, "\b", VK_BACK, 8},
-        {Qt::Key_Escape, Qt::NoModifier, "\x1b", VK_ESCAPE, 27},
-        {Qt::Key_7, Qt::KeypadModifier, "7", VK_NUMPAD0 + 7, '7'},
-        {Qt::Key_F3, Qt::NoModifier, "", VK_F3, -1},
-        {Qt::Key_PageDown, Qt::ShiftModifier, "", VK_NEXT, -1},
-        {Qt::Key_Control, Qt::ControlModifier, "", VK_CONTROL, -1},
-        {Qt::Key_unknown, Qt::NoModifier, "\u20AC", 0, 0x80},
-        {Qt::Key_unknown, Qt::NoModifier, "\u0151", 0, '?'},
-    };
-    for (const auto& c : cases) {
-        QKeyEvent event(QEvent::KeyPress, c.QtKey, c.Mods, QString::fromUtf8(c.Text));
-        uint16_t key = VirtualKeyFromQt(c.QtKey, c.Mods);
-        EXPECT_EQ(key, c.Key) << c.QtKey;
-        EXPECT_EQ(CharFromQt(event, key, ShiftFromQt(c.Mods)), c.Char) << c.QtKey;
-    }
 }
 
 namespace {

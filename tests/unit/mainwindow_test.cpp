@@ -260,3 +260,16 @@ TEST_F(MainWindowTest, AboutShowsTheModalBox) {
     form->About1->Click();
     EXPECT_EQ(caption, "About Tarvo");
 }
+
+TEST_F(MainWindowTest, TheEditorHoldsTheDefaultKeyMap) {
+    TfrmMain* form = Start();
+    TkxKeyStrokes* strokes = form->Editor->Keystrokes();
+    TkxKeyStrokes defaults(nullptr);
+    defaults.FillDefaults();
+    ASSERT_EQ(strokes->Count(), 79);
+    for (int i = 0; i < strokes->Count(); ++i) {
+        EXPECT_EQ(strokes->Items(i)->GetShortCut(), defaults.Items(i)->GetShortCut()) << i;
+        EXPECT_EQ(strokes->Items(i)->GetShortCut2(), scNone) << i;
+        EXPECT_EQ(strokes->Items(i)->GetCommand(), defaults.Items(i)->GetCommand()) << i;
+    }
+}
