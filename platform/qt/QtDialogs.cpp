@@ -267,10 +267,10 @@ private:
 
 bool RunInputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
     QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringFromCodePage(Caption));
+    dialog.setWindowTitle(QStringFromMessage(Caption));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* prompt = new QLabel(QStringFromCodePage(Prompt));
+    auto* prompt = new QLabel(QStringFromMessage(Prompt));
     auto* edit = new QLineEdit(QStringFromCodePage(Value));
     edit->setMinimumWidth(220);
     edit->selectAll();
