@@ -87,11 +87,12 @@ void BM_Memmem(benchmark::State& State, const char* Pattern) {
     State.SetBytesProcessed(State.iterations() * int64_t(data.Block.size()));
 }
 
-// Where the line-by-line time goes. Each iteration times three walks: the lines, the same
-// bytes as one text, and the lines with a pattern longer than any of them (the per-line
-// calls and list access alone, no scan). outside_scan_share is what the lines cost beyond
-// their bytes at the one-text rate (calls, list access, and the start and end of a scan on
-// every line); calls_share is the part of it that is the calls alone.
+// Where the line-by-line time goes. Each iteration times four walks: the lines, the same
+// bytes as one text, the lines with a pattern longer than any of them (the per-line calls
+// and list access alone, no scan), and memmem over the one block. outside_scan_share is what
+// the lines cost beyond their bytes at the one-text rate (calls, list access, and the start
+// and end of a scan on every line); calls_share is the part of it that is the calls alone;
+// lines_over_memmem compares the line-by-line search with memmem.
 void BM_TimeOutsideTheScan(benchmark::State& State, const char* Pattern, bool MatchCase) {
     const TSearchData& data = Data();
     TkxEditSearch engine, calls;
@@ -99,7 +100,7 @@ void BM_TimeOutsideTheScan(benchmark::State& State, const char* Pattern, bool Ma
     Prepare(calls, std::string(size_t(data.LongestLine) + 1, 'x').c_str(), MatchCase);
     using TClock = std::chrono::steady_clock;
     auto seconds = [](TClock::duration D) { return std::chrono::duration<double>(D).count(); };
-    double lines = 0, block = 0, callsOnly = 0;
+    double lines = 0, block = 0, callsOnly = 0, memmemOnly = 0;
     for (auto _ : State) {
         auto t0 = TClock::now();
         benchmark::DoNotOptimize(SearchLines(engine, data.Lines));
@@ -108,13 +109,18 @@ void BM_TimeOutsideTheScan(benchmark::State& State, const char* Pattern, bool Ma
         auto t2 = TClock::now();
         benchmark::DoNotOptimize(SearchLines(calls, data.Lines));
         auto t3 = TClock::now();
+        benchmark::DoNotOptimize(
+            ::memmem(data.Block.data(), data.Block.size(), Pattern, strlen(Pattern)));
+        auto t4 = TClock::now();
         lines += seconds(t1 - t0);
         block += seconds(t2 - t1);
         callsOnly += seconds(t3 - t2);
+        memmemOnly += seconds(t4 - t3);
     }
     double scanOnly = block * double(data.LineBytes) / double(data.Block.size());
     State.counters["outside_scan_share"] = (lines - scanOnly) / lines;
     State.counters["calls_share"] = callsOnly / lines;
+    State.counters["lines_over_memmem"] = lines / memmemOnly;
     State.counters["ns_per_line_outside_scan"] =
         (lines - scanOnly) * 1e9 / (double(State.iterations()) * double(data.Lines.Count()));
 }
