@@ -1,12 +1,17 @@
-// Common dialogs: open and save a file, find text, printer set-up and print.
+// Common dialogs: open and save a file, find and replace text, printer set-up and print,
+// and the input box.
 //
 // Each runs through the installed dialog service (the backend's); without one, Execute
 // answers as a cancelled dialog.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Classes.h"
+#include "platform/Types.h"
+
+class TWinControl;
 
 enum TOpenOption {
     ofReadOnly,
@@ -67,21 +72,92 @@ enum TFindOption {
     frReplace,
     frReplaceAll,
     frWholeWord,
-    frShowHelp
+    frShowHelp,
+    // The replace dialog's "Selection only" box: checked, greyed.
+    frSelectionOnly,
+    frDisableSelectionOnly
 };
 using TFindOptions = TSet<TFindOption>;
 
-// A modeless dialog: Execute shows it, and each Find Next press fires OnFind.
+// The options of a dialog the user can change with its controls (the direction, the boxes
+// that are neither hidden nor greyed); Replace for the replace dialog, which has no
+// direction but the "Selection only" box.
+TFindOptions UserFindOptions(TFindOptions Options, bool Replace);
+
+// Where a dialog at Dialog goes so that it does not cover Avoid, all three in screen
+// coordinates: unchanged when it does not cover it; otherwise just below or just above
+// Avoid, whichever moves it less of those that fit on Screen; unchanged when neither fits.
+TRect PlaceClearOf(const TRect& Dialog, const TRect& Avoid, const TRect& Screen);
+
+// The window of a find or replace dialog, made by the dialog service for its component.
+class IFindDialogPeer {
+public:
+    virtual ~IFindDialogPeer() = default;
+    // Shows the component's text and options and brings the dialog to the front, when it
+    // is open too.
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+    virtual bool Showing() const = 0;
+    // Shows the component's texts and options anew while the dialog is open.
+    virtual void Refresh() = 0;
+    // Moves the dialog off a rectangle of a control's client area (see PlaceClearOf).
+    virtual void KeepClearOf(TWinControl* Control, const TRect& ClientRect) = 0;
+};
+
+// A modeless dialog: Execute shows it, or brings it to the front when it is open; each
+// Find Next press fires OnFind. While it is open, FindText and Options follow what the user
+// types and checks. The Find Next button works only with a find text.
 class TFindDialog : public TComponent {
 public:
-    explicit TFindDialog(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TFindDialog(TComponent* AOwner);
+    ~TFindDialog() override;
     std::string ClassName() const override { return "TFindDialog"; }
     TFindOptions Options{frDown};
     std::string FindText;
     TNotifyEvent OnFind;
+    // False when there is no dialog service.
     virtual bool Execute();
     void CloseDialog();
+    bool Showing() const;
+    // Call after changing FindText or Options of an open dialog.
+    void Refresh();
+    // Moves an open dialog off a part of a control, such as the text it found.
+    void KeepClearOf(TWinControl* Control, const TRect& ClientRect);
+
+    virtual bool IsReplaceDialog() const { return false; }
+    // The dialog's window once it was shown, else nullptr.
+    IFindDialogPeer* Peer() const { return FPeer.get(); }
+    // The window's side: the user pressed Find Next (frFindNext), Replace (frReplace) or
+    // Replace All (frReplaceAll). Options holds that button's flag alone of the three, then
+    // the button's event fires.
+    void ButtonPressed(TFindOption Button);
+
+protected:
+    // Fires the event of a pressed button.
+    virtual void DoButton(TFindOption Button);
+
+private:
+    std::unique_ptr<IFindDialogPeer> FPeer;
 };
+
+// The modeless replace dialog: Replace and Replace All fire OnReplace, Find Next fires
+// OnFind; Options tells which button it was.
+class TReplaceDialog : public TFindDialog {
+public:
+    explicit TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) { Options = {}; }
+    std::string ClassName() const override { return "TReplaceDialog"; }
+    std::string ReplaceText;
+    TNotifyEvent OnReplace;
+    bool IsReplaceDialog() const override { return true; }
+
+protected:
+    void DoButton(TFindOption Button) override;
+};
+
+// The modal input box: Caption, Prompt, an edit field holding Value (selected), OK and
+// Cancel. True when the user confirmed, with Value what the field held; false leaves Value
+// as it was (also without a dialog service).
+bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
 
 class TPrinterSetupDialog : public TComponent {
 public:
@@ -114,8 +190,10 @@ public:
     virtual ~IDialogService() = default;
     virtual bool ExecuteOpen(TOpenDialog& Dialog) = 0;
     virtual bool ExecuteSave(TSaveDialog& Dialog) = 0;
-    virtual bool ExecuteFind(TFindDialog& Dialog) = 0;
-    virtual void CloseFind(TFindDialog& Dialog) = 0;
+    // The window of a find or replace dialog; nullptr when the backend has none.
+    virtual std::unique_ptr<IFindDialogPeer> CreateFindPeer(TFindDialog& Dialog) = 0;
+    virtual bool InputQuery(const std::string& Caption, const std::string& Prompt,
+                            std::string& Value) = 0;
     virtual bool ExecutePrinterSetup(TPrinterSetupDialog& Dialog) = 0;
     virtual bool ExecutePrint(TPrintDialog& Dialog) = 0;
 };

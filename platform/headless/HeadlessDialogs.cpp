@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessDialogs.h"
 
+#include <algorithm>
+
 namespace {
 
 THeadlessDialogs* GCurrentDialogs = nullptr;
@@ -13,7 +15,50 @@ std::string Describe(THeadlessDialogs::TKind Kind, const std::string& Title,
     return std::string(KindName(Kind)) + " dialog \"" + Title + "\" [" + Filter + "]";
 }
 
+std::string DescribeInput(const std::string& Caption, const std::string& Prompt) {
+    return "input box \"" + Caption + "\" [" + Prompt + "]";
+}
+
 } // namespace
+
+// The window of a find or replace dialog: it only remembers whether it is open.
+class THeadlessFindPeer : public IFindDialogPeer {
+public:
+    THeadlessFindPeer(THeadlessDialogs& Owner, TFindDialog& Dialog)
+        : FOwner(&Owner), FDialog(Dialog) {
+        Owner.FFindPeers.push_back(this);
+    }
+    ~THeadlessFindPeer() override {
+        if (FOwner)
+            std::erase(FOwner->FFindPeers, this);
+    }
+    void Show() override {
+        if (FOwner) {
+            FOwner->FindShows.push_back({&FDialog, FShowing, FDialog.FindText, FDialog.Options});
+            std::erase(FOwner->FFindPeers, this);
+            FOwner->FFindPeers.push_back(this);
+        }
+        FShowing = true;
+    }
+    void Close() override { FShowing = false; }
+    bool Showing() const override { return FShowing; }
+    void Refresh() override {
+        if (FOwner)
+            ++FOwner->FindRefreshes;
+    }
+    void KeepClearOf(TWinControl* Control, const TRect& ClientRect) override {
+        if (FOwner)
+            FOwner->KeepClearCalls.push_back({&FDialog, Control, ClientRect});
+    }
+    TFindDialog& Dialog() const { return FDialog; }
+    // The script goes before the dialog.
+    void Detach() { FOwner = nullptr; }
+
+private:
+    THeadlessDialogs* FOwner;
+    TFindDialog& FDialog;
+    bool FShowing = false;
+};
 
 THeadlessDialogs::THeadlessDialogs() : FPrevious(DialogService()) {
     SetDialogService(this);
@@ -21,6 +66,8 @@ THeadlessDialogs::THeadlessDialogs() : FPrevious(DialogService()) {
 }
 
 THeadlessDialogs::~THeadlessDialogs() {
+    for (THeadlessFindPeer* peer : FFindPeers)
+        peer->Detach();
     if (DialogService() == this)
         SetDialogService(FPrevious);
     if (GCurrentDialogs == this)
@@ -43,12 +90,19 @@ void THeadlessDialogs::ExpectPrinterSetup(bool Accept) {
     FExpectedPrinterSetups.push_back(Accept);
 }
 
+void THeadlessDialogs::ExpectInputQuery(const std::string& Caption, const std::string& Prompt,
+                                        const std::string& Answer, bool Cancelled) {
+    FExpectedInputs.push_back({Caption, Prompt, "", Answer, Cancelled});
+}
+
 std::string THeadlessDialogs::ExpectAllAnswered() const {
     std::string result;
     for (const TFileDialogCall& d : FExpected)
         result += "dialog never shown: " + Describe(d.Kind, d.Title, d.Filter) + "\n";
     for (size_t i = 0; i < FExpectedPrinterSetups.size(); ++i)
         result += "dialog never shown: printer setup dialog\n";
+    for (const TInputQueryCall& q : FExpectedInputs)
+        result += "dialog never shown: " + DescribeInput(q.Caption, q.Prompt) + "\n";
     return result;
 }
 
@@ -57,6 +111,11 @@ void THeadlessDialogs::ResetScript() {
     FileDialogs.clear();
     FExpectedPrinterSetups.clear();
     PrinterSetups = 0;
+    FExpectedInputs.clear();
+    InputQueries.clear();
+    FindShows.clear();
+    KeepClearCalls.clear();
+    FindRefreshes = 0;
 }
 
 void THeadlessDialogs::Unexpected(const std::string& What) {
@@ -90,12 +149,80 @@ bool THeadlessDialogs::ExecuteSave(TSaveDialog& Dialog) {
     return ExecuteFile(dkSave, Dialog);
 }
 
-// The find and print dialogs have no script of their own yet: any use is unexpected.
-bool THeadlessDialogs::ExecuteFind(TFindDialog&) {
-    Unexpected("unexpected find dialog");
+bool THeadlessDialogs::InputQuery(const std::string& Caption, const std::string& Prompt,
+                                  std::string& Value) {
+    std::string shown = DescribeInput(Caption, Prompt);
+    if (FExpectedInputs.empty())
+        Unexpected("unexpected " + shown);
+    TInputQueryCall expected = FExpectedInputs.front();
+    FExpectedInputs.pop_front();
+    if (expected.Caption != Caption || expected.Prompt != Prompt)
+        Unexpected(shown + " where the script expects " +
+                   DescribeInput(expected.Caption, expected.Prompt));
+    expected.Shown = Value;
+    InputQueries.push_back(expected);
+    if (expected.Cancelled)
+        return false;
+    Value = expected.Answer;
+    return true;
 }
 
-void THeadlessDialogs::CloseFind(TFindDialog&) {}
+std::unique_ptr<IFindDialogPeer> THeadlessDialogs::CreateFindPeer(TFindDialog& Dialog) {
+    return std::make_unique<THeadlessFindPeer>(*this, Dialog);
+}
+
+TFindDialog* THeadlessDialogs::OpenFindDialog() const {
+    for (auto it = FFindPeers.rbegin(); it != FFindPeers.rend(); ++it)
+        if ((*it)->Showing())
+            return &(*it)->Dialog();
+    return nullptr;
+}
+
+void THeadlessDialogs::FindNext(const std::string& FindText, TFindOptions Choices) {
+    Press(frFindNext, FindText, nullptr, Choices);
+}
+
+void THeadlessDialogs::Replace(const std::string& FindText, const std::string& ReplaceText,
+                               TFindOptions Choices) {
+    Press(frReplace, FindText, &ReplaceText, Choices);
+}
+
+void THeadlessDialogs::ReplaceAll(const std::string& FindText, const std::string& ReplaceText,
+                                  TFindOptions Choices) {
+    Press(frReplaceAll, FindText, &ReplaceText, Choices);
+}
+
+void THeadlessDialogs::CancelFindDialog() {
+    TFindDialog* dialog = OpenFindDialog();
+    if (!dialog)
+        Unexpected("no find dialog is open to cancel");
+    dialog->CloseDialog();
+}
+
+void THeadlessDialogs::Press(TFindOption Button, const std::string& FindText,
+                             const std::string* ReplaceText, TFindOptions Choices) {
+    const char* name = Button == frFindNext  ? "Find Next"
+                       : Button == frReplace ? "Replace"
+                                             : "Replace All";
+    TFindDialog* dialog = OpenFindDialog();
+    if (!dialog)
+        Unexpected(std::string("no find dialog is open to press ") + name);
+    const bool replace = dialog->IsReplaceDialog();
+    if (Button != frFindNext && !replace)
+        Unexpected(std::string("the find dialog has no ") + name + " button");
+    if (FindText.empty())
+        Unexpected(std::string(name) + " is greyed while the find text is empty");
+    const TFindOptions user = UserFindOptions(dialog->Options, replace);
+    const TFindOptions locked =
+        TFindOptions{frDown, frMatchCase, frWholeWord, frSelectionOnly} - user;
+    if (Choices * locked != dialog->Options * locked)
+        Unexpected(std::string("pressing ") + name + " changes a box the dialog does not offer");
+    dialog->FindText = FindText;
+    if (ReplaceText)
+        static_cast<TReplaceDialog*>(dialog)->ReplaceText = *ReplaceText;
+    dialog->Options = (dialog->Options - user) + (Choices * user);
+    dialog->ButtonPressed(Button);
+}
 
 bool THeadlessDialogs::ExecutePrinterSetup(TPrinterSetupDialog&) {
     if (FExpectedPrinterSetups.empty())

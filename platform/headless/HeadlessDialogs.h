@@ -1,7 +1,11 @@
 // The common dialogs of the test backend, answered from a script like its message boxes:
 // each open or save dialog must be expected with its title and filter and is answered with
-// a file name or as cancelled, each printer set-up dialog with OK or Cancel. Any other dialog
-// fails the test (the backend's Failures) and throws EHeadlessScriptError.
+// a file name or as cancelled; each printer set-up dialog with OK or Cancel; each input box
+// must be expected with its caption and prompt and is answered with a text or as cancelled.
+// The modeless find and replace dialogs are recorded when shown, and the test plays their
+// user: it fills in the open one and presses its buttons. Anything else (the print dialog, a
+// press the dialog would not allow) fails the test (the backend's Failures) and throws
+// EHeadlessScriptError.
 #pragma once
 
 #include <deque>
@@ -10,6 +14,8 @@
 
 #include "platform/Dialogs.h"
 #include "platform/headless/HeadlessBackend.h"
+
+class THeadlessFindPeer;
 
 class THeadlessDialogs : public IDialogService {
 public:
@@ -45,6 +51,53 @@ public:
     void ExpectPrinterSetup(bool Accept);
     // Printer set-up dialogs shown.
     int PrinterSetups = 0;
+    // The next input box must show this caption and prompt; the user types Answer over its
+    // field and confirms, or cancels.
+    void ExpectInputQuery(const std::string& Caption, const std::string& Prompt,
+                          const std::string& Answer, bool Cancelled = false);
+    void ExpectInputQueryCancelled(const std::string& Caption, const std::string& Prompt) {
+        ExpectInputQuery(Caption, Prompt, "", true);
+    }
+    // Every input box shown: Shown is the text its field held when it opened.
+    struct TInputQueryCall {
+        std::string Caption;
+        std::string Prompt;
+        std::string Shown;
+        std::string Answer;
+        bool Cancelled;
+    };
+    std::vector<TInputQueryCall> InputQueries;
+
+    // ---- the find and replace dialogs ------------------------------------------------
+    // The open dialog brought to the front last, or nullptr.
+    TFindDialog* OpenFindDialog() const;
+    // Every Execute of a find or replace dialog: whether it was open already, and the text
+    // and options it showed.
+    struct TFindShow {
+        TFindDialog* Dialog;
+        bool WasOpen;
+        std::string FindText;
+        TFindOptions Options;
+    };
+    std::vector<TFindShow> FindShows;
+    // The user fills in the open dialog and presses a button: the find text (and replace
+    // text) typed, and the boxes the dialog offers (UserFindOptions) set as in Choices.
+    // Fails when no dialog is open, when it lacks the button, when the find text is empty
+    // (the buttons are greyed then) or when Choices changes a box the dialog does not offer.
+    void FindNext(const std::string& FindText, TFindOptions Choices);
+    void Replace(const std::string& FindText, const std::string& ReplaceText, TFindOptions Choices);
+    void ReplaceAll(const std::string& FindText, const std::string& ReplaceText,
+                    TFindOptions Choices);
+    // The user closes the open dialog (Cancel, Esc or its close box).
+    void CancelFindDialog();
+    // What the window asked the open dialogs to keep clear of.
+    struct TKeepClearCall {
+        TFindDialog* Dialog;
+        TWinControl* Control;
+        TRect Rect;
+    };
+    std::vector<TKeepClearCall> KeepClearCalls;
+    int FindRefreshes = 0;
 
     // "" when every expected dialog came; else one line for each that did not.
     std::string ExpectAllAnswered() const;
@@ -64,16 +117,23 @@ public:
 
     bool ExecuteOpen(TOpenDialog& Dialog) override;
     bool ExecuteSave(TSaveDialog& Dialog) override;
-    bool ExecuteFind(TFindDialog& Dialog) override;
-    void CloseFind(TFindDialog& Dialog) override;
+    std::unique_ptr<IFindDialogPeer> CreateFindPeer(TFindDialog& Dialog) override;
+    bool InputQuery(const std::string& Caption, const std::string& Prompt,
+                    std::string& Value) override;
     bool ExecutePrinterSetup(TPrinterSetupDialog& Dialog) override;
     bool ExecutePrint(TPrintDialog& Dialog) override;
 
 private:
+    friend class THeadlessFindPeer;
     bool ExecuteFile(TKind Kind, TOpenDialog& Dialog);
+    void Press(TFindOption Button, const std::string& FindText, const std::string* ReplaceText,
+               TFindOptions Choices);
     [[noreturn]] void Unexpected(const std::string& What);
 
     IDialogService* FPrevious;
     std::deque<TFileDialogCall> FExpected;
     std::deque<bool> FExpectedPrinterSetups;
+    std::deque<TInputQueryCall> FExpectedInputs;
+    // The find dialogs' windows, the one brought to the front last at the end.
+    std::vector<THeadlessFindPeer*> FFindPeers;
 };

@@ -1,11 +1,26 @@
 #include "platform/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QStringList>
+#include <QVBoxLayout>
 
+#include "platform/Controls.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtWindows.h"
 
 namespace {
 
@@ -45,15 +60,247 @@ bool RunFileDialog(TOpenDialog& Dialog, bool Save) {
     return true;
 }
 
+std::string CodePageFromQString(const QString& Text) {
+    return CodePageFromUtf8(Text.toUtf8().toStdString());
+}
+
+TRect TRectFromQRect(const QRect& R) {
+    return TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
+}
+
+// The window of a find or replace dialog. What the user types and checks goes into the
+// component at once, so that it always holds what the dialog shows.
+class TQtFindWindow : public QDialog {
+public:
+    TQtFindWindow(TFindDialog& Dialog, QWidget* Parent) : QDialog(Parent), FDialog(Dialog) {
+        const bool replace = Dialog.IsReplaceDialog();
+        setWindowTitle(replace ? "Replace" : "Find");
+        setModal(false);
+        auto* grid = new QGridLayout(this);
+        grid->setSizeConstraint(QLayout::SetFixedSize);
+
+        FFindText = AddField(grid, 0, "Fi&nd what:", "findText");
+        connect(FFindText, &QLineEdit::textEdited, this,
+                [this](const QString& Text) { FDialog.FindText = CodePageFromQString(Text); });
+        connect(FFindText, &QLineEdit::textChanged, this, [this] { EnableButtons(); });
+        if (replace) {
+            FReplaceText = AddField(grid, 1, "Re&place with:", "replaceText");
+            connect(FReplaceText, &QLineEdit::textEdited, this, [this](const QString& Text) {
+                static_cast<TReplaceDialog&>(FDialog).ReplaceText = CodePageFromQString(Text);
+            });
+        }
+
+        auto* boxes = new QVBoxLayout;
+        FWholeWord = AddBox(boxes, "Match &whole word only", "wholeWord", frWholeWord);
+        FMatchCase = AddBox(boxes, "Match &case", "matchCase", frMatchCase);
+        if (replace)
+            FSelectionOnly = AddBox(boxes, "&Selection only", "selectionOnly", frSelectionOnly);
+        auto* lower = new QHBoxLayout;
+        lower->addLayout(boxes);
+        if (!replace)
+            lower->addWidget(MakeDirection());
+        grid->addLayout(lower, replace ? 2 : 1, 0, 1, 2);
+
+        auto* buttons = new QVBoxLayout;
+        FFindNext = AddButton(buttons, "&Find Next", "findNext", frFindNext);
+        FFindNext->setDefault(true);
+        if (replace) {
+            FReplace = AddButton(buttons, "&Replace", "replace", frReplace);
+            FReplaceAll = AddButton(buttons, "Replace &All", "replaceAll", frReplaceAll);
+        }
+        auto* cancel = new QPushButton("Cancel");
+        cancel->setObjectName("cancel");
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        buttons->addWidget(cancel);
+        buttons->addStretch();
+        grid->addLayout(buttons, 0, 2, 3, 1);
+    }
+
+    // The component's texts and options, shown.
+    void Load() {
+        const TFindOptions options = FDialog.Options;
+        FFindText->setText(QStringFromCodePage(FDialog.FindText));
+        if (FReplaceText)
+            FReplaceText->setText(
+                QStringFromCodePage(static_cast<TReplaceDialog&>(FDialog).ReplaceText));
+        LoadBox(FMatchCase, frMatchCase, frDisableMatchCase, options.Contains(frHideMatchCase));
+        LoadBox(FWholeWord, frWholeWord, frDisableWholeWord, options.Contains(frHideWholeWord));
+        if (FSelectionOnly)
+            LoadBox(FSelectionOnly, frSelectionOnly, frDisableSelectionOnly, false);
+        if (FUp) {
+            FDirection->setVisible(!options.Contains(frHideUpDown));
+            FDirection->setEnabled(!options.Contains(frDisableUpDown));
+            (options.Contains(frDown) ? FDown : FUp)->setChecked(true);
+        }
+        EnableButtons();
+    }
+
+private:
+    QLineEdit* AddField(QGridLayout* Grid, int Row, const char* Caption, const char* Name) {
+        auto* label = new QLabel(Caption);
+        auto* edit = new QLineEdit;
+        edit->setObjectName(Name);
+        edit->setMinimumWidth(200);
+        label->setBuddy(edit);
+        Grid->addWidget(label, Row, 0);
+        Grid->addWidget(edit, Row, 1);
+        return edit;
+    }
+
+    QCheckBox* AddBox(QVBoxLayout* Layout, const char* Caption, const char* Name,
+                      TFindOption Option) {
+        auto* box = new QCheckBox(Caption);
+        box->setObjectName(Name);
+        connect(box, &QCheckBox::clicked, this, [this, Option](bool On) { SetOption(Option, On); });
+        Layout->addWidget(box);
+        return box;
+    }
+
+    QGroupBox* MakeDirection() {
+        FDirection = new QGroupBox("Direction");
+        auto* layout = new QHBoxLayout(FDirection);
+        FUp = new QRadioButton("&Up");
+        FUp->setObjectName("up");
+        FDown = new QRadioButton("&Down");
+        FDown->setObjectName("down");
+        connect(FUp, &QRadioButton::clicked, this, [this] { SetOption(frDown, false); });
+        connect(FDown, &QRadioButton::clicked, this, [this] { SetOption(frDown, true); });
+        layout->addWidget(FUp);
+        layout->addWidget(FDown);
+        return FDirection;
+    }
+
+    QPushButton* AddButton(QVBoxLayout* Layout, const char* Caption, const char* Name,
+                           TFindOption Button) {
+        auto* button = new QPushButton(Caption);
+        button->setObjectName(Name);
+        connect(button, &QPushButton::clicked, this,
+                [this, Button] { FDialog.ButtonPressed(Button); });
+        Layout->addWidget(button);
+        return button;
+    }
+
+    void SetOption(TFindOption Option, bool On) {
+        if (On)
+            FDialog.Options.Include(Option);
+        else
+            FDialog.Options.Exclude(Option);
+    }
+
+    void LoadBox(QCheckBox* Box, TFindOption Option, TFindOption Disable, bool Hidden) {
+        const TFindOptions options = FDialog.Options;
+        Box->setChecked(options.Contains(Option));
+        Box->setVisible(!Hidden);
+        Box->setEnabled(!options.Contains(Disable));
+    }
+
+    // The buttons need something to find.
+    void EnableButtons() {
+        const bool any = !FFindText->text().isEmpty();
+        for (QPushButton* button : {FFindNext, FReplace, FReplaceAll})
+            if (button)
+                button->setEnabled(any);
+    }
+
+    TFindDialog& FDialog;
+    QLineEdit* FFindText = nullptr;
+    QLineEdit* FReplaceText = nullptr;
+    QCheckBox* FMatchCase = nullptr;
+    QCheckBox* FWholeWord = nullptr;
+    QCheckBox* FSelectionOnly = nullptr;
+    QGroupBox* FDirection = nullptr;
+    QRadioButton* FUp = nullptr;
+    QRadioButton* FDown = nullptr;
+    QPushButton* FFindNext = nullptr;
+    QPushButton* FReplace = nullptr;
+    QPushButton* FReplaceAll = nullptr;
+};
+
+// The dialog's window stays with its owner's window, above it; Qt deletes it with that
+// window, and the peer deletes it when the component goes first.
+class TQtFindPeer : public IFindDialogPeer {
+public:
+    explicit TQtFindPeer(TFindDialog& Dialog) {
+        auto* owner = dynamic_cast<TWinControl*>(Dialog.Owner());
+        QWidget* parent = owner ? QtWidgetOf(owner) : nullptr;
+        FWindow = new TQtFindWindow(Dialog, parent ? parent : QApplication::activeWindow());
+    }
+    ~TQtFindPeer() override { delete FWindow.data(); }
+
+    void Show() override {
+        if (!FWindow)
+            return;
+        FWindow->Load();
+        FWindow->show();
+        FWindow->raise();
+        FWindow->activateWindow();
+        FWindow->findChild<QLineEdit*>("findText")->selectAll();
+        FWindow->findChild<QLineEdit*>("findText")->setFocus();
+    }
+    void Close() override {
+        if (FWindow)
+            FWindow->hide();
+    }
+    bool Showing() const override { return FWindow && FWindow->isVisible(); }
+    void Refresh() override {
+        if (FWindow)
+            FWindow->Load();
+    }
+    void KeepClearOf(TWinControl* Control, const TRect& ClientRect) override {
+        QWidget* client = QtClientWidgetOf(Control);
+        if (!FWindow || !client || !FWindow->screen())
+            return;
+        QPoint origin = client->mapToGlobal(QPoint(ClientRect.Left, ClientRect.Top));
+        TRect avoid{origin.x(), origin.y(), origin.x() + ClientRect.Width(),
+                    origin.y() + ClientRect.Height()};
+        TRect frame = TRectFromQRect(FWindow->frameGeometry());
+        TRect placed =
+            PlaceClearOf(frame, avoid, TRectFromQRect(FWindow->screen()->availableGeometry()));
+        if (placed != frame)
+            FWindow->move(placed.Left, placed.Top);
+    }
+
+    QDialog* Window() const { return FWindow; }
+
+private:
+    QPointer<TQtFindWindow> FWindow;
+};
+
+bool RunInputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(QStringFromMessage(Caption));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* prompt = new QLabel(QStringFromMessage(Prompt));
+    auto* edit = new QLineEdit(QStringFromCodePage(Value));
+    edit->setMinimumWidth(220);
+    edit->selectAll();
+    prompt->setBuddy(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(prompt);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Value = CodePageFromQString(edit->text());
+    return true;
+}
+
 class TQtDialogService : public IDialogService {
 public:
     bool ExecuteOpen(TOpenDialog& Dialog) override { return RunFileDialog(Dialog, false); }
     bool ExecuteSave(TSaveDialog& Dialog) override { return RunFileDialog(Dialog, true); }
+    std::unique_ptr<IFindDialogPeer> CreateFindPeer(TFindDialog& Dialog) override {
+        return std::make_unique<TQtFindPeer>(Dialog);
+    }
+    bool InputQuery(const std::string& Caption, const std::string& Prompt,
+                    std::string& Value) override {
+        return RunInputQuery(Caption, Prompt, Value);
+    }
     bool ExecutePrinterSetup(TPrinterSetupDialog&) override { return RunQtPrinterSetup(); }
-    // The find and print dialogs come with their commands; until then they answer as
-    // cancelled, as without a service.
-    bool ExecuteFind(TFindDialog&) override { return false; }
-    void CloseFind(TFindDialog&) override {}
+    // The print dialog is not used; it answers as cancelled, as without a service.
     bool ExecutePrint(TPrintDialog&) override { return false; }
 };
 
@@ -72,6 +319,11 @@ QString QtNameFilters(const std::string& Filter) {
         filters << description + " (" + patterns + ")";
     }
     return filters.join(";;");
+}
+
+QDialog* QtFindWindowOf(const TFindDialog& Dialog) {
+    auto* peer = dynamic_cast<TQtFindPeer*>(Dialog.Peer());
+    return peer ? peer->Window() : nullptr;
 }
 
 IDialogService* QtDialogService() {
