@@ -6,12 +6,9 @@
 
 int RunProgram() {
     RegisterUnrealScriptParser2();
-    // 1.-2.
     Application->Initialize();
     Application->Title = "Tarvo";
-    // 3.
     Application->CreateForm<TfrmMain>();
-    // 4.
     Application->Run();
     Application->DestroyComponents();
     return 0;

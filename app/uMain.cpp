@@ -205,16 +205,16 @@ void TfrmMain::FormCreate(TObject*) {
 }
 
 void TfrmMain::FormShow(TObject*) {
-    // 1.
+    // A new window holds an untitled document.
     FFileName = "*";
     FFindOptions = 0;
     FFindText.clear();
     Editor->SetModified(false);
-    // 2. A parameter that names no existing file is ignored without a message.
+    // A parameter that names no existing file is ignored without a message.
     std::string name = ParamStr(1);
     if (!FileExists(name))
         return;
-    // 3. Read first, so that a file that cannot be read leaves the window as it was.
+    // Read first, so that a file that cannot be read leaves the window as it was.
     LoadDocument(name);
     UpdateCaptionAndMenus();
 }
@@ -242,25 +242,24 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TfrmMain::UpdateCaptionAndMenus() {
-    // 1.-2.
+    // Undo and Redo follow the history.
     Undo1->Enabled = Editor->CanUndo();
     Undo2->Enabled = Undo1->Enabled;
     Redo1->Enabled = Editor->CanRedo();
     Redo2->Enabled = Redo1->Enabled;
-    // 3. Only whether there is a selection matters, not its text (a large selection made this
+    // Only whether there is a selection matters, not its text (a large selection made this
     // the dearest step of a refresh that runs twice a second).
     bool selected = Editor->HasSelection();
     Cut1->Enabled = selected;
     Cut2->Enabled = selected;
     Copy1->Enabled = selected;
     Copy2->Enabled = selected;
-    // 4.
     Paste1->Enabled = Editor->CanPaste();
     Paste2->Enabled = Paste1->Enabled;
-    // 5.
+    // Printing the selection needs one, as cutting does.
     PrintSelection1->Enabled = Cut1->Enabled;
     MenuChanged();
-    // 6.
+    // The title: the program, the file's name or Untitled, and a star while modified.
     std::string caption = Application->Title;
     if (FFileName != "*")
         caption += " - " + ExtractFileName(FFileName);

@@ -211,19 +211,17 @@ void TfrmMain::New1Click(TObject*) {
 }
 
 void TfrmMain::Open1Click(TObject*) {
-    // 1.
     PrepareFileDialog(OpenDialog, false);
     if (!OpenDialog->Execute())
         Abort();
     std::string name = OpenDialog->FileName;
-    // 2. Cancel keeps the document, its tabs and its history.
+    // Cancel keeps the document, its tabs and its history.
     if (!SaveChangesFirst(SavePrompt)) {
         UpdateCaptionAndMenus();
         return;
     }
-    // 3.-4. Read, convert the tabs in the same pass over the text, and take it.
+    // Read, convert the tabs in the same pass over the text, and take it.
     LoadDocument(name, true);
-    // 5.
     UpdateCaptionAndMenus();
 }
 
@@ -237,16 +235,15 @@ void TfrmMain::SaveAs1Click(TObject*) {
 }
 
 void TfrmMain::DropFiles(const std::vector<std::string>& Files, int X, int Y) {
-    // 1.
+    // The form's own handler first.
     TForm::DropFiles(Files, X, Y);
     if (Files.empty())
         return;
-    // 2.
+    // Only the first file is opened.
     if (Files.size() > 1)
         ShowMessage(MultipleFilesMessage);
-    // 3. The whole path, however long.
+    // The whole path, however long.
     std::string name = Files[0];
-    // 4.-5.
     if (!SaveChangesFirst(SaveFirstPrompt))
         return;
     // The caption catches up at the next tick of the refresh timer.

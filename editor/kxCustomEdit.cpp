@@ -30,15 +30,15 @@ bool IsProportionalFont(const TFont& Font) {
 } // namespace
 
 TkxCustomEdit::TkxCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
-    // 2. Text, substitute font and history.
+    // Text, substitute font and history.
     FLines = std::make_unique<TkxEditList>();
     FFixedPitchFont = std::make_unique<TFont>();
     FUndoList = std::make_unique<TUndoList>(this);
     FRedoList = std::make_unique<TUndoList>(this);
-    // 3. The first empty line.
+    // The first empty line.
     if (!Designing())
         FLines->Add("");
-    // 4. Line-list notifications.
+    // Line-list notifications.
     FLines->OnLineAdded = TNotifyEvent::Bind<&TkxCustomEdit::HandleLineAdded>(this);
     FLines->OnListCleared = TNotifyEvent::Bind<&TkxCustomEdit::HandleListCleared>(this);
     FLines->OnLineDeleted = TIndexEvent::Bind<&TkxCustomEdit::HandleLineDeleted>(this);
@@ -46,24 +46,24 @@ TkxCustomEdit::TkxCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
     FLines->OnTextReplaced = TNotifyEvent::Bind<&TkxCustomEdit::HandleTextReplaced>(this);
     FLines->OnLineChanged = TIndexEvent::Bind<&TkxCustomEdit::HandleLineChanged>(this);
     FLines->OnRescanAll = TNotifyEvent::Bind<&TkxCustomEdit::HandleRescanAll>(this);
-    // 5. Selection colours and bookmark options.
+    // Selection colours and bookmark options.
     FSelectedColor = std::make_unique<TkxSelectedColor>();
     FSelectedColor->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleSelectedColorChange>(this);
     FBookMarkOptions = std::make_unique<TkxBookMarkOpt>(this);
     FBookMarkOptions->OnChange =
         TNotifyEvent::Bind<&TkxCustomEdit::HandleBookmarkOptionsChange>(this);
     FRightEdge = 80;
-    // 6. Gutter.
+    // Gutter.
     FGutter = std::make_unique<TkxGutter>();
     FGutter->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleGutterChangeEvent>(this);
     FGutterWidth = FGutter->GetWidth();
     FTextOrigin = FGutterWidth + 2;
-    // 7. Inherited appearance.
+    // Inherited appearance.
     SetHeight(150);
     SetWidth(200);
     SetCursor(crIBeam);
     SetColor(clWindow);
-    // 8. Font and text drawer.
+    // Font and text drawer.
     FFixedPitchFont->SetName("Courier New");
     FFixedPitchFont->SetSize(10);
     FFixedPitchFont->SetCharset(DEFAULT_CHARSET);
@@ -71,14 +71,13 @@ TkxCustomEdit::TkxCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
     Font()->Assign(FFixedPitchFont.get());
     Font()->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleFontChangeEvent>(this);
     HandleFontChange();
-    // 9.
     ParentFont = false;
     ParentColor = false;
     TabStop = true;
-    // 10. Line-list bracket.
+    // Line-list bracket.
     FLines->OnChanging = TNotifyEvent::Bind<&TkxCustomEdit::HandleLinesChanging>(this);
     FLines->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleLinesChanged>(this);
-    // 11.
+    // Initial property values.
     FInsertMode = true;
     FMaxColumns = DefaultMaxColumns;
     FScrollBars = ssBoth;
@@ -86,12 +85,11 @@ TkxCustomEdit::TkxCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
     FInsertCaret = ctVerticalLine;
     FOverwriteCaret = ctBlock;
     FSelectionMode = smNormal;
-    // 12. Key map and marks.
+    // Key map and marks.
     FKeystrokes = std::make_unique<TkxKeyStrokes>(this);
     FMarkList = std::make_unique<TMarkList>(this);
     FMarkList->OnChange = TNotifyEvent::Bind<&TkxCustomEdit::HandleMarkListChange>(this);
     LoadDefaultKeystrokes();
-    // 13.
     FRightEdgeColor = clSilver;
     FCharsToSkip = 0;
     FCaretShifted = false;

@@ -88,13 +88,13 @@ private:
 };
 
 void TkxTextPainter::ComputeSelectionExtent(int FirstLine, int LastLine) {
-    // 1.
+    // A hidden selection shows nothing.
     FSelShown = false;
     if (E.FHideSelection && !E.Focused())
         return;
     TPoint b = E.FSelAnchor;
     TPoint e = E.FSelActive;
-    // 2.
+    // The selection's first and last points in text order.
     if (e.Y > b.Y) {
         FSelFirstLine = b.Y;
         FSelFirstCol = b.X;
@@ -112,7 +112,6 @@ void TkxTextPainter::ComputeSelectionExtent(int FirstLine, int LastLine) {
     } else {
         return;
     }
-    // 3.
     FSelShown = FSelLastLine >= FirstLine && FSelFirstLine <= LastLine;
     if (E.FSelectionMode == smColumn && FSelFirstCol > FSelLastCol)
         std::swap(FSelFirstCol, FSelLastCol);
@@ -125,12 +124,12 @@ void TkxTextPainter::LineSpan(int Line, const std::string& T) {
     FPartly = false;
     if (!FSelShown || Line < FSelFirstLine || Line > FSelLastLine)
         return;
-    // 1. Line mode keeps the whole width.
+    // Line mode keeps the whole width.
     FSpanStart = FFirstCol;
     FSpanEnd = FLastCol + 1;
     bool column = E.FSelectionMode == smColumn;
     bool normal = E.FSelectionMode == smNormal;
-    // 2.
+    // The start column on the first line, and on every line of a column block.
     if (column || (normal && Line == FSelFirstLine)) {
         if (FSelFirstCol > FLastCol) {
             FSpanStart = FSpanEnd = 0;
@@ -139,7 +138,7 @@ void TkxTextPainter::LineSpan(int Line, const std::string& T) {
             FPartly = true;
         }
     }
-    // 3.
+    // The end column on the last line, and on every line of a column block.
     if (column || (normal && Line == FSelLastLine)) {
         if (FSelLastCol < FFirstCol) {
             FSpanStart = FSpanEnd = 0;
@@ -161,10 +160,9 @@ void TkxTextPainter::UseSelectedColors() {
 }
 
 void TkxTextPainter::PaintSpan(const std::string& S, int Before, int First, int Last) {
-    // 1.
     if (First > Last || FTR.Right <= FTR.Left)
         return;
-    // 2.
+    // The visible characters of the span, one cell each.
     int x = X(First);
     int i = First - Before;
     int count = 0;
@@ -173,9 +171,9 @@ void TkxTextPainter::PaintSpan(const std::string& S, int Before, int First, int 
         count = std::min(Last - First + 1, int(S.size()) - i + 1);
         text = S.data() + (i - 1);
     }
-    // 3. The rectangle is painted entirely, beyond the end of the text too.
+    // The rectangle is painted entirely, beyond the end of the text too.
     E.FDrawer->ExtTextOut(x, FTR.Top, ETO_OPAQUE | ETO_CLIPPED, &FTR, text, count);
-    // 4.
+    // The next span starts where this one ended.
     FTR.Left = FTR.Right;
 }
 
@@ -206,11 +204,11 @@ void TkxTextPainter::PaintPlainLine(const std::string& T) {
 
 void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
     TkxCustomHighLighter* hl = E.FHighLighter;
-    // 1.
+    // Tokens from the range stored with the line.
     hl->SetRange(E.FLines->GetObject(Line - 1));
     hl->SetLine(T, Line - 1);
     FRunText.clear();
-    // 2.
+    // Tokens of the same look join one run.
     TFontStyles fontStyle = E.Font()->GetStyle();
     while (!hl->GetEol()) {
         int p = hl->GetTokenPos();
@@ -223,17 +221,17 @@ void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
         }
         hl->Next();
     }
-    // 3.
+    // The last run, and the rest of the line filled.
     FlushRun(true);
 }
 
 void TkxTextPainter::AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S) {
-    // 1.
+    // No colour of its own means the background or the font's colour.
     if (G == clNone)
         G = FBackground;
     if (F == clNone)
         F = E.Font()->GetColor();
-    // 2.
+    // Spaces join any run; other tokens only one that looks the same.
     bool joins = false;
     if (!FRunText.empty()) {
         bool spaces = SpacesOnly(K);
@@ -242,7 +240,7 @@ void TkxTextPainter::AddToken(const std::string& K, int P, TColor F, TColor G, T
         if (!joins)
             FlushRun(false);
     }
-    // 3.-4. The buffer grows by itself; it was sized for a window's width once per paint.
+    // The buffer grows by itself; it was sized for a window's width once per paint.
     if (joins) {
         FRunText += K;
         return;
@@ -255,11 +253,11 @@ void TkxTextPainter::AddToken(const std::string& K, int P, TColor F, TColor G, T
 }
 
 void TkxTextPainter::FlushRun(bool DoFill) {
-    // 1.
+    // The columns of the run that are visible.
     int runLength = int(FRunText.size());
     int c1 = std::max(FFirstCol, FRunStart + 1);
     int c2 = std::min(FLastCol, FRunStart + runLength + 1);
-    // 2.
+    // Where the selection cuts the run: before it, inside it, after it.
     bool u1 = false, sel = FWholly, u2 = false, mixed = false;
     if (FPartly) {
         u1 = c1 < FSpanStart;
@@ -267,7 +265,6 @@ void TkxTextPainter::FlushRun(bool DoFill) {
         u2 = c2 >= FSpanEnd;
         mixed = sel && (u1 || u2);
     }
-    // 3.
     if (runLength > 0) {
         if (!FSpecial) {
             FNormalFG = FRunFG;
@@ -298,7 +295,7 @@ void TkxTextPainter::FlushRun(bool DoFill) {
         }
         FRunText.clear();
     }
-    // 4.
+    // The rest of the line, when asked for.
     if (!DoFill || FTR.Left >= FR.Right)
         return;
     if (!FSpecial)
@@ -339,14 +336,12 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
     std::string expanded;
     FRunText.reserve(size_t(std::max(128, E.FVisibleColumnCount)));
     for (int line = FirstLine; line <= LastLine; ++line) {
-        // 1.
+        // Tabs expanded for display.
         const std::string& t = expand(E.FLines->Ref(line - 1), E.FTabWidth, expanded);
-        // 2.
         LineSpan(line, t);
-        // 3.
         FR.Top = FR.Bottom;
         FR.Bottom = FR.Top + E.FLineHeight;
-        // 4. A special line shows its selection in its own colours swapped.
+        // A special line shows its selection in its own colours swapped.
         FNormalFG = E.Font()->GetColor();
         FNormalBG = FBackground;
         FSpecial = E.FireSpecialLineColors(line, FNormalFG, FNormalBG);
@@ -359,15 +354,12 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
             FSelFG = E.FSelectedColor->GetForeground();
             FSelBG = E.FSelectedColor->GetBackground();
         }
-        // 5.-6.
         FWholly = !FPartly && FSpanStart > 0;
         FTR = FR;
-        // 7.-8.
         if (E.FHighLighter)
             PaintHighlightedLine(line, t);
         else
             PaintPlainLine(t);
-        // 9.
         if (DrawEdge) {
             E.FCanvas->MoveTo(EdgeX, FR.Top);
             E.FCanvas->LineTo(EdgeX, FR.Bottom + 1);
@@ -390,7 +382,7 @@ void TkxCustomEdit::Paint(const TRect& Clip) {
         return;
     TCanvas canvas(Peer()->PaintDC());
     FCanvas = &canvas;
-    // 1.-3. The columns and lines the clip rectangle touches.
+    // The columns and lines the clip rectangle touches.
     const TRect& rc = Clip;
     int firstCol = LeftColumn();
     if (rc.Left > FGutterWidth + 2)
@@ -398,7 +390,7 @@ void TkxCustomEdit::Paint(const TRect& Clip) {
     int lastCol = firstCol + (rc.Right - FGutterWidth - 2 + FCellWidth - 1) / FCellWidth;
     int firstLine = std::max(TopLine() + rc.Top / FLineHeight, TopLine());
     int lastLine = std::min(TopLine() + (rc.Bottom + FLineHeight - 1) / FLineHeight, LineCount());
-    // 4. The caret stays off while text is drawn.
+    // The caret stays off while text is drawn.
     HideTextCaret();
     TryFinally(
         [&] {
@@ -422,10 +414,9 @@ void TkxCustomEdit::Paint(const TRect& Clip) {
 }
 
 void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) {
-    // 1.
     FCanvas->Brush.Color = FGutter->GetColor();
     HDC dc = FCanvas->Handle();
-    // 2.
+    // Line numbers, or the bare gutter colour.
     if (FGutter->GetShowLineNumbers()) {
         FDrawer->BeginDrawing(dc);
         TryFinally(
@@ -450,10 +441,9 @@ void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) 
             },
             [&] { FDrawer->EndDrawing(); });
     } else {
-        // 3.
         FCanvas->FillRect(AClip);
     }
-    // 4. The separator: a light and a dark line at the gutter's right.
+    // The separator: a light and a dark line at the gutter's right.
     if (FGutterWidth - 2 <= AClip.Right) {
         FCanvas->Pen.Color = clBtnHighlight;
         FCanvas->MoveTo(FGutterWidth - 2, AClip.Top);
@@ -462,7 +452,7 @@ void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) 
         FCanvas->MoveTo(FGutterWidth - 1, AClip.Top);
         FCanvas->LineTo(FGutterWidth - 1, AClip.Bottom);
     }
-    // 5. Marks: other marks first, bookmarks after them, each line from its left margin.
+    // Marks: other marks first, bookmarks after them, each line from its left margin.
     if (!FBookMarkOptions->GlyphsVisible() || FMarkList->Count() == 0 || LastLine < FirstLine)
         return;
     std::unique_ptr<int[]> offsets = AllocFilledInts(LastLine - TopLine() + 1, 0);
@@ -498,23 +488,21 @@ void TkxCustomEdit::DrawGutter(const TRect& AClip, int FirstLine, int LastLine) 
 void TkxCustomEdit::DrawTextLines(const TRect& AClip, int FirstLine, int LastLine, int FirstCol,
                                   int LastCol) {
     TRect clip = AClip;
-    // 1.
     TColor background = EditorBackground();
-    // 2.
+    // The right edge, when it falls inside the clip.
     int edgeX = FRightEdge * FCellWidth + FTextOrigin;
     bool drawEdge = FRightEdge > 0 && clip.Left <= edgeX && edgeX <= clip.Right;
     if (drawEdge)
         FCanvas->Pen.Color = FRightEdgeColor;
-    // 3.
     HDC dc = FCanvas->Handle();
-    // 4. The blank strip between the gutter and the text.
+    // The blank strip between the gutter and the text.
     if (clip.Left < FGutterWidth + 2) {
         dc->SetBkColor(ColorToRGB(background));
         FillRectOpaque(
             dc, Rect(std::max(clip.Left, FGutterWidth), clip.Top, FGutterWidth + 2, clip.Bottom));
         clip.Left = FGutterWidth + 2;
     }
-    // 5.
+    // The visible lines.
     if (LastLine >= FirstLine) {
         TkxTextPainter lines(*this, clip, FirstCol, LastCol);
         lines.ComputeSelectionExtent(FirstLine, LastLine);
@@ -523,7 +511,7 @@ void TkxCustomEdit::DrawTextLines(const TRect& AClip, int FirstLine, int LastLin
         TryFinally([&] { lines.PaintLines(FirstLine, LastLine, drawEdge, edgeX); },
                    [&] { FDrawer->EndDrawing(); });
     }
-    // 6. Below the text.
+    // Below the text.
     TRect below = clip;
     below.Top = std::max((LastLine - TopLine() + 1) * FLineHeight, clip.Top);
     if (below.Top < below.Bottom) {

@@ -17,16 +17,16 @@ void* RangeValue(TkxCustomHighLighter* H) {
 } // namespace
 
 int TkxCustomEdit::RescanFrom(int Index) {
-    // 1. The last line has no follower whose start could change.
+    // The last line has no follower whose start could change.
     int result = Index;
     int count = FLines->Count();
     if (Index >= count - 1)
         return result;
-    // 2. Tokenize the first line.
+    // Tokenize the first line.
     FHighLighter->SetLine(FLines->Ref(result), result);
     FHighLighter->SkipToLineEnd();
     ++result;
-    // 3. Go on while the stored starts disagree.
+    // Go on while the stored starts disagree.
     while (true) {
         if (FLines->GetObject(result) == RangeValue(FHighLighter))
             break;
@@ -37,7 +37,7 @@ int TkxCustomEdit::RescanFrom(int Index) {
         if (result == count)
             break;
     }
-    // 4. The last line tokenized here.
+    // The last line tokenized here.
     return result - 1;
 }
 
@@ -167,23 +167,18 @@ void TkxCustomEdit::DetachHighlighter() {
 }
 
 void TkxCustomEdit::SetHighLighter(TkxCustomHighLighter* Value) {
-    // 1.
     if (Value == FHighLighter)
         return;
     TNotifyEvent hook = TNotifyEvent::Bind<&TkxCustomEdit::HandleHighlighterChange>(this);
-    // 2.
     DetachHighlighter();
-    // 3.
     if (Value) {
         Value->AddChangeHook(hook);
         Value->FreeNotification(this);
     }
-    // 4.-5.
     FHighLighter = Value;
     UpdateFontMetrics();
-    // 6.
+    // Every line's range anew, in one update of the list.
     FLines->BeginUpdate();
     TryFinally([&] { ScanAllRanges(); }, [&] { FLines->EndUpdate(); });
-    // 7.
     RecalcWindowMetrics(true);
 }

@@ -48,13 +48,11 @@ TPoint TkxCustomEdit::CaretPosToPixel(TPoint Pos) const {
 }
 
 TPoint TkxCustomEdit::PixelToCaretPos(int X, int Y) {
-    // 1. The nearest cell boundary: the left half of a cell gives its column.
+    // The nearest cell boundary: the left half of a cell gives its column.
     float f = float(double(X + LeftColumn() * FCellWidth - FGutterWidth - 2) / FCellWidth);
     int column = RoundHalfAway(f);
-    // 2.
     int line = TopLine() + Y / FLineHeight;
-    // 3. The 8-bit code page has no double-byte characters to step around.
-    // 4.
+    // The 8-bit code page has no double-byte characters to step around.
     FCaretShifted = false;
     return Point(column, line);
 }
@@ -62,7 +60,7 @@ TPoint TkxCustomEdit::PixelToCaretPos(int X, int Y) {
 // ---- the caret position ------------------------------------------------------------------
 
 void TkxCustomEdit::SetCaretPoint(TPoint Value) {
-    // 1.-3. Clamp to the text and, without scrolling past the end, to the line's end.
+    // Clamp to the text and, without scrolling past the end, to the line's end.
     int y = std::min(Value.Y, FLines->Count()) - 1;
     int x = Value.X - 1;
     int limit = FMaxColumns;
@@ -75,10 +73,10 @@ void TkxCustomEdit::SetCaretPoint(TPoint Value) {
         limit = int(FLines->Ref(y).size());
     }
     x = std::max(std::min(x, limit), 0);
-    // 4. Nothing moved: no event at all.
+    // Nothing moved: no event at all.
     if (x == FCaretX && y == FCaretY)
         return;
-    // 5. Move, keep visible, and report once the lock is released.
+    // Move, keep visible, and report once the lock is released.
     LockPaint();
     TryFinally(
         [&] {
@@ -95,7 +93,6 @@ void TkxCustomEdit::SetCaretPoint(TPoint Value) {
             FEditState.Include(esScrollBarsPending);
         },
         [&] { UnlockPaint(); });
-    // 6.
     FireSelectionChange();
 }
 
@@ -151,29 +148,27 @@ void TkxCustomEdit::SetTopLine(int Value) {
 }
 
 void TkxCustomEdit::UpdateScrollBars(bool Force) {
-    // 1.
+    // Deferred while painting is locked, or until there is a window.
     if (!HandleAllocated() || (FPaintLockDepth > 0 && !Force)) {
         FEditState.Include(esScrollBarsPending);
         return;
     }
-    // 2.
     FEditState.Exclude(esScrollBarsPending);
     if (FScrollBars == ssNone)
         return;
-    // 3.
     TScrollInfo info;
     info.cbSize = 28;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL | SIF_TRACKPOS;
     info.nMin = 1;
     info.nTrackPos = 0;
-    // 4.
+    // The horizontal bar spans every column.
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) {
         info.nMax = FMaxColumns;
         info.nPage = unsigned(std::max(FVisibleColumnCount, 0));
         info.nPos = LeftColumn();
         Peer()->SetScrollInfo(false, info, true);
     }
-    // 5. Long texts are scaled to the bar's 16-bit range.
+    // Long texts are scaled to the bar's 16-bit range.
     if (FScrollBars == ssVertical || FScrollBars == ssBoth) {
         int n = FLines->Count() + FVisibleLineCount - 1;
         if (n > MaxScrollRange) {
@@ -288,21 +283,20 @@ void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) 
     (void)Y;
     if (Designing() || !HandleAllocated())
         return;
-    // 1.
+    // Lines per notch: a page with Ctrl, else the system's setting.
     int linesPerNotch;
     if (Shift.Contains(ssCtrl))
         linesPerNotch =
             FOptions.Contains(kxeoHalfPageScroll) ? FVisibleLineCount >> 1 : FVisibleLineCount;
     else
         linesPerNotch = Peer()->WheelScrollLines();
-    // 2. The remainder keeps the sign of the sum.
+    // The remainder keeps the sign of the sum.
     FWheelAccumulator += int16_t(WheelDelta);
     int notches = FWheelAccumulator / WheelDeltaPerNotch;
     FWheelAccumulator %= WheelDeltaPerNotch;
-    // 3.
+    // Never more than a page per notch.
     if (linesPerNotch == -1 || linesPerNotch > FVisibleLineCount)
         linesPerNotch = FVisibleLineCount;
-    // 4.
     SetTopLine(TopLine() - notches * linesPerNotch);
     Update();
 }
@@ -336,16 +330,15 @@ void TkxCustomEdit::RebuildCaret() {
 }
 
 void TkxCustomEdit::PlaceCaret() {
-    // 1.
+    // Deferred while painting is locked, without a window or without the focus.
     if (FPaintLockDepth > 0 || !HandleAllocated() || !Focused()) {
         FEditState.Include(esCaretPending);
         return;
     }
-    // 2.
     FEditState.Exclude(esCaretPending);
     int x = CaretPixelX() + FCaretShapeOffset.X;
     int y = CaretPixelY() + FCaretShapeOffset.Y;
-    // 3. Outside the text area the caret is hidden but still follows the position.
+    // Outside the text area the caret is hidden but still follows the position.
     if (x >= FGutterWidth && x < ClientWidth() && y >= 0 && y < ClientHeight()) {
         Peer()->SetCaretPos(x, y);
         ShowTextCaret();
@@ -353,7 +346,7 @@ void TkxCustomEdit::PlaceCaret() {
         HideTextCaret();
         Peer()->SetCaretPos(x, y);
     }
-    // 4.
+    // The input method composes where the caret is.
     Peer()->SetCompositionPos(x, y);
 }
 
