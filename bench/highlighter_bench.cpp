@@ -1,4 +1,4 @@
-// Tokenizer throughput of the UnrealScript highlighter, in bytes per second, on the real
+// Tokenizer throughput of the two UnrealScript highlighters, in bytes per second, on the real
 // sources of the corpus and on a generated 50 MB text.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "highlighters/UnrealScriptParser.h"
 #include "highlighters/UnrealScriptParser2.h"
 
 namespace fs = std::filesystem;
@@ -97,12 +98,13 @@ const TText& Generated() {
 }
 
 // Scans every line from the range the line before ended in, as a full rescan does.
-template <bool WithText> void Tokenize(benchmark::State& State, const TText& Text) {
+template <typename THighlighter, bool WithText>
+void Tokenize(benchmark::State& State, const TText& Text) {
     if (Text.Lines.empty()) {
         State.SkipWithError("no input");
         return;
     }
-    TUnrealScriptParser2 h(nullptr);
+    THighlighter h(nullptr);
     size_t tokens = 0;
     for (auto _ : State) {
         h.ResetRange();
@@ -125,13 +127,20 @@ template <bool WithText> void Tokenize(benchmark::State& State, const TText& Tex
 }
 
 void BM_TokenizeCorpus(benchmark::State& State) {
-    Tokenize<false>(State, Corpus());
+    Tokenize<TUnrealScriptParser2, false>(State, Corpus());
 }
 void BM_TokenizeCorpusWithText(benchmark::State& State) {
-    Tokenize<true>(State, Corpus());
+    Tokenize<TUnrealScriptParser2, true>(State, Corpus());
 }
 void BM_TokenizeGenerated50MB(benchmark::State& State) {
-    Tokenize<false>(State, Generated());
+    Tokenize<TUnrealScriptParser2, false>(State, Generated());
+}
+// The highlighter with directives.
+void BM_DirectivesTokenizeCorpus(benchmark::State& State) {
+    Tokenize<TUnrealScriptParser, false>(State, Corpus());
+}
+void BM_DirectivesTokenizeGenerated50MB(benchmark::State& State) {
+    Tokenize<TUnrealScriptParser, false>(State, Generated());
 }
 
 } // namespace
@@ -139,5 +148,7 @@ void BM_TokenizeGenerated50MB(benchmark::State& State) {
 BENCHMARK(BM_TokenizeCorpus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TokenizeCorpusWithText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TokenizeGenerated50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectivesTokenizeCorpus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectivesTokenizeGenerated50MB)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/kxHighlighter.h"
+#include "highlighters/UnrealScriptScanner.h"
 
 enum TUnrealScript2TokenKind : uint8_t {
     tkComment,
@@ -23,101 +23,40 @@ enum TUnrealScript2TokenKind : uint8_t {
 
 enum TUnrealScript2Range : uint8_t { rsComment = 1, rsDocument = 2, rsNormal = 3 };
 
-// The keywords that share one hash value.
-struct TUnrealScript2Keywords;
-
-class TUnrealScriptParser2 : public TkxCustomHighLighter {
+class TUnrealScriptParser2
+    : public TUnrealScriptScanner<TUnrealScriptParser2, TUnrealScript2TokenKind> {
 public:
+    static constexpr const char* StaticClassName = "TUnrealScriptParser2";
     explicit TUnrealScriptParser2(TComponent* AOwner);
-    std::string ClassName() const override { return "TUnrealScriptParser2"; }
-    static TkxHighlighterClass Class();
 
-    TIdentChars GetIdentChars() const override;
-    TkxHighLightAttributes* GetRoleAttribute(int Index) const override;
-    uint32_t GetFeatureBits() const override;
     std::string GetLanguageName() const override;
-    void ExportToken() override;
-    bool GetEol() const override;
-    TkxRange GetRange() const override;
-    std::string GetToken() const override;
     TkxHighLightAttributes* GetTokenAttribute() const override;
-    int GetTokenKind() const override;
-    int GetTokenPos() const override;
     void Next() override;
-    void SetLine(const std::string& NewValue, int LineNumber) override;
-    void SetExportLine(const std::string& NewValue) override;
-    void SetRange(TkxRange Value) override;
     void ResetRange() override;
 
-    TkxHighLightAttributes* CommentAttri;
+    // Besides the attributes of the base.
     TkxHighLightAttributes* DocumentAttri;
-    TkxHighLightAttributes* IdentifierAttri;
     TkxHighLightAttributes* InvalidAttri;
-    TkxHighLightAttributes* KeyAttri;
-    TkxHighLightAttributes* NumberAttri;
-    TkxHighLightAttributes* SpaceAttri;
-    TkxHighLightAttributes* StringAttri;
-    TkxHighLightAttributes* SymbolAttri;
 
 private:
-    using THandler = void (TUnrealScriptParser2::*)();
-    static constexpr int KeywordTableSize = 228;
+    friend TUnrealScriptScanner;
 
-    void BuildKeywordTable();
-    void BuildDispatchTable();
     // The handler of a character that starts neither white space, a word nor a number.
     static THandler SymbolHandler(char C);
-    char At(int Offset) const { return FLine[size_t(FScanPos + Offset)]; }
-    // Advances by one, or by two when the next character is Second.
-    void Operator2(char Second);
 
-    // ---- token handlers ----
-    void EndOfLineProc();
-    void SpaceProc();
-    void LineFeedProc();
-    void CarriageReturnProc();
-    void ExclamationProc();
+    // ---- token handlers of its own ----
     void StringProc();
     void NameProc();
-    void IdentProc();
-    void PercentProc();
-    void AmpersandProc();
-    void SingleSymbolProc();
     void InvalidProc();
-    void UnknownProc();
-    void StarProc();
-    void PlusProc();
     void MinusProc();
     void SlashProc();
     void NumberProc();
-    void LessProc();
-    void EqualProc();
     void GreaterProc();
-    void CaretProc();
-    void BarProc();
     void CommentContinuation();
 
-    // Scans a quoted literal from FScanPos, whose character is Quote.
-    void QuotedProc(char Quote);
     // From FScanPos, takes characters to the end of the line or through "*/", whichever
     // comes first; the latter sets rsNormal.
     void ScanBlockCommentBody();
-
-    // ---- keywords ----
-    int HashIdent();
-    bool MatchesKeyword(const char* Word, int Length) const;
-    TUnrealScript2TokenKind IdentKind();
-
-    uint8_t FRange = rsNormal;
-    std::string FLine;
-    int FScanPos = 0;
-    int FIdentLength = 0;
-    int FIdentStart = 0;
-    int FTokenPos = 0;
-    TUnrealScript2TokenKind FTokenKind = tkEndOfLine;
-    THandler FDispatch[256];
-    // The keywords to test per hash; nullptr for a hash without keywords.
-    const TUnrealScript2Keywords* FKeywordTests[KeywordTableSize];
 };
 
 // Registers the class with the highlighter list. The unit also registers itself at start-up

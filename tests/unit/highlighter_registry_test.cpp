@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/kxHighlighter.h"
+#include "highlighters/UnrealScriptParser.h"
 #include "highlighters/UnrealScriptParser2.h"
 
 namespace {
@@ -87,6 +88,38 @@ TEST_F(HighlighterRegistry, AValueOfTheWrongTypeReachesTheCaller) {
     } catch (const ERegistryException& E) {
         EXPECT_EQ(E.Message(), "Invalid data type for 'Background'");
     }
+}
+
+TEST_F(HighlighterRegistry, TheHighlighterWithDirectivesKeepsItsOwnAttributes) {
+    const std::string key = "Software\\Tarvo\\Highlighters\\UnrealScript";
+    TUnrealScriptParser saved(nullptr);
+    saved.DirectiveAttri->SetForeground(clTeal);
+    saved.DirectiveAttri->SetStyle({fsBold, fsUnderline});
+    saved.IdentifierAttri->SetBackground(clInfoBk);
+    saved.CommentAttri->SetStyle({fsItalic});
+    ASSERT_TRUE(saved.SaveToRegistry(HKEY_CURRENT_USER, key));
+    EXPECT_EQ(At(key + "\\Directive").ReadInteger("Style"), 5);
+    EXPECT_EQ(At(key + "\\Directive").ReadInteger("Foreground"), int32_t(clTeal));
+    // The identifier attribute is stored under its name.
+    EXPECT_EQ(At(key + "\\Assembler").ReadInteger("Background"), int32_t(clInfoBk));
+    EXPECT_FALSE(Fill.KeyExists("\\" + key + "\\Identifier"));
+
+    TUnrealScriptParser loaded(nullptr);
+    ASSERT_TRUE(loaded.LoadFromRegistry(HKEY_CURRENT_USER, key));
+    for (int i = 0; i < saved.AttributeCount(); ++i) {
+        SCOPED_TRACE(saved.Attribute(i)->Name());
+        EXPECT_EQ(loaded.Attribute(i)->GetForeground(), saved.Attribute(i)->GetForeground());
+        EXPECT_EQ(loaded.Attribute(i)->GetBackground(), saved.Attribute(i)->GetBackground());
+        EXPECT_EQ(loaded.Attribute(i)->GetStyle(), saved.Attribute(i)->GetStyle());
+    }
+
+    // The other highlighter's settings lack "Assembler", the first name in order.
+    TUnrealScriptParser2 other(nullptr);
+    ASSERT_TRUE(other.SaveToRegistry(HKEY_CURRENT_USER, Key));
+    TUnrealScriptParser fromOther(nullptr);
+    fromOther.CommentAttri->SetForeground(clRed);
+    EXPECT_FALSE(fromOther.LoadFromRegistry(HKEY_CURRENT_USER, Key));
+    EXPECT_EQ(fromOther.CommentAttri->GetForeground(), clRed) << "nothing after it is read";
 }
 
 // ---- palette layouts --------------------------------------------------------------
@@ -198,6 +231,26 @@ TEST_F(HighlighterRegistry, OneValuePerSettingFailures) {
     EXPECT_FALSE(attr.LoadFromLegacyRegistry(HKEY_CURRENT_USER, "Legacy", "Number", false));
     EXPECT_EQ(attr.GetBackground(), clAqua);
     EXPECT_EQ(attr.GetForeground(), clWindowText);
+}
+
+TEST_F(HighlighterRegistry, BothPaletteLayoutsLoadEveryAttributeOfTheHighlighterWithDirectives) {
+    TUnrealScriptParser h(nullptr);
+    for (int i = 0; i < h.AttributeCount(); ++i) {
+        TkxHighLightAttributes* attr = h.Attribute(i);
+        SCOPED_TRACE(attr->Name());
+        At("OneString").WriteString(attr->Name(), Format("0,0,U,0,0,%d,%d", i, 15 - i));
+        WriteSettings(At("OneValue\\" + attr->Name()), i, 15 - i, "1", "0", "0", "0", "0");
+        ASSERT_TRUE(
+            attr->LoadFromLegacyRegistry(HKEY_CURRENT_USER, "OneString", attr->Name(), true));
+        EXPECT_EQ(attr->GetForeground(), PaletteColors[i]);
+        EXPECT_EQ(attr->GetBackground(), PaletteColors[15 - i]);
+        EXPECT_EQ(attr->GetStyle(), TFontStyles{fsUnderline});
+        attr->SetForeground(clWindowText);
+        ASSERT_TRUE(
+            attr->LoadFromLegacyRegistry(HKEY_CURRENT_USER, "OneValue", attr->Name(), false));
+        EXPECT_EQ(attr->GetForeground(), PaletteColors[i]);
+        EXPECT_EQ(attr->GetStyle(), TFontStyles{fsBold});
+    }
 }
 
 TEST(PaletteHelpers, NextFieldAndIsSettingTrue) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "editor/kxHighlighter.h"
+#include "highlighters/UnrealScriptParser.h"
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/Graphics.h"
 
@@ -296,6 +297,21 @@ TEST(CustomHighLighter, AttributeChangesReachEveryHookWithTheHighlighterAsSender
     h.SymbolAttri->SetStyle({fsBold});
     EXPECT_EQ(first.Calls, 1);
     EXPECT_EQ(second.Calls, 2);
+}
+
+TEST(CustomHighLighter, EveryAttributeOfBothHighlightersReachesTheHooks) {
+    TUnrealScriptParser2 withComments(nullptr);
+    TUnrealScriptParser withDirectives(nullptr);
+    for (TkxCustomHighLighter* h : {static_cast<TkxCustomHighLighter*>(&withComments),
+                                    static_cast<TkxCustomHighLighter*>(&withDirectives)}) {
+        TCounter counter;
+        h->AddChangeHook(counter.Event());
+        for (int i = 0; i < h->AttributeCount(); ++i)
+            h->Attribute(i)->SetStyle({fsUnderline});
+        EXPECT_EQ(counter.Calls, h->AttributeCount()) << h->LanguageName();
+        EXPECT_EQ(counter.LastSender, h);
+        h->RemoveChangeHook(counter.Event());
+    }
 }
 
 TEST(CustomHighLighter, DestroyingItTellsThoseWhoAskedAndTheyMayUnhook) {

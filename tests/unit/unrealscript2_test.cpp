@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "highlighters/UnrealScriptParser2.h"
-#include "support/HighlighterCheck.h"
+#include "support/UnrealScriptChecks.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ struct TTok {
 };
 
 std::ostream& operator<<(std::ostream& Out, const TTok& T) {
-    return Out << T.Pos << ' ' << UnrealScript2KindName(T.Kind) << " [" << T.Text << ']';
+    return Out << T.Pos << ' ' << UnrealScript2Traits().KindName(T.Kind) << " [" << T.Text << ']';
 }
 
 TkxRange R(TUnrealScript2Range Range) {
@@ -27,7 +27,7 @@ TkxRange R(TUnrealScript2Range Range) {
 std::vector<TTok> Scan(TUnrealScriptParser2& H, const std::string& Line, TkxRange Start,
                        TkxRange* End = nullptr) {
     std::string error;
-    TLineScan scan = ScanLine(H, Line, 0, Start, error);
+    TLineScan scan = ScanLine(H, UnrealScript2Traits(), Line, 0, Start, error);
     EXPECT_EQ(error, "") << Line;
     std::vector<TTok> out;
     for (const auto& t : scan.Tokens)
@@ -394,26 +394,6 @@ TEST_F(UnrealScript2, FixedValues) {
         EXPECT_EQ(H.Attribute(i)->GetBackground(), clWindow);
     }
 }
-
-namespace {
-
-struct TExported {
-    std::string Text;
-    TkxHighLightAttributes* Attr;
-    bool Flag1, Flag2;
-    bool operator==(const TExported&) const = default;
-};
-
-class TRecordingExporter : public TkxHighlighterExporter {
-public:
-    std::vector<TExported> Tokens;
-    void FormatToken(const std::string& Token, TkxHighLightAttributes* Attribute, bool Flag1,
-                     bool Flag2) override {
-        Tokens.push_back({Token, Attribute, Flag1, Flag2});
-    }
-};
-
-} // namespace
 
 TEST_F(UnrealScript2, ExportHandsOverEveryTokenButUnknownOnes) {
     TRecordingExporter exporter;

@@ -1,0 +1,17 @@
+// Random bytes through the UnrealScript highlighter with directives: tokens contiguous and
+// within the line, a clean end of line, tokens that do not depend on the range, the same
+// tokens line by line as in one pass, and the same tokens as the reference reading of the
+// rules.
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/UnrealScriptChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    std::string error = CheckUnrealScriptBytes(Data, Size);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
