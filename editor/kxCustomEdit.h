@@ -468,6 +468,9 @@ private:
     int FGutterWidth = 0;
     int FCharsToSkip = 0;
     bool FCaretShifted = false;
+    // Where the caret stood after the vertical move that shifted it: the next vertical move
+    // steps back right only from there.
+    TPoint FCaretShiftedAt;
     bool FInsertMode = true;
     std::unique_ptr<TkxEditList> FLines;
     int FVisibleLineCount = 0;

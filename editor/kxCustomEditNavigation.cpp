@@ -113,8 +113,9 @@ bool FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partn
 
 void TkxCustomEdit::MoveCaretTo(TPoint From, TPoint To, bool Selecting) {
     if (Selecting) {
-        // A new selection is anchored where the caret was; an existing one keeps its anchor.
-        if (!HasSelection())
+        // A new selection is anchored where the caret was; an existing one keeps its anchor,
+        // also a column block no column wide yet (made by moving straight up or down).
+        if (FSelAnchor == FSelActive)
             SetSelectionStart(From);
         SetSelectionEnd(To);
     } else {
@@ -157,9 +158,9 @@ void TkxCustomEdit::MoveCaretByLines(int Delta, bool Selecting) {
         line = std::max<long long>(line, 1);
     to.Y = int(line);
     if (to.Y != from.Y) {
-        // A column given up to a double-byte character above is taken back on the next
-        // vertical move.
-        if (FCaretShifted)
+        // The column given up to a double-byte character is taken back on the next vertical
+        // move, unless the caret has been moved elsewhere meanwhile.
+        if (FCaretShifted && from == FCaretShiftedAt)
             ++to.X;
         FCaretShifted = false;
         const std::string& s =
@@ -170,6 +171,8 @@ void TkxCustomEdit::MoveCaretByLines(int Delta, bool Selecting) {
         }
     }
     MoveCaretTo(from, to, Selecting);
+    if (FCaretShifted)
+        FCaretShiftedAt = CaretPoint();
 }
 
 TPoint TkxCustomEdit::NextWordStart() const {
@@ -272,11 +275,12 @@ bool RunMovement(TkxCustomEdit& E, TkxEditorCommand Command, bool Selecting, voi
     case ecLineEnd:
         E.MoveCaretTo(caret, Point(lineEnd(caret.Y), caret.Y), Selecting);
         return false;
+    // The column stays, as in any vertical move, off the second byte of a character.
     case ecPageTop:
-        E.MoveCaretTo(caret, Point(caret.X, E.TopLine()), Selecting);
+        E.MoveCaretByLines(E.TopLine() - caret.Y, Selecting);
         return true;
     case ecPageBottom:
-        E.MoveCaretTo(caret, Point(caret.X, E.TopLine() + E.VisibleLineCount() - 1), Selecting);
+        E.MoveCaretByLines(E.TopLine() + E.VisibleLineCount() - 1 - caret.Y, Selecting);
         return true;
     case ecEditorTop:
         E.MoveCaretTo(caret, Point(1, 1), Selecting);
