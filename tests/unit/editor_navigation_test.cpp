@@ -15,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/EditorOptions.h"
 #include "support/WindowRaster.h"
 
 namespace {
@@ -71,14 +72,7 @@ protected:
         ASSERT_EQ(Edit->VisibleLineCount(), Rows);
     }
     void Open(const std::string& Bars) { Edit->SetText(TextOf(Bars)); }
-    void SetOption(TkxEditorOption Option, bool On) {
-        TkxEditorOptions options = Edit->GetOptions();
-        if (On)
-            options.Include(Option);
-        else
-            options.Exclude(Option);
-        Edit->SetOptions(options);
-    }
+    void SetOption(TkxEditorOption Option, bool On) { SetEditorOption(*Edit, Option, On); }
     // The caret at P with the selection collapsed there, as a click leaves them.
     void PlaceAt(TPoint P) {
         Edit->SetCaretPoint(P);
