@@ -243,7 +243,9 @@ bool RunMovement(TkxCustomEdit& E, TkxEditorCommand Command, bool Selecting, voi
     int page = E.VisibleLineCount();
     if (E.GetOptions().Contains(kxeoHalfPageScroll))
         page /= 2;
-    auto lineEnd = [&E](int Line) { return int(E.Lines()->Ref(Line - 1).size()) + 1; };
+    auto lineEnd = [&E](int Line) {
+        return Line <= E.LineCount() ? int(E.Lines()->Ref(Line - 1).size()) + 1 : 1;
+    };
     switch (Command) {
     case ecLeft:
         E.MoveCaretByColumns(-1, Selecting);
