@@ -606,8 +606,7 @@ TEST_F(NavigationTest, WordsAndBracketsNeverSplitADoubleByteCharacter) {
     Edit->SetHighLighter(nullptr);
 }
 
-// ---- the window as painted
-// -------------------------------------------------------------------------
+// ---- the window as painted ------------------------------------------------------------
 
 namespace {
 
@@ -667,17 +666,19 @@ TEST_F(NavigationTest, RandomCommandsRepaintWhatTheyAlter) {
         for (int i = 1; i <= 80; ++i) {
             TkxEditorCommand command = RandomCommands[random() % std::size(RandomCommands)];
             TPoint point{int(random() % 90), int(random() % 34)};
-            std::string step = CommandToText(command);
-            if (command == ecGotoXY || command == ecSelGotoXY)
-                step += " " + Str(point);
-            // Now and then the options change too.
+            std::string step;
+            // Now and then the options change first.
             if (random() % 8 == 0) {
                 bool pastEol = random() % 2;
                 bool half = random() % 2;
                 SetOption(kxeoScrollPastEol, pastEol);
                 SetOption(kxeoHalfPageScroll, half);
-                step += std::string(pastEol ? ", past-eol" : ", in-line") + (half ? ", half" : "");
+                step =
+                    std::string(pastEol ? "past-eol" : "in-line") + (half ? ", half" : "") + ": ";
             }
+            step += CommandToText(command);
+            if (command == ecGotoXY || command == ecSelGotoXY)
+                step += " " + Str(point);
             steps += Format("  %d. %s\n", i, step.c_str());
             Run(command, &point);
             ::testing::AssertionResult same = raster.MatchesFreshPaint();
