@@ -17,6 +17,7 @@
 #include "platform/Forms.h"
 #include "platform/qt/QtWindows.h"
 #include "support/GuiTest.h"
+#include "support/KeyEvents.h"
 
 namespace {
 
@@ -124,6 +125,39 @@ TEST_F(QtEditorRender, SelectedCellsAndOnlyTheyHaveTheSelectionColours) {
         Edit->SetSelectionStart(Point(5, 2));
         Edit->SetSelectionEnd(Point(12, 4));
         SCOPED_TRACE(int(c.Mode));
+        ExpectSelectedCells(Render(), 6, 1, 70, c.Selected);
+    }
+}
+
+TEST_F(QtEditorRender, ASelectionMadeByKeysShowsInEachModeTheKeysSwitchTo) {
+    Edit->SetFocus();
+    QWidget* keys = QtWidgetOf(Edit);
+    auto press = [keys](uint16_t Vk, TShiftState Shift, int Times = 1) {
+        for (int i = 0; i < Times; ++i)
+            ClickKey(keys, UsKey(Vk, Shift));
+    };
+    // From column 5 of line 2 to column 12 of line 4.
+    press(VK_DOWN, {});
+    press(VK_RIGHT, {}, 4);
+    press(VK_DOWN, {ssShift}, 2);
+    press(VK_RIGHT, {ssShift}, 7);
+    ASSERT_EQ(Edit->SelectionStart(), Point(5, 2));
+    ASSERT_EQ(Edit->SelectionEnd(), Point(12, 4));
+    struct {
+        uint16_t Key;
+        std::function<bool(int, int)> Selected; // line, column
+    } cases[] = {
+        {'C',
+         [](int Line, int Column) { return Line >= 2 && Line <= 4 && Column >= 5 && Column < 12; }},
+        {'L', [](int Line, int) { return Line >= 2 && Line <= 4; }},
+        {'N',
+         [](int Line, int Column) {
+             return (Line == 2 && Column >= 5) || Line == 3 || (Line == 4 && Column < 12);
+         }},
+    };
+    for (const auto& c : cases) {
+        press(c.Key, {ssCtrl, ssShift});
+        SCOPED_TRACE(std::string("Ctrl+Shift+") + char(c.Key));
         ExpectSelectedCells(Render(), 6, 1, 70, c.Selected);
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/Streams.h"
 #include "platform/StringList.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/EditorOptions.h"
 
 namespace {
 
@@ -74,14 +75,7 @@ protected:
         Edit->SetSelectionStart(Anchor);
         Edit->SetSelectionEnd(Active);
     }
-    void SetOption(TkxEditorOption Option, bool On) {
-        TkxEditorOptions options = Edit->GetOptions();
-        if (On)
-            options.Include(Option);
-        else
-            options.Exclude(Option);
-        Edit->SetOptions(options);
-    }
+    void SetOption(TkxEditorOption Option, bool On) { SetEditorOption(*Edit, Option, On); }
     // The lines whose rows the recorded invalidations cover, as "first-last".
     std::string InvalidatedRows() {
         if (Window->Invalidations.empty())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -302,7 +303,7 @@ struct TSection {
     std::vector<std::pair<int, std::string>> Lines;
 };
 
-const char* const SectionNames[] = {"in", "keys", "commands", "out"};
+const char* const SectionNames[] = {"in", "keys", "commands", "out", "caret", "selected"};
 
 // The lines of the case by section; the lines before the first section are left out.
 std::vector<TSection> SplitSections(TCaseReader& Reader, const std::vector<std::string>& Lines) {
@@ -354,6 +355,17 @@ template <typename F> void ForEachToken(TCaseReader& Reader, const TSection& Sec
     }
 }
 
+// The point of a caret section: its column and line, as "12,3".
+TPoint SectionPoint(TCaseReader& Reader, const TSection& Section) {
+    std::vector<std::string> tokens;
+    ForEachToken(Reader, Section, [&](const std::string& T) { tokens.push_back(T); });
+    int column = 0, line = 0;
+    char rest = 0;
+    if (tokens.size() != 1 || std::sscanf(tokens[0].c_str(), "%d,%d%c", &column, &line, &rest) != 2)
+        Reader.Fail("a caret section holds its column and line, as 12,3");
+    return Point(column, line);
+}
+
 } // namespace
 
 TE2eCase LoadCase(const std::string& Name) {
@@ -369,6 +381,10 @@ TE2eCase LoadCase(const std::string& Name) {
             hasIn = true;
         } else if (section.Name == "out") {
             result.Output = SectionText(reader, section);
+        } else if (section.Name == "selected") {
+            result.Selected = SectionText(reader, section);
+        } else if (section.Name == "caret") {
+            result.Caret = SectionPoint(reader, section);
         } else if (section.Name == "keys") {
             ForEachToken(reader, section,
                          [&](const std::string& T) { result.Keys.push_back(reader.KeyStep(T)); });
@@ -383,8 +399,8 @@ TE2eCase LoadCase(const std::string& Name) {
     reader.SetLine(int(lines.size()));
     if (!hasIn || !hasKeys)
         reader.Fail("a case needs an in and a keys section");
-    if (!result.Output && !result.Commands)
-        reader.Fail("a case needs an out or a commands section");
+    if (!result.Output && !result.Commands && !result.Caret && !result.Selected)
+        reader.Fail("a case needs an out, commands, caret or selected section");
     return result;
 }
 
@@ -534,6 +550,8 @@ std::string RunCase(const TE2eCase& Case, TE2eKeyboard& Keyboard) {
     recorder.Attach(form->Editor);
 
     PlayKeys(Case.Keys, Keyboard);
+    TPoint caret = form->Editor->CaretPoint();
+    std::string selected = form->Editor->GetSelText();
     TKeyStep save;
     save.Key = 'S';
     save.Shift = {ssCtrl};
@@ -547,6 +565,12 @@ std::string RunCase(const TE2eCase& Case, TE2eKeyboard& Keyboard) {
     if (Case.Output && saved != *Case.Output)
         failure +=
             "expected bytes:\n" + ShowBytes(*Case.Output) + "actual bytes:\n" + ShowBytes(saved);
+    if (Case.Caret && caret != *Case.Caret)
+        failure += Format("expected the caret at %d,%d, it is at %d,%d\n", Case.Caret->X,
+                          Case.Caret->Y, caret.X, caret.Y);
+    if (Case.Selected && selected != *Case.Selected)
+        failure += "expected selected:\n" + ShowBytes(*Case.Selected) + "actual selected:\n" +
+                   ShowBytes(selected);
     if (Case.Commands && seen != *Case.Commands)
         failure += "expected commands:\n" + CommandsText(*Case.Commands) + "actual commands:\n" +
                    CommandsText(seen);

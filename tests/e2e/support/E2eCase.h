@@ -42,6 +42,9 @@ struct TE2eCase {
     std::vector<TKeyStep> Keys;
     std::optional<std::string> Output;
     std::optional<std::vector<TSeenCommand>> Commands;
+    // Where the keys left the caret (column, line), and the text they left selected.
+    std::optional<TPoint> Caret;
+    std::optional<std::string> Selected;
 };
 
 // The names of all cases: the path of every case file below the folder of cases, without
