@@ -74,6 +74,7 @@ TEST_F(QtMainWindow, StartsUntitledWithTheMenusOfTheWindow) {
         "&Edit: Select &All\tCtrl+A",
         "&Search: &Find...\tCtrl+F",
         "&Search: Find &Next\tF3",
+        "&Search: &Replace...\tCtrl+H",
         "&Search: -",
         "&Search: &Go To...\tCtrl+G",
         "&Help: &Help Topics..\tF1",
