@@ -107,13 +107,14 @@ void TkxSearchRun::TakeScope() {
 }
 
 void TkxSearchRun::SearchScope() {
-    // Replacement texts with line breaks add lines as the search goes.
+    // The scope's lines all exist: its ends lie within the text, and a replacement takes no
+    // line away.
     if (FBackward) {
         for (int y = FEnd.Y; y >= FStart.Y; --y)
             if (!SearchLine(y))
                 return;
     } else {
-        for (int y = FStart.Y; y <= FEnd.Y && y <= FEdit.LineCount(); ++y)
+        for (int y = FStart.Y; y <= FEnd.Y; ++y)
             if (!SearchLine(y))
                 return;
     }
