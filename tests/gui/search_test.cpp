@@ -19,6 +19,7 @@
 #include "platform/qt/QtWindows.h"
 #include "support/GuiTest.h"
 #include "support/KeyEvents.h"
+#include "support/MainWindowTest.h"
 
 namespace {
 
@@ -26,27 +27,8 @@ std::string Str(TPoint P) {
     return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";
 }
 
-class QtSearch : public ::testing::Test {
+class QtSearch : public QtMainWindowTest {
 protected:
-    void SetUp() override {
-        Application->Title = "Tarvo";
-        char name[] = "tarvo";
-        char* argv[] = {name};
-        SetCommandLine(1, argv);
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
-        Window = qobject_cast<QMainWindow*>(QtWidgetOf(Form));
-        ASSERT_NE(Window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-        Editor = QtWidgetOf(Form->Editor);
-        ASSERT_NE(Editor, nullptr);
-        Editor->setFocus();
-    }
-    void TearDown() override {
-        Application->DestroyComponents();
-        Application->Reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // A key pressed while the editor has the focus.
     void Key(uint16_t Vk, TShiftState Shift = {}) { ClickKey(Editor, UsKey(Vk, Shift)); }
     // The window of a find or replace dialog, once it is up.
@@ -80,10 +62,6 @@ protected:
         return e->HasSelection() ? Str(e->SelectionStart()) + "-" + Str(e->SelectionEnd())
                                  : "none at " + Str(e->CaretPoint());
     }
-
-    TfrmMain* Form = nullptr;
-    QMainWindow* Window = nullptr;
-    QWidget* Editor = nullptr;
 };
 
 } // namespace

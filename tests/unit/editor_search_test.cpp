@@ -5,32 +5,14 @@
 
 #include <memory>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
+#include "support/BarLines.h"
 
 namespace {
-
-// The lines joined by '|', so that a text reads on one line.
-std::string LinesOf(const TkxCustomEdit& Edit) {
-    std::string s;
-    for (int i = 0; i < Edit.LineCount(); ++i)
-        s += (i ? "|" : "") + Edit.Lines()->Get(i);
-    return s;
-}
-
-std::string TextOf(const std::string& Bars) {
-    std::string s;
-    std::istringstream in(Bars);
-    for (std::string line; std::getline(in, line, '|');)
-        s += line + "\r\n";
-    if (!Bars.empty() && Bars.back() == '|')
-        s += "\r\n";
-    return s;
-}
 
 std::string Str(TPoint P) {
     return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uMain.h"
-#include "editor/kxCustomEdit.h"
-#include "support/HeadlessTest.h"
+#include "support/MainWindowTest.h"
 
 namespace {
 
@@ -18,22 +16,11 @@ std::string Str(TPoint P) {
     return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";
 }
 
-class MainWindowSearchTest : public THeadlessTest {
+class MainWindowSearchTest : public THeadlessMainWindowTest {
 protected:
     void SetUp() override {
-        THeadlessTest::SetUp();
-        Application->Title = "Tarvo";
-        char name[] = "tarvo";
-        char* argv[] = {name};
-        SetCommandLine(1, argv);
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
+        THeadlessMainWindowTest::SetUp();
         Edit = Form->Editor;
-        Edit->SetFocus();
-    }
-    // Keys as the user presses them in the editor.
-    bool Press(uint16_t Key, TShiftState Shift = {}) {
-        return THeadlessBackend::WindowOf(Edit)->PressKey(Key, Shift);
     }
     void Open(const std::string& Text) {
         Edit->SetText(Text);
@@ -58,7 +45,6 @@ protected:
     void OpenFind() { ASSERT_TRUE(Press(VK_F, {ssCtrl})); }
     void OpenReplace() { ASSERT_TRUE(Press(VK_H, {ssCtrl})); }
 
-    TfrmMain* Form = nullptr;
     TkxCustomEdit* Edit = nullptr;
 };
 
