@@ -337,4 +337,3 @@ void TfrmMain::About1Click(TObject*) {
     about.reset();
     UpdateCaptionAndMenus();
 }
-
