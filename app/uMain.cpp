@@ -100,6 +100,8 @@ void TfrmMain::CreateMainMenu() {
     Find1 = AddItem(Search1, "Find1", "&Find...", 16454, Handler<&TfrmMain::Find1Click>(this));
     FindNext1 =
         AddItem(Search1, "FindNext1", "Find &Next", 114, Handler<&TfrmMain::FindNext1Click>(this));
+    Replace1 =
+        AddItem(Search1, "Replace1", "&Replace...", 16456, Handler<&TfrmMain::Replace1Click>(this));
     N6 = AddItem(Search1, "N6", "-", scNone, {});
     GoTo1 = AddItem(Search1, "GoTo1", "&Go To...", 16455, Handler<&TfrmMain::GoTo1Click>(this));
 
@@ -140,6 +142,12 @@ void TfrmMain::CreateDialogs() {
     FindDialog = new TFindDialog(this);
     FindDialog->SetName("FindDialog");
     FindDialog->Options = {frDown, frFindNext};
+    FindDialog->OnFind = Handler<&TfrmMain::FindDialogFind>(this);
+    ReplaceDialog = new TReplaceDialog(this);
+    ReplaceDialog->SetName("ReplaceDialog");
+    ReplaceDialog->Options = {frDisableSelectionOnly};
+    ReplaceDialog->OnFind = Handler<&TfrmMain::ReplaceDialogFind>(this);
+    ReplaceDialog->OnReplace = Handler<&TfrmMain::ReplaceDialogReplace>(this);
     PrinterSetupDialog = new TPrinterSetupDialog(this);
     PrinterSetupDialog->SetName("PrinterSetupDialog");
     PrintDialog = new TPrintDialog(this);
@@ -190,6 +198,7 @@ void TfrmMain::CreateEditor() {
     // Keystrokes: the default key map, which the editor starts with.
     Editor->OnChange = Handler<&TfrmMain::EditorChange>(this);
     Editor->OnPrintStatus = TPrintStatusEvent::Bind<&TfrmMain::EditorPrintStatus>(this);
+    Editor->OnReplaceText = TReplaceTextEvent::Bind<&TfrmMain::EditorReplaceText>(this);
     Editor->EndReadState();
 }
 
@@ -259,6 +268,7 @@ void TfrmMain::UpdateCaptionAndMenus() {
     // Printing the selection needs one, as cutting does.
     PrintSelection1->Enabled = Cut1->Enabled;
     MenuChanged();
+    UpdateReplaceDialog(selected);
     // The title: the program, the file's name or Untitled, and a star while modified.
     std::string caption = Application->Title;
     if (FFileName != "*")
@@ -326,8 +336,3 @@ void TfrmMain::About1Click(TObject*) {
     about.reset();
     UpdateCaptionAndMenus();
 }
-
-// The search commands arrive with their own windows.
-void TfrmMain::Find1Click(TObject*) {}
-void TfrmMain::FindNext1Click(TObject*) {}
-void TfrmMain::GoTo1Click(TObject*) {}

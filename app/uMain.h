@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/kxEditSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
@@ -14,6 +15,8 @@
 class TkxCustomEdit;
 class TUnrealScriptParser2;
 enum TkxPrintStatus : uint8_t;
+enum TkxReplaceAction : uint8_t;
+enum TSelectionMode : uint8_t;
 
 // The forms a document file comes in: bytes in the code page, or UTF-16 (either byte order)
 // starting with its byte-order mark. A document is saved in the form it was read in.
@@ -30,13 +33,14 @@ public:
     TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1,
         *PrintPreview1, *N4, *Exit1;
     TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
-    TMenuItem *Search1, *Find1, *FindNext1, *N6, *GoTo1;
+    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
     TPopupMenu* PopupMenu1;
     TMenuItem *Undo2, *Redo2, *N7, *Cut2, *Copy2, *Paste2, *N8, *SelectAll2, *N10, *GoTo2;
     TOpenDialog* OpenDialog;
     TSaveDialog* SaveDialog;
     TFindDialog* FindDialog;
+    TReplaceDialog* ReplaceDialog;
     TTimer* MenuUpdateTimer;
     TPrinterSetupDialog* PrinterSetupDialog;
     TPrintDialog* PrintDialog;
@@ -53,6 +57,9 @@ public:
     void EditorChange(TObject* Sender);
     // The editor's printing progress drives the print status window.
     void EditorPrintStatus(TObject* Sender, TkxPrintStatus Status, int PageNumber, bool& Abort);
+    // Answers the editor's question before each replacement the replace dialog asked for.
+    void EditorReplaceText(TObject* Sender, const std::string& ASearch, const std::string& AReplace,
+                           int Line, int Column, TkxReplaceAction& Action);
 
     // ---- handlers ---------------------------------------------------------------------
     void New1Click(TObject* Sender);
@@ -71,6 +78,10 @@ public:
     void SelectAll1Click(TObject* Sender);
     void Find1Click(TObject* Sender);
     void FindNext1Click(TObject* Sender);
+    void FindDialogFind(TObject* Sender);
+    void Replace1Click(TObject* Sender);
+    void ReplaceDialogFind(TObject* Sender);
+    void ReplaceDialogReplace(TObject* Sender);
     void GoTo1Click(TObject* Sender);
     void HelpTopics1Click(TObject* Sender);
     void About1Click(TObject* Sender);
@@ -119,10 +130,61 @@ private:
     // The job of the print commands: the editor's text (or selection) in its font at 10
     // points, with the footer line.
     void PrintDocument(bool SelectionOnly);
+    // The search of Find and Find Next, from the caret with FFindText and FFindOptions;
+    // "Cannot find search string." when there is no match.
+    void FindFromCaret();
+    // Moves an open dialog off the match the editor has selected.
+    void KeepClearOfMatch(TFindDialog* Dialog);
+    // The replace dialog offers "Selection only" while there is a selection.
+    void UpdateReplaceDialog(bool Selected);
+    // A button of the replace dialog: Find Next (frFindNext), Replace or Replace All.
+    void ReplaceCommand(TFindOption Button);
+    // Selects the next match, after replacing the selected one when Replace is set; false
+    // when there is no next match.
+    bool ReplaceNext(bool Replace);
+    bool ReplaceNextFromCaret(bool Replace);
+    bool ReplaceNextInScope(bool Replace);
+    // Replaces every match of the scope and says how many there were.
+    void ReplaceAll();
+    TkxSearchFlags ReplaceFlags() const;
+    // "Selection only" is checked and there is a selection to search.
+    bool ReplaceInSelection() const;
+    // The selection is the match the last press selected within the scope.
+    bool ReplaceScopeGoesOn() const;
+    // The selection becomes the scope.
+    void TakeReplaceScope();
+    void SelectReplaceScope();
 
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";
     TFileFormat FFileFormat = ffCodePage;
     std::string FFindText;
     uint8_t FFindOptions = 0;
+
+    // Replacing one by one within a selection: the selection it works in and the match it
+    // selected last, so that each press goes on after the one before.
+    struct TReplaceScope {
+        bool Active = false;
+        TPoint Start;
+        TPoint End;
+        TSelectionMode Mode{};
+        TPoint MatchStart;
+        TPoint MatchEnd;
+    };
+    TReplaceScope FReplaceScope;
+    // The press EditorReplaceText answers for: matches before From are passed over; the
+    // selected match (Selected, SelectedEnd) is replaced when Replace is set; the run stops
+    // at the next match, which stays selected.
+    struct TReplacePress {
+        bool Active = false;
+        bool Replace = false;
+        TPoint From;
+        bool HasSelected = false;
+        TPoint Selected;
+        TPoint SelectedEnd;
+        bool Replaced = false;
+        TPoint ReplacedAt;
+        bool Stopped = false;
+    };
+    TReplacePress FReplacePress;
 };

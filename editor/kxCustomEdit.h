@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/kxEditList.h"
+#include "editor/kxEditSearch.h"
 #include "editor/kxKeyCmds.h"
 #include "editor/kxMarks.h"
 #include "editor/kxUndoList.h"
@@ -21,7 +22,6 @@ class TkxCustomHighLighter;
 class TkxGutter;
 class TkxSelectedColor;
 class TkxInternalImage;
-class TkxEditSearch;
 class TjyTextDrawer;
 class TCanvas;
 
@@ -236,6 +236,15 @@ public:
     // editor's own), reporting through OnPrintStatus. The editor itself is left as it was.
     void Print(TFont* AFont, const TkxPrintOptions& Options);
 
+    // ---- search and replace ------------------------------------------------------------
+    // Finds SearchText in the scope Flags name (the text from the caret, the whole text or
+    // the selection, from its end with srfBackward), selects the match and, when asked,
+    // replaces it or every match, through OnReplaceText first with srfPrompt. Returns the
+    // number of matches met in the scope, 0 when there was none. Each replacement records
+    // undo as writing SelText does.
+    int SearchReplace(const std::string& SearchText, const std::string& ReplaceText,
+                      TkxSearchFlags Flags);
+
     // ---- published properties ------------------------------------------------------------
     TkxBookMarkOpt* BookMarkOptions() const { return FBookMarkOptions.get(); }
     void SetBookMarkOptions(TkxBookMarkOpt* Value);
@@ -384,6 +393,7 @@ protected:
 
 private:
     friend class TkxTextPainter;
+    friend class TkxSearchRun;
     friend class TUndoList;
     void ShowScrollHint();
     void HideScrollHint();

@@ -21,6 +21,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtWindows.h"
 #include "support/GuiTest.h"
+#include "support/MainWindowTest.h"
 
 namespace {
 
@@ -40,24 +41,8 @@ struct TPresses {
     }
 };
 
-class QtDialogs : public ::testing::Test {
+class QtDialogs : public QtMainWindowTest {
 protected:
-    void SetUp() override {
-        Application->Title = "Tarvo";
-        char name[] = "tarvo";
-        char* argv[] = {name};
-        SetCommandLine(1, argv);
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
-        Window = qobject_cast<QMainWindow*>(QtWidgetOf(Form));
-        ASSERT_NE(Window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-    }
-    void TearDown() override {
-        Application->DestroyComponents();
-        Application->Reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
     // Shows a dialog owned by the main window and waits for its window.
     QDialog* Open(TFindDialog& Dialog) {
         Dialog.OnFind = TNotifyEvent::Bind<&TPresses::Find>(&Presses);
@@ -81,8 +66,6 @@ protected:
         return child;
     }
 
-    TfrmMain* Form = nullptr;
-    QMainWindow* Window = nullptr;
     TPresses Presses;
 };
 

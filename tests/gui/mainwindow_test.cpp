@@ -20,34 +20,11 @@
 #include "platform/Resources.h"
 #include "platform/qt/QtWindows.h"
 #include "support/GuiTest.h"
+#include "support/MainWindowTest.h"
 
 namespace {
 
-class QtMainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Application->Title = "Tarvo";
-        char name[] = "tarvo";
-        char* argv[] = {name};
-        SetCommandLine(1, argv);
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
-        Window = qobject_cast<QMainWindow*>(QtWidgetOf(Form));
-        ASSERT_NE(Window, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-        Editor = QtWidgetOf(Form->Editor);
-        ASSERT_NE(Editor, nullptr);
-        Editor->setFocus();
-    }
-    void TearDown() override {
-        Application->DestroyComponents();
-        Application->Reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    TfrmMain* Form = nullptr;
-    QMainWindow* Window = nullptr;
-    QWidget* Editor = nullptr;
-};
+using QtMainWindow = QtMainWindowTest;
 
 } // namespace
 
@@ -74,6 +51,7 @@ TEST_F(QtMainWindow, StartsUntitledWithTheMenusOfTheWindow) {
         "&Edit: Select &All\tCtrl+A",
         "&Search: &Find...\tCtrl+F",
         "&Search: Find &Next\tF3",
+        "&Search: &Replace...\tCtrl+H",
         "&Search: -",
         "&Search: &Go To...\tCtrl+G",
         "&Help: &Help Topics..\tF1",

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,28 +16,9 @@
 #include "platform/StringList.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/EditorOptions.h"
+#include "support/BarLines.h"
 
 namespace {
-
-// The lines joined by '|', so that a text reads on one line.
-std::string LinesOf(const TkxCustomEdit& Edit) {
-    std::string s;
-    for (int i = 0; i < Edit.LineCount(); ++i)
-        s += (i ? "|" : "") + Edit.Lines()->Get(i);
-    return s;
-}
-
-// The editor text for lines written with '|'.
-std::string TextOf(const std::string& Bars) {
-    std::string s;
-    std::istringstream in(Bars);
-    std::string line;
-    while (std::getline(in, line, '|'))
-        s += line + "\r\n";
-    if (!Bars.empty() && Bars.back() == '|')
-        s += "\r\n";
-    return s;
-}
 
 std::string Str(TPoint P) {
     return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";

@@ -11,7 +11,7 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/Printers.h"
 #include "platform/headless/HeadlessPrinter.h"
-#include "support/HeadlessTest.h"
+#include "support/MainWindowTest.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,28 +29,19 @@ std::string ThreePagesOfCode() {
     return text;
 }
 
-class MainWindowPrintTest : public THeadlessTest {
+// Keys are pressed in the editor's window: the status window takes the focus while a job
+// runs, and leaves none behind.
+class MainWindowPrintTest : public THeadlessMainWindowTest {
 protected:
     THeadlessPrinter& P = THeadlessPrinter::Current();
 
     void SetUp() override {
-        THeadlessTest::SetUp();
         P.Reset();
-        Application->Title = "Tarvo";
-        char name[] = "tarvo";
-        char* argv[] = {name};
-        SetCommandLine(1, argv);
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
+        THeadlessMainWindowTest::SetUp();
     }
     void TearDown() override {
-        THeadlessTest::TearDown();
+        THeadlessMainWindowTest::TearDown();
         P.Reset();
-    }
-    // A key pressed in the editor's window (the status window takes the focus while a job
-    // runs, and leaves none behind).
-    bool Press(uint16_t Key, TShiftState Shift) {
-        return THeadlessBackend::WindowOf(Form->Editor)->PressKey(Key, Shift);
     }
     bool PressCtrlP() { return Press(VK_P, {ssCtrl}); }
     // Clicks Cancel in the status window at the first chance the job gives the windows.
@@ -64,7 +55,6 @@ protected:
         const std::vector<TText>& texts = Job.Pages.at(Page).Texts;
         return texts.empty() ? "" : texts.back().Text;
     }
-    TfrmMain* Form = nullptr;
 };
 
 } // namespace

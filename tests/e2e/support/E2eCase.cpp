@@ -38,6 +38,7 @@ public:
     std::vector<std::string> Tokens(const std::string& Line) const;
     TKeyStep KeyStep(const std::string& Token) const;
     TSeenCommand Command(const std::string& Token) const;
+    TDialogAnswer Answer(const std::string& Line) const;
     // Splits "Token*3" into the token and its count.
     std::string Repeat(const std::string& Token, int& Count) const;
     // The quoted part of Prefix"...", decoded.
@@ -273,6 +274,75 @@ TSeenCommand TCaseReader::Command(const std::string& Token) const {
     return command;
 }
 
+TDialogAnswer TCaseReader::Answer(const std::string& Line) const {
+    std::vector<std::string> tokens = Tokens(Line);
+    TDialogAnswer answer;
+    answer.Line = Line;
+    const std::string kind = tokens.front();
+    // The quoted texts first, then the words.
+    std::vector<std::string> texts, words;
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i].front() == '"') {
+            if (!words.empty())
+                Fail("the texts of a dialog come before its words: " + Line);
+            texts.push_back(Quoted(tokens[i], 0));
+        } else {
+            words.push_back(tokens[i]);
+        }
+    }
+    auto needTexts = [&](size_t Count) {
+        if (texts.size() != Count)
+            Fail(kind + " takes " + std::to_string(Count) + " quoted texts: " + Line);
+    };
+    if (SameName(kind, "message")) {
+        needTexts(1);
+        answer.Kind = TDialogAnswer::daMessage;
+        answer.Text = texts[0];
+        if (!words.empty())
+            Fail("a message box is answered with OK alone: " + Line);
+        return answer;
+    }
+    if (SameName(kind, "input")) {
+        answer.Kind = TDialogAnswer::daInput;
+        answer.Cancelled = words.size() == 1 && SameName(words[0], "cancel");
+        needTexts(answer.Cancelled ? 2 : 3);
+        if (!answer.Cancelled && !words.empty())
+            Fail("an input box is answered with a text or cancel: " + Line);
+        answer.Text = texts[0];
+        answer.Prompt = texts[1];
+        if (!answer.Cancelled)
+            answer.Typed = texts[2];
+        return answer;
+    }
+    const bool replace = SameName(kind, "replace");
+    if (!replace && !SameName(kind, "find"))
+        Fail("unknown dialog " + kind);
+    answer.Kind = replace ? TDialogAnswer::daReplace : TDialogAnswer::daFind;
+    needTexts(replace ? 2 : 1);
+    answer.Text = texts[0];
+    if (replace)
+        answer.Typed = texts[1];
+    for (const std::string& w : words) {
+        if (SameName(w, "case"))
+            answer.MatchCase = true;
+        else if (SameName(w, "word"))
+            answer.WholeWord = true;
+        else if (!replace && SameName(w, "up"))
+            answer.Up = true;
+        else if (replace && SameName(w, "selection"))
+            answer.SelectionOnly = true;
+        else if (SameName(w, "next"))
+            answer.Buttons.push_back(frFindNext);
+        else if (replace && SameName(w, "replace"))
+            answer.Buttons.push_back(frReplace);
+        else if (replace && SameName(w, "all"))
+            answer.Buttons.push_back(frReplaceAll);
+        else
+            Fail("unknown word " + w + " for the " + kind + " dialog: " + Line);
+    }
+    return answer;
+}
+
 std::string ReadFileBytes(const std::string& Path) {
     std::ifstream in(Path, std::ios::binary);
     if (!in)
@@ -303,7 +373,7 @@ struct TSection {
     std::vector<std::pair<int, std::string>> Lines;
 };
 
-const char* const SectionNames[] = {"in", "keys", "commands", "out", "caret", "selected"};
+const char* const SectionNames[] = {"in", "keys", "commands", "dialogs", "out", "caret", "selected"};
 
 // The lines of the case by section; the lines before the first section are left out.
 std::vector<TSection> SplitSections(TCaseReader& Reader, const std::vector<std::string>& Lines) {
@@ -389,6 +459,12 @@ TE2eCase LoadCase(const std::string& Name) {
             ForEachToken(reader, section,
                          [&](const std::string& T) { result.Keys.push_back(reader.KeyStep(T)); });
             hasKeys = true;
+        } else if (section.Name == "dialogs") {
+            for (const auto& [number, line] : section.Lines) {
+                reader.SetLine(number);
+                if (!reader.Tokens(line).empty())
+                    result.Dialogs.push_back(reader.Answer(line));
+            }
         } else {
             result.Commands.emplace();
             ForEachToken(reader, section, [&](const std::string& T) {
@@ -420,6 +496,19 @@ std::string CaseTestName(const std::string& Name) {
         if (!std::isalnum((unsigned char)c))
             c = '_';
     return name;
+}
+
+TFindOptions AnswerChoices(const TDialogAnswer& Answer) {
+    TFindOptions choices;
+    if (Answer.Kind == TDialogAnswer::daFind && !Answer.Up)
+        choices.Include(frDown);
+    if (Answer.MatchCase)
+        choices.Include(frMatchCase);
+    if (Answer.WholeWord)
+        choices.Include(frWholeWord);
+    if (Answer.SelectionOnly)
+        choices.Include(frSelectionOnly);
+    return choices;
 }
 
 // ---- commands -------------------------------------------------------------------------
@@ -548,6 +637,7 @@ std::string RunCase(const TE2eCase& Case, TE2eKeyboard& Keyboard) {
     form->Show();
     TCommandRecorder recorder;
     recorder.Attach(form->Editor);
+    Keyboard.Script(Case.Dialogs);
 
     PlayKeys(Case.Keys, Keyboard);
     TPoint caret = form->Editor->CaretPoint();

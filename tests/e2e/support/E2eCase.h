@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/kxKeyCmds.h"
+#include "platform/Dialogs.h"
 #include "platform/Types.h"
 
 class TkxCustomEdit;
@@ -34,6 +35,28 @@ struct TSeenCommand {
     bool operator==(const TSeenCommand&) const = default;
 };
 
+// What the user does in a dialog the keys open, in the order the dialogs open.
+struct TDialogAnswer {
+    enum TKind { daMessage, daInput, daFind, daReplace };
+    TKind Kind = daMessage;
+    // daMessage: the box's text (a box with one button, OK, which is pressed).
+    // daInput: the box's caption and prompt, and what is typed over its field before OK;
+    // Cancelled: Esc instead. daFind, daReplace: the find text (Text) and the replace text
+    // (Typed) typed over the fields, the boxes checked and the buttons pressed in turn
+    // (frFindNext, frReplace, frReplaceAll); then the dialog is closed.
+    std::string Text;
+    std::string Prompt;
+    std::string Typed;
+    bool Cancelled = false;
+    bool Up = false;
+    bool MatchCase = false;
+    bool WholeWord = false;
+    bool SelectionOnly = false;
+    std::vector<TFindOption> Buttons;
+    // The line as the case writes it.
+    std::string Line;
+};
+
 struct TE2eCase {
     // The case's path below the folder of cases, without ".case".
     std::string Name;
@@ -45,6 +68,7 @@ struct TE2eCase {
     // Where the keys left the caret (column, line), and the text they left selected.
     std::optional<TPoint> Caret;
     std::optional<std::string> Selected;
+    std::vector<TDialogAnswer> Dialogs;
 };
 
 // The names of all cases: the path of every case file below the folder of cases, without
@@ -82,9 +106,16 @@ public:
     virtual void Press(const TKeyStep& Key) = 0;
     virtual void Type(const std::string& Utf8) = 0;
     virtual void Compose(const std::string& Utf8) = 0;
-    // What went wrong on the backend meanwhile (error boxes, unexpected prompts), or "".
+    // The answers to the dialogs the keys will open; called before the first key.
+    virtual void Script(const std::vector<TDialogAnswer>& Answers) = 0;
+    // What went wrong on the backend meanwhile (error boxes, unexpected prompts, answers no
+    // dialog took), or "".
     virtual std::string Problems() = 0;
 };
+
+// The boxes of a find or replace dialog as an answer leaves them checked (the direction
+// down unless Up; the replace dialog has none).
+TFindOptions AnswerChoices(const TDialogAnswer& Answer);
 
 // Starts the main window on the case's input as a command-line file, plays the keys, saves
 // with Ctrl+S and compares. Returns "" when the case holds, else what differs.

@@ -1,0 +1,323 @@
+// The Search menu of the main window: Find and Find Next through the find dialog, Replace
+// through the replace dialog, and Go To.
+#include <cctype>
+#include <climits>
+#include <string>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+const char* const NotFoundText = "Cannot find search string.";
+
+bool Before(TPoint A, TPoint B) {
+    return A.Y < B.Y || (A.Y == B.Y && A.X < B.X);
+}
+
+// A line number as the user types it: decimal digits with an optional sign, blanks around
+// them allowed. Anything else, or a value beyond the integers, is no number.
+bool ReadInteger(const std::string& S, int& Value) {
+    size_t i = 0, end = S.size();
+    auto blank = [&](size_t At) { return std::isspace(static_cast<unsigned char>(S[At])) != 0; };
+    while (i < end && blank(i))
+        ++i;
+    while (end > i && blank(end - 1))
+        --end;
+    bool negative = i < end && S[i] == '-';
+    if (i < end && (S[i] == '-' || S[i] == '+'))
+        ++i;
+    if (i == end)
+        return false;
+    long long n = 0;
+    for (; i < end; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(S[i])))
+            return false;
+        n = n * 10 + (S[i] - '0');
+        if (n > 1LL + INT_MAX)
+            return false;
+    }
+    n = negative ? -n : n;
+    if (n > INT_MAX || n < INT_MIN)
+        return false;
+    Value = int(n);
+    return true;
+}
+
+} // namespace
+
+// ---- Find and Find Next ---------------------------------------------------------------------
+
+void TfrmMain::Find1Click(TObject*) {
+    FindDialog->Execute();
+    UpdateCaptionAndMenus();
+}
+
+void TfrmMain::FindDialogFind(TObject*) {
+    TkxSearchFlags flags;
+    if (!FindDialog->Options.Contains(frDown))
+        flags.Include(srfBackward);
+    if (FindDialog->Options.Contains(frMatchCase))
+        flags.Include(srfMatchCase);
+    if (FindDialog->Options.Contains(frWholeWord))
+        flags.Include(srfWholeWord);
+    FFindOptions = uint8_t(flags.Bits());
+    FFindText = FindDialog->FindText;
+    if (FFindText.empty())
+        return;
+    FindFromCaret();
+    UpdateCaptionAndMenus();
+}
+
+void TfrmMain::FindNext1Click(TObject*) {
+    if (FFindText.empty())
+        return;
+    FindFromCaret();
+    UpdateCaptionAndMenus();
+}
+
+void TfrmMain::FindFromCaret() {
+    if (Editor->SearchReplace(FFindText, "", TkxSearchFlags::FromBits(FFindOptions)) == 0) {
+        ShowMessage(NotFoundText);
+        return;
+    }
+    KeepClearOfMatch(FindDialog);
+}
+
+void TfrmMain::KeepClearOfMatch(TFindDialog* Dialog) {
+    TPoint start = Editor->CaretPosToPixel(Editor->SelectionStart());
+    TPoint end = Editor->CaretPosToPixel(Editor->SelectionEnd());
+    // The cell positions lie one pixel below the top of their line.
+    int top = start.Y - 1;
+    Dialog->KeepClearOf(Editor, Rect(start.X, top, end.X, top + Editor->LineHeight()));
+}
+
+// ---- Go To ----------------------------------------------------------------------------------
+
+void TfrmMain::GoTo1Click(TObject*) {
+    std::string s = std::to_string(Editor->CaretY());
+    if (!InputQuery("Go To", "Line Number:", s))
+        return;
+    int line;
+    if (!ReadInteger(s, line))
+        line = Editor->CaretY();
+    // The editor keeps the line within the text.
+    Editor->SetCaretY(line);
+}
+
+// ---- Replace --------------------------------------------------------------------------------
+
+void TfrmMain::Replace1Click(TObject*) {
+    // A dialog that opens shows the last text searched for.
+    if (!ReplaceDialog->Showing() && !FFindText.empty())
+        ReplaceDialog->FindText = FFindText;
+    ReplaceDialog->Execute();
+    UpdateCaptionAndMenus();
+}
+
+void TfrmMain::UpdateReplaceDialog(bool Selected) {
+    if (ReplaceDialog->Options.Contains(frDisableSelectionOnly) == !Selected)
+        return;
+    if (Selected)
+        ReplaceDialog->Options.Exclude(frDisableSelectionOnly);
+    else
+        ReplaceDialog->Options.Include(frDisableSelectionOnly);
+    ReplaceDialog->Refresh();
+}
+
+void TfrmMain::ReplaceDialogFind(TObject*) {
+    ReplaceCommand(frFindNext);
+}
+
+void TfrmMain::ReplaceDialogReplace(TObject*) {
+    ReplaceCommand(ReplaceDialog->Options.Contains(frReplaceAll) ? frReplaceAll : frReplace);
+}
+
+TkxSearchFlags TfrmMain::ReplaceFlags() const {
+    TkxSearchFlags flags;
+    if (ReplaceDialog->Options.Contains(frMatchCase))
+        flags.Include(srfMatchCase);
+    if (ReplaceDialog->Options.Contains(frWholeWord))
+        flags.Include(srfWholeWord);
+    return flags;
+}
+
+// "Selection only" counts while there is a selection to search.
+bool TfrmMain::ReplaceInSelection() const {
+    return ReplaceDialog->Options.Contains(frSelectionOnly) && Editor->HasSelection();
+}
+
+void TfrmMain::ReplaceCommand(TFindOption Button) {
+    if (ReplaceDialog->FindText.empty())
+        return;
+    // Find Next goes on with the last search, whichever dialog made it.
+    FFindText = ReplaceDialog->FindText;
+    FFindOptions = uint8_t(ReplaceFlags().Bits());
+    if (Button == frReplaceAll) {
+        ReplaceAll();
+    } else if (ReplaceNext(Button == frReplace)) {
+        KeepClearOfMatch(ReplaceDialog);
+    } else {
+        ShowMessage(NotFoundText);
+    }
+    UpdateCaptionAndMenus();
+}
+
+bool TfrmMain::ReplaceNext(bool Replace) {
+    bool found = false;
+    FReplacePress = {};
+    FReplacePress.Active = true;
+    FReplacePress.Replace = Replace;
+    // The selection, the caret and the scope change together, reported once.
+    Editor->LockPaint();
+    TryFinally(
+        [&] {
+            found =
+                ReplaceInSelection() ? ReplaceNextInScope(Replace) : ReplaceNextFromCaret(Replace);
+        },
+        [&] {
+            FReplacePress.Active = false;
+            Editor->UnlockPaint();
+        });
+    return found;
+}
+
+bool TfrmMain::ReplaceNextFromCaret(bool Replace) {
+    const std::string& text = ReplaceDialog->FindText;
+    FReplaceScope.Active = false;
+    if (!Replace)
+        return Editor->SearchReplace(text, "", ReplaceFlags()) > 0;
+    // The selected match is replaced when the search meets it first, from its start.
+    const TPoint caret = Editor->CaretPoint();
+    FReplacePress.From = caret;
+    if (Editor->HasSelection()) {
+        FReplacePress.HasSelected = true;
+        FReplacePress.Selected = Editor->SelectionStart();
+        FReplacePress.SelectedEnd = Editor->SelectionEnd();
+        FReplacePress.From = FReplacePress.Selected;
+    }
+    Editor->SetCaretPoint(FReplacePress.From);
+    Editor->SearchReplace(text, ReplaceDialog->ReplaceText,
+                          ReplaceFlags() + TkxSearchFlags{srfReplaceAll, srfPrompt});
+    if (!FReplacePress.Replaced && !FReplacePress.Stopped)
+        Editor->SetCaretPoint(caret);
+    return FReplacePress.Stopped;
+}
+
+bool TfrmMain::ReplaceNextInScope(bool Replace) {
+    const bool goesOn = ReplaceScopeGoesOn();
+    const TPoint caret = Editor->CaretPoint();
+    const TPoint oldStart = Editor->SelectionStart();
+    const TPoint oldEnd = Editor->SelectionEnd();
+    const TSelectionMode oldMode = Editor->GetSelectionMode();
+    if (goesOn) {
+        // On from the match selected last: Replace replaces it first.
+        FReplacePress.From = Replace ? FReplaceScope.MatchStart : FReplaceScope.MatchEnd;
+        FReplacePress.HasSelected = Replace;
+        FReplacePress.Selected = FReplaceScope.MatchStart;
+        FReplacePress.SelectedEnd = FReplaceScope.MatchEnd;
+    } else {
+        // Every match of the scope, whatever its shape.
+        TakeReplaceScope();
+        FReplacePress.From = Point(1, FReplaceScope.Start.Y);
+    }
+    SelectReplaceScope();
+    const std::string& text = ReplaceDialog->FindText;
+    const std::string& replacement = ReplaceDialog->ReplaceText;
+    Editor->SearchReplace(text, replacement,
+                          ReplaceFlags() +
+                              TkxSearchFlags{srfSelectionOnly, srfReplaceAll, srfPrompt});
+    // A replacement on the scope's last line moves the scope's end with the text.
+    if (FReplacePress.Replaced && FReplaceScope.Mode == smNormal &&
+        FReplacePress.ReplacedAt.Y == FReplaceScope.End.Y)
+        FReplaceScope.End.X += int(replacement.size()) - int(text.size());
+    if (FReplacePress.Stopped) {
+        FReplaceScope.MatchStart = Editor->SelectionStart();
+        FReplaceScope.MatchEnd = Editor->SelectionEnd();
+        return true;
+    }
+    if (FReplacePress.Replaced) {
+        // The scope's last match is gone: the scope is selected again, for the next press.
+        SelectReplaceScope();
+        FReplaceScope.Active = false;
+        return false;
+    }
+    // Nothing changed: the selection and caret are put back.
+    Editor->SetSelectionMode(oldMode);
+    Editor->SetSelectionStart(oldStart);
+    Editor->SetSelectionEnd(oldEnd);
+    Editor->SetCaretPoint(caret);
+    return false;
+}
+
+bool TfrmMain::ReplaceScopeGoesOn() const {
+    return FReplaceScope.Active && Editor->SelectionStart() == FReplaceScope.MatchStart &&
+           Editor->SelectionEnd() == FReplaceScope.MatchEnd;
+}
+
+void TfrmMain::TakeReplaceScope() {
+    FReplaceScope.Active = true;
+    FReplaceScope.Start = Editor->SelectionStart();
+    FReplaceScope.End = Editor->SelectionEnd();
+    FReplaceScope.Mode = Editor->GetSelectionMode();
+    FReplaceScope.MatchStart = FReplaceScope.MatchEnd = Point(0, 0);
+}
+
+void TfrmMain::SelectReplaceScope() {
+    Editor->SetSelectionMode(FReplaceScope.Mode);
+    Editor->SetSelectionStart(FReplaceScope.Start);
+    Editor->SetSelectionEnd(FReplaceScope.End);
+    Editor->SetCaretPoint(FReplaceScope.End);
+}
+
+void TfrmMain::ReplaceAll() {
+    int count = 0;
+    const std::string& text = ReplaceDialog->FindText;
+    const std::string& replacement = ReplaceDialog->ReplaceText;
+    Editor->LockPaint();
+    TryFinally(
+        [&] {
+            if (!ReplaceInSelection()) {
+                count = Editor->SearchReplace(text, replacement,
+                                              ReplaceFlags() +
+                                                  TkxSearchFlags{srfEntireText, srfReplaceAll});
+                return;
+            }
+            // The scope the presses before worked in, or the selection.
+            if (!ReplaceScopeGoesOn())
+                TakeReplaceScope();
+            SelectReplaceScope();
+            count = Editor->SearchReplace(text, replacement,
+                                          ReplaceFlags() +
+                                              TkxSearchFlags{srfSelectionOnly, srfReplaceAll});
+        },
+        [&] {
+            FReplaceScope.Active = false;
+            Editor->UnlockPaint();
+        });
+    ShowMessage(std::to_string(count) + " occurrences replaced.");
+}
+
+void TfrmMain::EditorReplaceText(TObject*, const std::string& ASearch, const std::string&, int Line,
+                                 int Column, TkxReplaceAction& Action) {
+    // Only the replace dialog's presses ask; anything else is cancelled.
+    if (!FReplacePress.Active)
+        return;
+    const TPoint at = Point(Column, Line);
+    if (Before(at, FReplacePress.From)) {
+        Action = rpaSkip;
+        return;
+    }
+    const TPoint end = Point(Column + int(ASearch.size()), Line);
+    if (FReplacePress.Replace && FReplacePress.HasSelected && !FReplacePress.Replaced &&
+        at == FReplacePress.Selected && end == FReplacePress.SelectedEnd) {
+        FReplacePress.Replaced = true;
+        FReplacePress.ReplacedAt = at;
+        Action = rpaReplace;
+        return;
+    }
+    // The next match: it stays selected.
+    FReplacePress.Stopped = true;
+    Action = rpaCancel;
+}

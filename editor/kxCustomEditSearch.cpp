@@ -1,0 +1,213 @@
+// Search and replace: the engine's matches, line by line over a scope, each selected as it
+// is met and replaced when asked.
+#include <utility>
+
+#include "editor/kxCustomEdit.h"
+#include "platform/SysUtils.h"
+
+// One run of SearchReplace: its scope, its flags as the answers to the prompt change them,
+// and the matches met so far.
+class TkxSearchRun {
+public:
+    TkxSearchRun(TkxCustomEdit& Edit, const std::string& SearchText, const std::string& ReplaceText,
+                 TkxSearchFlags Flags)
+        : FEdit(Edit), FFinder(*Edit.FFinder), FSearch(SearchText), FReplace(ReplaceText),
+          FFlags(Flags), FBackward(Flags.Contains(srfBackward)) {}
+
+    int Run();
+
+private:
+    // How the scope's two points bound it: as a run of text, as a block of columns on each
+    // of its lines, or as its whole lines.
+    enum TScopeKind { skText, skColumns, skLines };
+
+    void TakeScope();
+    void SearchScope();
+    // The matches of line Y in the order of the search; false when the run ends on one.
+    bool SearchLine(int Y);
+    // Column is where the match stood when its line was scanned.
+    bool InScope(int Column, int Y) const;
+    // The match at Column of line Y is met: false when the run ends with it. A replacement
+    // adds to Shift what it moved the line's later matches by.
+    bool Visit(int Column, int Y, int& Shift);
+    void SelectMatch(int Column, int Y);
+    TkxReplaceAction Ask(int Column, int Y);
+    void ReplaceFromNowOn();
+    // Returns how far the line's later matches moved to the left.
+    int Replace(int Column);
+    int LineLength(int Y) const { return int(FEdit.Lines()->Ref(Y - 1).size()); }
+    int SearchLength() const { return int(FSearch.size()); }
+
+    TkxCustomEdit& FEdit;
+    TkxEditSearch& FFinder;
+    const std::string& FSearch;
+    const std::string& FReplace;
+    TkxSearchFlags FFlags;
+    const bool FBackward;
+    TPoint FStart;
+    TPoint FEnd;
+    TScopeKind FKind = skText;
+    bool FPaintLocked = false;
+    int FCount = 0;
+};
+
+int TkxCustomEdit::SearchReplace(const std::string& SearchText, const std::string& ReplaceText,
+                                 TkxSearchFlags Flags) {
+    if (SearchText.empty())
+        return 0;
+    if (!HasSelection())
+        Flags.Exclude(srfSelectionOnly);
+    return TkxSearchRun(*this, SearchText, ReplaceText, Flags).Run();
+}
+
+int TkxSearchRun::Run() {
+    TakeScope();
+    FFinder.SetPattern(FSearch);
+    FFinder.SetCaseSensitive(FFlags.Contains(srfMatchCase));
+    FFinder.SetWholeWordsOnly(FFlags.Contains(srfWholeWord));
+    // Replacing everything repaints once, at the end.
+    if (FFlags.Contains(srfReplaceAll)) {
+        FEdit.LockPaint();
+        FPaintLocked = true;
+    }
+    TryFinally([&] { SearchScope(); },
+               [&] {
+                   if (FPaintLocked)
+                       FEdit.UnlockPaint();
+               });
+    return FCount;
+}
+
+void TkxSearchRun::TakeScope() {
+    if (FFlags.Contains(srfSelectionOnly)) {
+        FStart = FEdit.SelectionStart();
+        FEnd = FEdit.SelectionEnd();
+        switch (FEdit.GetSelectionMode()) {
+        case smNormal:
+            FKind = skText;
+            break;
+        case smColumn:
+            FKind = skColumns;
+            if (FStart.X > FEnd.X)
+                std::swap(FStart.X, FEnd.X);
+            break;
+        case smLine:
+            FKind = skLines;
+            FStart.X = 1;
+            FEnd.X = LineLength(FEnd.Y) + 1;
+            break;
+        }
+        return;
+    }
+    const int last = FEdit.LineCount();
+    FStart = Point(1, 1);
+    FEnd = Point(LineLength(last) + 1, last);
+    if (!FFlags.Contains(srfEntireText))
+        (FBackward ? FEnd : FStart) = FEdit.CaretPoint();
+}
+
+void TkxSearchRun::SearchScope() {
+    // The scope's lines all exist: its ends lie within the text, and a replacement takes no
+    // line away.
+    if (FBackward) {
+        for (int y = FEnd.Y; y >= FStart.Y; --y)
+            if (!SearchLine(y))
+                return;
+    } else {
+        for (int y = FStart.Y; y <= FEnd.Y; ++y)
+            if (!SearchLine(y))
+                return;
+    }
+}
+
+bool TkxSearchRun::SearchLine(int Y) {
+    // All the line's matches are found before any is replaced; a replacement moves the
+    // columns kept for the later ones instead of scanning the line again.
+    const int count = FFinder.CollectMatches(FEdit.Lines()->Ref(Y - 1));
+    int shift = 0;
+    for (int i = 0; i < count; ++i) {
+        const int column = FFinder.Match(FBackward ? count - 1 - i : i);
+        // The scope is the text as it was, so a replacement that shortens the line does not
+        // pull text from beyond the scope's end into it.
+        if (InScope(column + shift, Y) && !Visit(column, Y, shift))
+            return false;
+    }
+    return true;
+}
+
+bool TkxSearchRun::InScope(int Column, int Y) const {
+    const int end = Column + SearchLength();
+    switch (FKind) {
+    case skColumns:
+        return Column >= FStart.X && end <= FEnd.X;
+    case skLines:
+        return true;
+    case skText:
+        break;
+    }
+    return (Y != FStart.Y || Column >= FStart.X) && (Y != FEnd.Y || end <= FEnd.X);
+}
+
+bool TkxSearchRun::Visit(int Column, int Y, int& Shift) {
+    ++FCount;
+    SelectMatch(Column, Y);
+    if (!FFlags.Contains(srfReplace) && !FFlags.Contains(srfReplaceAll))
+        return false;
+    switch (Ask(Column, Y)) {
+    case rpaCancel:
+        return false;
+    case rpaSkip:
+        break;
+    case rpaReplaceAll:
+        ReplaceFromNowOn();
+        Shift += Replace(Column);
+        break;
+    case rpaReplace:
+        Shift += Replace(Column);
+        break;
+    }
+    return FFlags.Contains(srfReplaceAll);
+}
+
+void TkxSearchRun::SelectMatch(int Column, int Y) {
+    // A match is a run of text; selected in line mode it would stand for its whole line,
+    // and replacing it would replace the line.
+    if (FEdit.GetSelectionMode() == smLine)
+        FEdit.SetSelectionMode(smNormal);
+    const TPoint start = Point(Column, Y);
+    const TPoint end = Point(Column + SearchLength(), Y);
+    FEdit.SetSelectionStart(start);
+    if (FBackward)
+        FEdit.SetCaretPoint(start);
+    FEdit.SetSelectionEnd(end);
+    if (!FBackward)
+        FEdit.SetCaretPoint(end);
+}
+
+TkxReplaceAction TkxSearchRun::Ask(int Column, int Y) {
+    if (!FFlags.Contains(srfPrompt) || !FEdit.OnReplaceText)
+        return rpaReplace;
+    // A handler that says nothing cancels.
+    TkxReplaceAction action = rpaCancel;
+    FEdit.OnReplaceText(&FEdit, FSearch, FReplace, Y, Column, action);
+    return action;
+}
+
+void TkxSearchRun::ReplaceFromNowOn() {
+    FFlags.Include(srfReplaceAll);
+    FFlags.Exclude(srfPrompt);
+    if (!FPaintLocked) {
+        FEdit.LockPaint();
+        FPaintLocked = true;
+    }
+}
+
+int TkxSearchRun::Replace(int Column) {
+    FEdit.SetSelText(FReplace);
+    if (FBackward)
+        return 0;
+    FEdit.SetCaretX(Column + int(FReplace.size()));
+    const int delta = SearchLength() - int(FReplace.size());
+    FFinder.ShiftMatches(Column, delta);
+    return delta;
+}
