@@ -163,6 +163,8 @@ protected:
 } // namespace
 
 TEST_F(QtPrinting, CtrlPPrintsEveryPageWithItsFooterAndCutsLongLines) {
+    if (!FileExists(CorpusFile))
+        GTEST_SKIP() << "no corpus";
     Form->LoadDocument(CorpusFile, true);
     std::vector<std::string> source = SourceLines();
     ASSERT_EQ(Form->Editor->LineCount(), int(source.size()));
@@ -257,6 +259,8 @@ TEST_F(QtPrinting, CancelInTheStatusWindowStopsTheJobAndLeavesNoFile) {
 }
 
 TEST_F(QtPrinting, ThePreviewShowsThePagesThatPrintWrites) {
+    if (!FileExists(CorpusFile))
+        GTEST_SKIP() << "no corpus";
     Form->LoadDocument(CorpusFile, true);
     AcceptPrintDialog();
     PressCtrlP();
