@@ -437,7 +437,9 @@ private:
     // Moves the caret as the block routines do while the lines change: without clamping
     // or scrolling (0-based values); the system caret follows when the paint lock ends.
     void SetCaretInBlock(int X, int Y);
-    void MoveMarksAfterDeletion(int FirstLine, int LastLine, int Extra);
+    // The lines after FirstLine up to LastLine are gone: their marks go to FirstLine, and
+    // the marks from LastLine on move up by LastLine - FirstLine.
+    void MoveMarksAfterDeletion(int FirstLine, int LastLine);
     void MoveMarksDown(int FromLine, int Count);
     // The column limit follows the line lengths (Index 0-based).
     void NoteLineLength(int Index);
