@@ -231,6 +231,16 @@ public:
     void CutToClipboard();
     void PasteFromClipboard();
 
+    // ---- bookmarks ----------------------------------------------------------------------
+    // Places bookmark N (0..9) at column X of line Y. OnPlaceBookmark sees the new mark first
+    // and may change it or refuse it (setting it to nullptr and taking it over); then any
+    // other bookmark on line Y goes, and so does bookmark N from the line it was on.
+    void PlaceBookmark(int N, int X, int Y);
+    // Takes bookmark N off the gutter and frees it; nothing when it is not set.
+    void RemoveBookmark(int N);
+    // Puts the caret on bookmark N when it stands on a line of the text; the selection stays.
+    void JumpToBookmark(int N);
+
     // ---- printing --------------------------------------------------------------------------
     // Prints the text, or the selection, on the process's printer in Font (nullptr: the
     // editor's own), reporting through OnPrintStatus. The editor itself is left as it was.
