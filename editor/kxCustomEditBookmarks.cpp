@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "editor/kxCustomEdit.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ bool IsBookmarkNumber(int N) {
 void TkxCustomEdit::PlaceBookmark(int N, int X, int Y) {
     if (!IsBookmarkNumber(N) || Y < 1 || Y > FLines->Count())
         return;
-    // The new mark is the editor's until it is in the list; a handler that swaps it for
-    // another or refuses it takes it over, also when it raises.
+    // The new mark is the editor's until it is in the list.
     auto owned = std::make_unique<TMark>(this);
     owned->SetLine(Y);
     owned->SetColumn(X);
@@ -27,15 +27,13 @@ void TkxCustomEdit::PlaceBookmark(int N, int X, int Y) {
     owned->SetInternalImage(FBookMarkOptions->BookmarkImages() == nullptr);
     TMark* mark = owned.get();
     if (OnPlaceBookmark) {
-        try {
-            OnPlaceBookmark(this, mark);
-        } catch (...) {
-            if (mark != owned.get())
-                owned.release();
-            throw;
-        }
-        if (mark != owned.get())
-            owned.release();
+        // A handler that swaps the mark for another or refuses it takes it over, also when
+        // it raises.
+        TryFinally([&] { OnPlaceBookmark(this, mark); },
+                   [&] {
+                       if (mark != owned.get())
+                           owned.release();
+                   });
         if (!mark)
             return;
     }

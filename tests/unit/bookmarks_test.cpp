@@ -544,6 +544,72 @@ TEST_F(BookmarksTest, MarksFollowTheirLinesThroughRandomReplacementsAndKeys) {
     }
 }
 
+TEST_F(BookmarksTest, TheMarkModelMovesMarksAsEachKindOfChangeSays) {
+    // Each kind of change made by hand on lines 1 to 6, with the marks where the editing
+    // commands put them; the model must expect just that.
+    using L = TLineChange;
+    struct {
+        TLineChange Change;
+        std::function<void(TkxEditList&)> Edit;
+        std::vector<int> Lines; // of the marks on lines 1 to 6
+    } cases[] = {
+        {{L::lcChanged, 2, 3},
+         [](TkxEditList& T) {
+             T.Put(1, "x");
+             T.Put(2, "y");
+         },
+         {1, 2, 3, 4, 5, 6}},
+        {{L::lcInserted, 3, 2},
+         [](TkxEditList& T) {
+             T.Insert(3, "b");
+             T.Insert(3, "a");
+         },
+         {1, 2, 5, 6, 7, 8}},
+        {{L::lcNormalBlockRemoved, 2, 4},
+         [](TkxEditList& T) {
+             T.Put(1, "li4");
+             T.Delete(3);
+             T.Delete(2);
+         },
+         {1, 2, 2, 2, 3, 4}},
+        {{L::lcLinesRemoved, 2, 4},
+         [](TkxEditList& T) {
+             for (int i = 0; i < 3; ++i)
+                 T.Delete(1);
+         },
+         {1, 2, 2, 2, 2, 3}},
+        {{L::lcJoinedBelow, 3, 0},
+         [](TkxEditList& T) {
+             T.Put(2, "l3l4");
+             T.Delete(3);
+         },
+         {1, 2, 3, 3, 4, 5}},
+        {{L::lcLineRemoved, 3, 0},
+         [](TkxEditList& T) {
+             T.Put(1, "l2l3");
+             T.Delete(2);
+         },
+         {1, 2, 2, 3, 4, 5}},
+        {{L::lcLineRemoved, 1, 0}, [](TkxEditList& T) { T.Delete(0); }, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        Open("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n");
+        std::vector<TMark*> marks;
+        for (int line = 1; line <= 6; ++line) {
+            auto* mark = new TMark(Edit.get());
+            mark->SetLine(line);
+            Edit->Marks()->Add(mark);
+            marks.push_back(mark);
+        }
+        TMarkModel model(*Edit);
+        EXPECT_TRUE(model.Edit(ToString(c.Change), {c.Change}, [&] {
+            c.Edit(*Edit->Lines());
+            for (size_t i = 0; i < marks.size(); ++i)
+                marks[i]->SetLine(c.Lines[i]);
+        }));
+    }
+}
+
 TEST_F(BookmarksTest, TheMarkModelTellsAMarkLeftBehind) {
     // The model's own check: an edit that says it inserts a line above the marks while the
     // text gets none leaves them on lines the model does not expect.
