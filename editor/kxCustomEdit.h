@@ -231,6 +231,16 @@ public:
     void CutToClipboard();
     void PasteFromClipboard();
 
+    // ---- bookmarks ----------------------------------------------------------------------
+    // Places bookmark N (0..9) at column X of line Y. OnPlaceBookmark sees the new mark first
+    // and may change it or refuse it (setting it to nullptr and taking it over); then any
+    // other bookmark on line Y goes, and so does bookmark N from the line it was on.
+    void PlaceBookmark(int N, int X, int Y);
+    // Takes bookmark N off the gutter and frees it; nothing when it is not set.
+    void RemoveBookmark(int N);
+    // Puts the caret on bookmark N when it stands on a line of the text; the selection stays.
+    void JumpToBookmark(int N);
+
     // ---- printing --------------------------------------------------------------------------
     // Prints the text, or the selection, on the process's printer in Font (nullptr: the
     // editor's own), reporting through OnPrintStatus. The editor itself is left as it was.
@@ -447,7 +457,9 @@ private:
     // Moves the caret as the block routines do while the lines change: without clamping
     // or scrolling (0-based values); the system caret follows when the paint lock ends.
     void SetCaretInBlock(int X, int Y);
-    void MoveMarksAfterDeletion(int FirstLine, int LastLine, int Extra);
+    // The lines after FirstLine up to LastLine are gone: their marks go to FirstLine, and
+    // the marks from LastLine on move up by LastLine - FirstLine.
+    void MoveMarksAfterDeletion(int FirstLine, int LastLine);
     void MoveMarksDown(int FromLine, int Count);
     // The column limit follows the line lengths (Index 0-based).
     void NoteLineLength(int Index);

@@ -292,7 +292,7 @@ void TkxCustomEdit::DeleteNormalBlock(TPoint Start, TPoint End) {
     for (int y = End.Y; y > Start.Y; --y)
         FLines->Delete(y - 1);
     SetCaretPoint(Start);
-    MoveMarksAfterDeletion(Start.Y, End.Y, 0);
+    MoveMarksAfterDeletion(Start.Y, End.Y);
 }
 
 void TkxCustomEdit::DeleteColumnBlock(TPoint Start, TPoint End) {
@@ -324,7 +324,8 @@ void TkxCustomEdit::DeleteLineBlock(int FirstLine, int LastLine) {
     for (int y = lastDeleted; y >= FirstLine; --y)
         FLines->Delete(y - 1);
     SetCaretPoint(Point(1, FirstLine));
-    MoveMarksAfterDeletion(FirstLine, LastLine, 1);
+    // The marks of the whole lines gone go to the line that takes their place.
+    MoveMarksAfterDeletion(FirstLine, LastLine + 1);
 }
 
 int TkxCustomEdit::InsertNormalText(const char* Text) {
@@ -438,18 +439,15 @@ void TkxCustomEdit::SetCaretInBlock(int X, int Y) {
 
 // ---- marks ------------------------------------------------------------------------------------
 
-void TkxCustomEdit::MoveMarksAfterDeletion(int FirstLine, int LastLine, int Extra) {
+void TkxCustomEdit::MoveMarksAfterDeletion(int FirstLine, int LastLine) {
     for (int i = 0; i < FMarkList->Count(); ++i) {
         TMark* mark = FMarkList->Items(i);
         int line = mark->Line();
         int moved = line;
         if (line >= LastLine)
-            moved = line - (LastLine - FirstLine) - Extra;
+            moved = line - (LastLine - FirstLine);
         else if (line > FirstLine)
             moved = FirstLine;
-        // A mark on a line stays on one when the text's first lines go.
-        if (line >= 1)
-            moved = std::max(moved, 1);
         if (moved != line)
             mark->SetLine(moved);
     }

@@ -336,10 +336,13 @@ TEST_F(SelectionTest, MarksFollowTheLinesOfAReplacement) {
         const char* Text;
         std::vector<int> Want; // for marks on lines 1 to 6
     } cases[] = {
-        // Deleted: a normal block of lines 2 to 4, those lines, lines 1 to 2, a column block.
+        // Deleted: a normal block of lines 2 to 4, those lines, lines 1 to 2, the last two
+        // lines (the last one is emptied), a column block. The marks of whole lines gone go
+        // to the line in their place.
         {{smNormal, {2, 2}, {2, 4}}, smNormal, nullptr, {1, 2, 2, 2, 3, 4}},
-        {{smLine, {1, 2}, {1, 4}}, smNormal, nullptr, {1, 2, 2, 1, 2, 3}},
+        {{smLine, {1, 2}, {1, 4}}, smNormal, nullptr, {1, 2, 2, 2, 2, 3}},
         {{smLine, {1, 1}, {1, 2}}, smNormal, nullptr, {1, 1, 1, 2, 3, 4}},
+        {{smLine, {1, 5}, {1, 6}}, smNormal, nullptr, {1, 2, 3, 4, 5, 5}},
         {{smColumn, {1, 2}, {2, 4}}, smNormal, nullptr, {1, 2, 3, 4, 5, 6}},
         // Inserted: two line breaks at line 3, a line before line 5, a column block.
         {At(2, 3), smNormal, "a\r\nb\r\nc", {1, 2, 5, 6, 7, 8}},
