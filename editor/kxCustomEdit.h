@@ -24,6 +24,10 @@ class TkxInternalImage;
 class TkxEditSearch;
 class TjyTextDrawer;
 class TCanvas;
+class IClipboard;
+
+// The editor's errors (clipboard failures).
+TARVO_EXCEPTION(EkxEditError, Exception);
 
 enum TCaretType : uint8_t { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -176,11 +180,16 @@ public:
     TUndoList* UndoList() const { return FUndoList.get(); }
     TUndoList* RedoList() const { return FRedoList.get(); }
 
-    // ---- clipboard (completed with the clipboard) ---------------------------------------
+    // ---- clipboard (kxCustomEditClipboard.cpp) -----------------------------------------
+    // The plain text and, beside it, the private block that keeps the selection mode.
     bool CanPaste() const;
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
+    // The standard edit actions; UpdateAction changes nothing while the editor does not
+    // have the focus.
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
 
     // ---- published properties ------------------------------------------------------------
     TkxBookMarkOpt* BookMarkOptions() const { return FBookMarkOptions.get(); }
@@ -293,6 +302,11 @@ private:
     friend class TkxTextPainter;
     void ShowScrollHint();
     void HideScrollHint();
+    // Clipboard steps.
+    void PutTextOnClipboard(const std::string& Text);
+    void PasteBlock(IClipboard* Clipboard);
+    void PasteText(IClipboard* Clipboard);
+    void PushSelDelete();
     // The background of the text area: the highlighter's white space, or Color.
     TColor EditorBackground() const;
     // Highlighter ranges: RescanFrom expects the highlighter's range set to line Index's

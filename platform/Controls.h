@@ -14,6 +14,7 @@
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
+class TBasicAction;
 class TWinControl;
 class TPopupMenu;
 class IDeviceContext;
@@ -200,6 +201,11 @@ public:
     // The caption (forms) or text of a control.
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
+
+    // An action aimed at the control: true when the control took it. The defaults take
+    // none.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    virtual bool UpdateAction(TBasicAction* Action);
 
 protected:
     virtual void DoSetFont(TFont* Value) { FFont->Assign(Value); }

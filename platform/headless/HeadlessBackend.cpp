@@ -249,9 +249,13 @@ void RecordPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y) {
 THeadlessBackend::THeadlessBackend() : FPrevious(SetBackend(this)) {
     GCurrentBackend = this;
     SetPopupHandler(&RecordPopup);
+    SetClipboard(&SystemClipboard);
+    SetPrimarySelection(&Selection);
 }
 
 THeadlessBackend::~THeadlessBackend() {
+    SetClipboard(nullptr);
+    SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
     if (GCurrentBackend == this)
         GCurrentBackend = nullptr;
@@ -396,6 +400,9 @@ void THeadlessBackend::ResetScript() {
     Popups.clear();
     FPosted.clear();
     FQuit = false;
+    SystemClipboard.Reset();
+    Selection.Reset();
+    SetHasPrimarySelection(true);
 }
 
 // ---- the message loop ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/headless/HeadlessClipboard.h"
 
 class THeadlessWindow : public IWindowPeer {
 public:
@@ -156,6 +157,12 @@ public:
     void RunMessageLoop() override;
     void QuitMessageLoop() override;
     void ProcessMessages() override;
+
+    // ---- the clipboards: installed while the backend is ------------------------------
+    THeadlessClipboard SystemClipboard;
+    THeadlessClipboard Selection;
+    // Whether the desktop has a primary selection (it has until a test says otherwise).
+    void SetHasPrimarySelection(bool Value);
 
     // ---- the script ------------------------------------------------------------------
     // The next message box must show exactly this text, caption and flags; it is

@@ -1,6 +1,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
@@ -15,6 +16,7 @@
 #include "platform/Forms.h"
 #include "platform/Resources.h"
 #include "platform/Version.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtText.h"
@@ -227,9 +229,17 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(ProgramName());
     QCoreApplication::setApplicationVersion(ProgramVersion());
+    FClipboard = std::make_unique<TQtClipboard>(QClipboard::Clipboard);
+    SetClipboard(FClipboard.get());
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        FSelection = std::make_unique<TQtClipboard>(QClipboard::Selection);
+        SetPrimarySelection(FSelection.get());
+    }
 }
 
 TQtBackend::~TQtBackend() {
+    SetClipboard(nullptr);
+    SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
     if (DialogService() == QtDialogService())
         SetDialogService(nullptr);

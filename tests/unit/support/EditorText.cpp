@@ -1,0 +1,72 @@
+#include "support/EditorText.h"
+
+#include <sstream>
+
+std::string LinesOf(const TkxCustomEdit& Edit) {
+    std::string s;
+    for (int i = 0; i < Edit.LineCount(); ++i)
+        s += (i ? "|" : "") + Edit.Lines()->Get(i);
+    return s;
+}
+
+std::string TextOf(const std::string& Bars) {
+    std::string s;
+    std::istringstream in(Bars);
+    std::string line;
+    while (std::getline(in, line, '|'))
+        s += line + "\r\n";
+    if (!Bars.empty() && Bars.back() == '|')
+        s += "\r\n";
+    return s;
+}
+
+std::string PointText(TPoint P) {
+    return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";
+}
+
+namespace {
+
+const char* ReasonName(TUndoReason Reason) {
+    static const char* const names[] = {
+        "urInsert",     "urPaste",     "urDragInsert", "urDeleteForward", "urDelete", "urSelDelete",
+        "urDragDelete", "urLineBreak", "urIndent",     "urUnindent",      "urNone"};
+    return Reason <= urNone ? names[Reason] : "?";
+}
+
+const char* ModeName(TSelectionMode Mode) {
+    switch (Mode) {
+    case smNormal:
+        return "normal";
+    case smColumn:
+        return "column";
+    case smLine:
+        return "line";
+    }
+    return "?";
+}
+
+std::string Bars(const std::string& Text) {
+    std::string s;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text.compare(i, 2, "\r\n") == 0) {
+            s += '|';
+            ++i;
+        } else {
+            s += Text[i];
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+std::string UndoRecords(const TUndoList& List) {
+    std::string s;
+    for (int i = 0; i < List.Count(); ++i) {
+        const TUndoItem& item = List.Items(i);
+        s += std::string(i ? "; " : "") + ReasonName(item.Reason) + " " + PointText(item.StartPos) +
+             "-" + PointText(item.EndPos) + " " + ModeName(item.SelMode) + " '" +
+             Bars(item.SavedText) + "'";
+    }
+    return s;
+}
