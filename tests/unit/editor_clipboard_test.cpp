@@ -41,12 +41,7 @@ protected:
     }
     void Open(const std::string& Bars) { Edit->SetText(TextOf(Bars)); }
     // A selection as the commands make one: the caret at the active end.
-    void Select(const TSelection& S) {
-        Edit->SetSelectionMode(S.Mode);
-        Edit->SetCaretPoint(S.Active);
-        Edit->SetSelectionStart(S.Anchor);
-        Edit->SetSelectionEnd(S.Active);
-    }
+    void Select(const TSelection& S) { MakeSelection(*Edit, S.Anchor, S.Active, S.Mode); }
     // A block another editor of ours copied: the mode byte, the text and its NUL.
     void OfferBlock(TSelectionMode Mode, const std::string& Text) {
         Clip.Open();

@@ -23,10 +23,7 @@ protected:
         Edit = Form->Editor;
     }
     void Select(TPoint Anchor, TPoint Active, TSelectionMode Mode = smNormal) {
-        Edit->SetSelectionMode(Mode);
-        Edit->SetCaretPoint(Active);
-        Edit->SetSelectionStart(Anchor);
-        Edit->SetSelectionEnd(Active);
+        MakeSelection(*Edit, Anchor, Active, Mode);
         Form->UpdateCaptionAndMenus();
     }
 

@@ -24,6 +24,22 @@ std::string PointText(TPoint P) {
     return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";
 }
 
+void MakeSelection(TkxCustomEdit& Edit, TPoint Anchor, TPoint Active, TSelectionMode Mode) {
+    Edit.SetSelectionMode(Mode);
+    Edit.SetCaretPoint(Active);
+    Edit.SetSelectionStart(Anchor);
+    Edit.SetSelectionEnd(Active);
+}
+
+void SetEditorOption(TkxCustomEdit& Edit, TkxEditorOption Option, bool On) {
+    TkxEditorOptions options = Edit.GetOptions();
+    if (On)
+        options.Include(Option);
+    else
+        options.Exclude(Option);
+    Edit.SetOptions(options);
+}
+
 namespace {
 
 const char* ReasonName(TUndoReason Reason) {

@@ -1,4 +1,5 @@
-// Editor texts and undo records written on one line, for the editor's tests.
+// Editor texts, selections and undo records for the editor's tests, texts written on one
+// line.
 #pragma once
 
 #include <string>
@@ -11,6 +12,10 @@ std::string LinesOf(const TkxCustomEdit& Edit);
 std::string TextOf(const std::string& Bars);
 // "(column,line)"
 std::string PointText(TPoint P);
+// A selection as the commands make one: the caret and the active end at Active, the anchor
+// at Anchor.
+void MakeSelection(TkxCustomEdit& Edit, TPoint Anchor, TPoint Active, TSelectionMode Mode);
+void SetEditorOption(TkxCustomEdit& Edit, TkxEditorOption Option, bool On);
 // The records of an undo list, oldest first, joined by "; ": the reason, the two points,
 // the mode and the text with CR LF written as '|', e.g. "urPaste (1,2)-(3,4) column 'ab'".
 std::string UndoRecords(const TUndoList& List);
