@@ -296,22 +296,67 @@ void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) 
     (void)Y;
     if (Designing() || !HandleAllocated())
         return;
-    // 1.
-    int linesPerNotch;
-    if (Shift.Contains(ssCtrl))
-        linesPerNotch =
-            FOptions.Contains(kxeoHalfPageScroll) ? FVisibleLineCount >> 1 : FVisibleLineCount;
-    else
-        linesPerNotch = Peer()->WheelScrollLines();
-    // 2. The remainder keeps the sign of the sum.
+    // Shift turns the wheel sideways.
+    if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+        ScrollColumnsByWheel(WheelDelta, Shift);
+        return;
+    }
+    int linesPerNotch = LinesPerNotch(Shift, FVisibleLineCount);
+    // The remainder keeps the sign of the sum.
     FWheelAccumulator += int16_t(WheelDelta);
     int notches = FWheelAccumulator / WheelDeltaPerNotch;
     FWheelAccumulator %= WheelDeltaPerNotch;
-    // 3.
-    if (linesPerNotch == -1 || linesPerNotch > FVisibleLineCount)
-        linesPerNotch = FVisibleLineCount;
-    // 4.
     SetTopLine(TopLine() - notches * linesPerNotch);
+    Update();
+}
+
+int TkxCustomEdit::LinesPerNotch(TShiftState Shift, int Page) {
+    int lines;
+    if (Shift.Contains(ssCtrl))
+        lines = FOptions.Contains(kxeoHalfPageScroll) ? Page >> 1 : Page;
+    else
+        lines = Peer()->WheelScrollLines();
+    // -1 is the system's one-page setting.
+    if (lines == -1 || lines > Page)
+        lines = Page;
+    return lines;
+}
+
+void TkxCustomEdit::ScrollColumnsByWheel(int WheelDelta, TShiftState Shift) {
+    int columnsPerNotch = LinesPerNotch(Shift, FVisibleColumnCount);
+    FHorzWheelAccumulator += int16_t(WheelDelta);
+    int notches = FHorzWheelAccumulator / WheelDeltaPerNotch;
+    FHorzWheelAccumulator %= WheelDeltaPerNotch;
+    SetLeftColumn(LeftColumn() - notches * columnsPerNotch);
+    Update();
+}
+
+void TkxCustomEdit::MouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
+    (void)X;
+    (void)Y;
+    if (!Designing() && HandleAllocated())
+        ScrollColumnsByWheel(WheelDelta, Shift);
+}
+
+void TkxCustomEdit::PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y) {
+    (void)X;
+    (void)Y;
+    if (Designing() || !HandleAllocated())
+        return;
+    if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+        DeltaX += DeltaY;
+        DeltaY = 0;
+    }
+    // Each whole line (or column) that the deltas add up to scrolls at once, so a notch's
+    // worth scrolls as far as a notch of the wheel.
+    FPreciseAccumulatorY += DeltaY * LinesPerNotch(Shift, FVisibleLineCount);
+    int lines = FPreciseAccumulatorY / WheelDeltaPerNotch;
+    FPreciseAccumulatorY %= WheelDeltaPerNotch;
+    FPreciseAccumulatorX += DeltaX * LinesPerNotch(Shift, FVisibleColumnCount);
+    int columns = FPreciseAccumulatorX / WheelDeltaPerNotch;
+    FPreciseAccumulatorX %= WheelDeltaPerNotch;
+    SetTopLine(TopLine() - lines);
+    SetLeftColumn(LeftColumn() - columns);
     Update();
 }
 

@@ -59,6 +59,17 @@ struct TCreateParams {
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TBorderStyle { bsNone, bsSingle };
+// What a drag does over the control that hears DragOver.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+using TMouseEvent = TMethod<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TMethod<TObject*, TShiftState, int, int>;
+// (Sender, Source, X, Y, State, Accept)
+using TDragOverEvent = TMethod<TObject*, TObject*, int, int, TDragState, bool&>;
+// (Sender, Source, X, Y)
+using TDragDropEvent = TMethod<TObject*, TObject*, int, int>;
+// (Sender, Target, X, Y): the target is nullptr when the drag ended without a drop.
+using TEndDragEvent = TMethod<TObject*, TObject*, int, int>;
 
 // Scroll-bar request codes (low word of WM_HSCROLL / WM_VSCROLL).
 enum : int {
@@ -142,6 +153,16 @@ public:
     }
     // The system's lines per wheel notch; -1 means a page.
     virtual int WheelScrollLines() const { return 3; }
+
+    // Mouse capture: while it is held the window gets the mouse messages wherever the
+    // pointer goes. It ends when the control releases it, or when the desktop takes it
+    // away (the control hears PerformCaptureLost).
+    virtual void SetCapture(bool Capture) { (void)Capture; }
+    virtual bool MouseCaptured() const { return false; }
+    // Where the pointer is now, in client coordinates.
+    virtual TPoint GetCursorPos() const { return TPoint{}; }
+    // How far the pointer must move from a press, on either axis, before it drags.
+    virtual TPoint DragThreshold() const { return TPoint{4, 4}; }
 
     // The process's hint window, placed by a rectangle in this window's client
     // coordinates. CalcHintRect gives the size the text needs, at (0, 0).
@@ -258,6 +279,31 @@ public:
 
     const std::vector<TControl*>& Controls() const { return FControls; }
 
+    // ---- the mouse ----------------------------------------------------------------------
+    bool MouseCapture() const;
+    void SetMouseCapture(bool Value);
+    // The pointer now, in client coordinates.
+    TPoint CursorPos() const;
+    // A drag of this control inside the application. With Immediate it starts at once,
+    // otherwise once the pointer is Threshold pixels (-1: the system's drag distance) away,
+    // on either axis, from where the mouse message being handled found it. Meanwhile the
+    // control's mouse moves and its release belong to the drag: the control under the
+    // pointer hears DragOver, and DragDrop on release when it accepted; Esc cancels. The
+    // source hears DoEndDrag last.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // The cursor while this control accepts a drag.
+    TCursor DragCursor = crDrag;
+    // Fired by the default mouse and drag handlers.
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnDblClick;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+
     // The top-level control (a form) that holds this one, or this one itself.
     TWinControl* TopLevel();
     // Asked before a key reaches the focused control: true when the key is a
@@ -279,7 +325,15 @@ public:
     void PerformContextMenu(int X, int Y);
     void PerformScroll(bool Vertical, int Code, int Pos);
     void PerformMouseWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    // A sideways wheel; a positive delta turns toward the start of the lines (left).
+    void PerformMouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    // A touchpad's scroll, in the wheel's units (120 a notch); positive is up and left.
+    void PerformPreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y);
     void PerformDropFiles(const std::vector<std::string>& Files, int X, int Y);
+    // The pointer moved over the window while no button holds the capture: the control
+    // shows its cursor for the place.
+    void PerformSetCursor();
+    void PerformCaptureLost();
 
 protected:
     friend class TControl;
@@ -301,7 +355,16 @@ protected:
     virtual void ContextMenu(int X, int Y);
     virtual void Scroll(bool Vertical, int Code, int Pos);
     virtual void MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    virtual void MouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    virtual void PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y);
     virtual void DropFiles(const std::vector<std::string>& Files, int X, int Y);
+    // The default shows the control's Cursor.
+    virtual void WMSetCursor();
+    virtual void CaptureLost();
+    // The default accepts only with an OnDragOver handler, which decides.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
 
     void ColorChanged() override;
     void CursorChanged() override;
@@ -312,8 +375,16 @@ protected:
 private:
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
+    // The drag from this control takes its mouse moves, release and keys (true when it
+    // did); ForgetDrag ends it without a word when the source or the target goes.
+    bool DragMouseMove(int X, int Y);
+    bool DragMouseUp(int X, int Y);
+    bool DragKey(uint16_t Key, bool Down);
+    void ForgetDrag();
 
     std::unique_ptr<IWindowPeer> FPeer;
+    // Where the mouse message being handled found the pointer.
+    TPoint FMousePos;
     TCreateParams FParams;
     std::vector<TControl*> FControls;
 };

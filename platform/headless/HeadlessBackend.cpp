@@ -400,6 +400,8 @@ void THeadlessBackend::ResetScript() {
     Popups.clear();
     FPosted.clear();
     FQuit = false;
+    Sleeps.clear();
+    KeysDown.clear();
     SystemClipboard.Reset();
     Selection.Reset();
     SetHasPrimarySelection(true);

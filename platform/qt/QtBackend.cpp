@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
@@ -286,6 +287,27 @@ void TQtBackend::QuitMessageLoop() {
 
 void TQtBackend::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void TQtBackend::Sleep(int Ms) {
+    // The window stays alive meanwhile: a release or a repaint is handled at once.
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TQtBackend::KeyPressed(uint16_t Key) const {
+    Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    switch (Key) {
+    case VK_SHIFT:
+        return held & Qt::ShiftModifier;
+    case VK_CONTROL:
+        return held & Qt::ControlModifier;
+    case VK_MENU:
+        return held & Qt::AltModifier;
+    default:
+        return false;
+    }
 }
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {

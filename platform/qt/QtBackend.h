@@ -28,6 +28,8 @@ public:
     void RunMessageLoop() override;
     void QuitMessageLoop() override;
     void ProcessMessages() override;
+    void Sleep(int Ms) override;
+    bool KeyPressed(uint16_t Key) const override;
 
 private:
     IBackend* FPrevious;
