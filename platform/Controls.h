@@ -279,6 +279,12 @@ public:
 
     const std::vector<TControl*>& Controls() const { return FControls; }
 
+    // The top-level control (a form) that holds this one, or this one itself.
+    TWinControl* TopLevel();
+    // Asked before a key reaches the focused control: true when the key is a
+    // shortcut that was taken (menus take their keys even when disabled).
+    virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
+
     // ---- the mouse ----------------------------------------------------------------------
     bool MouseCapture() const;
     void SetMouseCapture(bool Value);
@@ -303,12 +309,6 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
-
-    // The top-level control (a form) that holds this one, or this one itself.
-    TWinControl* TopLevel();
-    // Asked before a key reaches the focused control: true when the key is a
-    // shortcut that was taken (menus take their keys even when disabled).
-    virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
 
     // ---- entry points called by the window peer -------------------------------------
     void PerformPaint(const TRect& Clip);

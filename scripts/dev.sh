@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth
-  desktop-file-utils shared-mime-info libxml2-utils groff-base xclip)
+  desktop-file-utils shared-mime-info libxml2-utils groff-base)
+
+# The X server tests read and write the desktop's clipboard with it.
+packages+=(xclip)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

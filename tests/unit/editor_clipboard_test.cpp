@@ -9,7 +9,8 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/ActnList.h"
 #include "platform/Clipbrd.h"
-#include "support/EditorText.h"
+#include "support/BarLines.h"
+#include "support/EditorRecords.h"
 #include "support/HeadlessTest.h"
 
 namespace {

@@ -17,7 +17,9 @@
 #include "platform/Menus.h"
 #include "platform/StringList.h"
 #include "platform/headless/HeadlessDrop.h"
-#include "support/EditorText.h"
+#include "support/BarLines.h"
+#include "support/EditorOptions.h"
+#include "support/EditorRecords.h"
 #include "support/HeadlessTest.h"
 
 namespace {

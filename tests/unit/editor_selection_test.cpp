@@ -16,9 +16,32 @@
 #include "platform/Streams.h"
 #include "platform/StringList.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "support/EditorText.h"
 
 namespace {
+
+// The lines joined by '|', so that a text reads on one line.
+std::string LinesOf(const TkxCustomEdit& Edit) {
+    std::string s;
+    for (int i = 0; i < Edit.LineCount(); ++i)
+        s += (i ? "|" : "") + Edit.Lines()->Get(i);
+    return s;
+}
+
+// The editor text for lines written with '|'.
+std::string TextOf(const std::string& Bars) {
+    std::string s;
+    std::istringstream in(Bars);
+    std::string line;
+    while (std::getline(in, line, '|'))
+        s += line + "\r\n";
+    if (!Bars.empty() && Bars.back() == '|')
+        s += "\r\n";
+    return s;
+}
+
+std::string Str(TPoint P) {
+    return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";
+}
 
 struct TRecorder {
     int StatusCalls = 0;
@@ -46,9 +69,19 @@ protected:
     // A selection as the commands make one: anchor first, then the active end and the
     // caret with it.
     void Select(TPoint Anchor, TPoint Active, TSelectionMode Mode) {
-        MakeSelection(*Edit, Anchor, Active, Mode);
+        Edit->SetSelectionMode(Mode);
+        Edit->SetCaretPoint(Active);
+        Edit->SetSelectionStart(Anchor);
+        Edit->SetSelectionEnd(Active);
     }
-    void SetOption(TkxEditorOption Option, bool On) { SetEditorOption(*Edit, Option, On); }
+    void SetOption(TkxEditorOption Option, bool On) {
+        TkxEditorOptions options = Edit->GetOptions();
+        if (On)
+            options.Include(Option);
+        else
+            options.Exclude(Option);
+        Edit->SetOptions(options);
+    }
     // The lines whose rows the recorded invalidations cover, as "first-last".
     std::string InvalidatedRows() {
         if (Window->Invalidations.empty())
@@ -90,8 +123,8 @@ TEST_F(SelectionTest, EndsAreClampedToTheTextAndInNormalModeToTheLine) {
         Edit->SetSelectionMode(c.Mode);
         Edit->SetSelectionStart(c.Start);
         Edit->SetSelectionEnd(c.End);
-        EXPECT_EQ(Edit->SelectionStart(), c.WantStart) << c.Mode << " " << PointText(c.Start);
-        EXPECT_EQ(Edit->SelectionEnd(), c.WantEnd) << c.Mode << " " << PointText(c.End);
+        EXPECT_EQ(Edit->SelectionStart(), c.WantStart) << c.Mode << " " << Str(c.Start);
+        EXPECT_EQ(Edit->SelectionEnd(), c.WantEnd) << c.Mode << " " << Str(c.End);
     }
 }
 
@@ -191,7 +224,7 @@ TEST_F(SelectionTest, SelTextInTheThreeModes) {
         Select(c.Anchor, c.Active, c.Mode);
         if (c.ReadMode != TSelectionMode(0xFF))
             Edit->SetSelectionMode(c.ReadMode);
-        std::string name = c.Lines + (" " + PointText(c.Anchor)) + "-" + PointText(c.Active);
+        std::string name = c.Lines + (" " + Str(c.Anchor)) + "-" + Str(c.Active);
         EXPECT_EQ(Edit->HasSelection(), !c.Want.empty()) << name;
         EXPECT_EQ(Edit->GetSelText(), c.Want) << name;
     }
@@ -275,8 +308,8 @@ TEST_F(SelectionTest, ReplaceSelectionAcrossModes) {
         SetOption(kxeoScrollPastEol, c.PastEol);
         Select(c.From.Anchor, c.From.Active, c.From.Mode);
         Edit->ReplaceSelection(c.Mode, c.Text, nullptr);
-        std::string name = c.Lines + (" " + PointText(c.From.Anchor)) + "-" +
-                           PointText(c.From.Active) + " + " + (c.Text ? c.Text : "nothing");
+        std::string name = c.Lines + (" " + Str(c.From.Anchor)) + "-" + Str(c.From.Active) + " + " +
+                           (c.Text ? c.Text : "nothing");
         EXPECT_EQ(LinesOf(*Edit), c.Want) << name;
         EXPECT_EQ(Edit->CaretPoint(), c.Caret) << name;
         EXPECT_FALSE(Edit->HasSelection()) << name;
@@ -354,8 +387,8 @@ TEST_F(SelectionTest, MarksFollowTheLinesOfAReplacement) {
         std::vector<int> lines;
         for (TMark* mark : marks)
             lines.push_back(mark->Line());
-        EXPECT_EQ(lines, c.Want) << PointText(c.From.Anchor) << "-" << PointText(c.From.Active)
-                                 << " + " << (c.Text ? c.Text : "nothing");
+        EXPECT_EQ(lines, c.Want) << Str(c.From.Anchor) << "-" << Str(c.From.Active) << " + "
+                                 << (c.Text ? c.Text : "nothing");
     }
 }
 

@@ -5,21 +5,16 @@
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/Clipbrd.h"
-#include "support/EditorText.h"
-#include "support/HeadlessTest.h"
+#include "support/BarLines.h"
+#include "support/EditorRecords.h"
+#include "support/MainWindowTest.h"
 
 namespace {
 
-class MainWindowClipboard : public THeadlessTest {
+class MainWindowClipboard : public THeadlessMainWindowTest {
 protected:
     void SetUp() override {
-        THeadlessTest::SetUp();
-        Application->Title = "Tarvo";
-        char program[] = "tarvo";
-        char* argv[] = {program};
-        SetCommandLine(1, argv);
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
+        THeadlessMainWindowTest::SetUp();
         Edit = Form->Editor;
     }
     void Select(TPoint Anchor, TPoint Active, TSelectionMode Mode = smNormal) {
@@ -27,7 +22,6 @@ protected:
         Form->UpdateCaptionAndMenus();
     }
 
-    TfrmMain* Form = nullptr;
     TkxCustomEdit* Edit = nullptr;
     THeadlessClipboard& Clip = Headless.SystemClipboard;
 };

@@ -1,24 +1,4 @@
-#include "support/EditorText.h"
-
-#include <sstream>
-
-std::string LinesOf(const TkxCustomEdit& Edit) {
-    std::string s;
-    for (int i = 0; i < Edit.LineCount(); ++i)
-        s += (i ? "|" : "") + Edit.Lines()->Get(i);
-    return s;
-}
-
-std::string TextOf(const std::string& Bars) {
-    std::string s;
-    std::istringstream in(Bars);
-    std::string line;
-    while (std::getline(in, line, '|'))
-        s += line + "\r\n";
-    if (!Bars.empty() && Bars.back() == '|')
-        s += "\r\n";
-    return s;
-}
+#include "support/EditorRecords.h"
 
 std::string PointText(TPoint P) {
     return "(" + std::to_string(P.X) + "," + std::to_string(P.Y) + ")";
@@ -29,15 +9,6 @@ void MakeSelection(TkxCustomEdit& Edit, TPoint Anchor, TPoint Active, TSelection
     Edit.SetCaretPoint(Active);
     Edit.SetSelectionStart(Anchor);
     Edit.SetSelectionEnd(Active);
-}
-
-void SetEditorOption(TkxCustomEdit& Edit, TkxEditorOption Option, bool On) {
-    TkxEditorOptions options = Edit.GetOptions();
-    if (On)
-        options.Include(Option);
-    else
-        options.Exclude(Option);
-    Edit.SetOptions(options);
 }
 
 namespace {
