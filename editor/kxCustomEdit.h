@@ -321,7 +321,7 @@ private:
     friend class TkxTextPainter;
     void ShowScrollHint();
     void HideScrollHint();
-    // The wheel's lines (or columns) per notch with Shift held.
+    // The wheel's lines (or columns) per notch for the keys held; Page is a window of them.
     int LinesPerNotch(TShiftState Shift, int Page);
     void ScrollColumnsByWheel(int WheelDelta, TShiftState Shift);
     // Clipboard steps.
