@@ -27,6 +27,15 @@ int MulDiv(int A, int B, int C) {
     return int(quotient);
 }
 
+// Adds Delta to Accumulator and takes the whole notches out of it; what is left keeps the
+// sign of the sum.
+int TakeWholeNotches(int& Accumulator, int Delta) {
+    Accumulator += Delta;
+    int notches = Accumulator / WheelDeltaPerNotch;
+    Accumulator %= WheelDeltaPerNotch;
+    return notches;
+}
+
 // Size and offset of the caret for one shape, in a cell of W x H pixels.
 struct TCaretShape {
     int Width;
@@ -302,10 +311,7 @@ void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) 
         return;
     }
     int linesPerNotch = LinesPerNotch(Shift, FVisibleLineCount);
-    // The remainder keeps the sign of the sum.
-    FWheelAccumulator += int16_t(WheelDelta);
-    int notches = FWheelAccumulator / WheelDeltaPerNotch;
-    FWheelAccumulator %= WheelDeltaPerNotch;
+    int notches = TakeWholeNotches(FWheelAccumulator, int16_t(WheelDelta));
     SetTopLine(TopLine() - notches * linesPerNotch);
     Update();
 }
@@ -324,9 +330,7 @@ int TkxCustomEdit::LinesPerNotch(TShiftState Shift, int Page) {
 
 void TkxCustomEdit::ScrollColumnsByWheel(int WheelDelta, TShiftState Shift) {
     int columnsPerNotch = LinesPerNotch(Shift, FVisibleColumnCount);
-    FHorzWheelAccumulator += int16_t(WheelDelta);
-    int notches = FHorzWheelAccumulator / WheelDeltaPerNotch;
-    FHorzWheelAccumulator %= WheelDeltaPerNotch;
+    int notches = TakeWholeNotches(FHorzWheelAccumulator, int16_t(WheelDelta));
     SetLeftColumn(LeftColumn() - notches * columnsPerNotch);
     Update();
 }
@@ -349,12 +353,10 @@ void TkxCustomEdit::PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int
     }
     // Each whole line (or column) that the deltas add up to scrolls at once, so a notch's
     // worth scrolls as far as a notch of the wheel.
-    FPreciseAccumulatorY += DeltaY * LinesPerNotch(Shift, FVisibleLineCount);
-    int lines = FPreciseAccumulatorY / WheelDeltaPerNotch;
-    FPreciseAccumulatorY %= WheelDeltaPerNotch;
-    FPreciseAccumulatorX += DeltaX * LinesPerNotch(Shift, FVisibleColumnCount);
-    int columns = FPreciseAccumulatorX / WheelDeltaPerNotch;
-    FPreciseAccumulatorX %= WheelDeltaPerNotch;
+    int lines =
+        TakeWholeNotches(FPreciseAccumulatorY, DeltaY * LinesPerNotch(Shift, FVisibleLineCount));
+    int columns =
+        TakeWholeNotches(FPreciseAccumulatorX, DeltaX * LinesPerNotch(Shift, FVisibleColumnCount));
     SetTopLine(TopLine() - lines);
     SetLeftColumn(LeftColumn() - columns);
     Update();
