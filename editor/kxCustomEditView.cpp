@@ -27,15 +27,6 @@ int MulDiv(int A, int B, int C) {
     return int(quotient);
 }
 
-// Adds Delta to Accumulator and takes the whole notches out of it; what is left keeps the
-// sign of the sum.
-int TakeWholeNotches(int& Accumulator, int Delta) {
-    Accumulator += Delta;
-    int notches = Accumulator / WheelDeltaPerNotch;
-    Accumulator %= WheelDeltaPerNotch;
-    return notches;
-}
-
 // Size and offset of the caret for one shape, in a cell of W x H pixels.
 struct TCaretShape {
     int Width;
@@ -299,6 +290,19 @@ void TkxCustomEdit::HideScrollHint() {
     if (HandleAllocated())
         Peer()->HideHint();
 }
+
+namespace {
+
+// Adds Delta to Accumulator and takes the whole notches out of it; what is left keeps the
+// sign of the sum.
+int TakeWholeNotches(int& Accumulator, int Delta) {
+    Accumulator += Delta;
+    int notches = Accumulator / WheelDeltaPerNotch;
+    Accumulator %= WheelDeltaPerNotch;
+    return notches;
+}
+
+} // namespace
 
 void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
     (void)X;
