@@ -140,6 +140,9 @@ void TkxCustomEdit::UnlockPaint() {
 
 void TkxCustomEdit::StatusChanged(TkxStatusChanges Changes) {
     FPendingChanges += Changes;
+    // Other programs see a new selection as soon as it is reported.
+    if (FPaintLockDepth == 0 && FPendingChanges.Contains(chgSelection))
+        OfferPrimarySelection();
     if (FPaintLockDepth == 0 && OnStatusChange) {
         TkxStatusChanges pending = FPendingChanges;
         FPendingChanges = {};

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/kxEditList.h"
 #include "editor/kxEditSearch.h"
@@ -24,6 +25,10 @@ class TkxSelectedColor;
 class TkxInternalImage;
 class TjyTextDrawer;
 class TCanvas;
+class IClipboard;
+
+// The editor's errors (clipboard failures).
+TARVO_EXCEPTION(EkxEditError, Exception);
 
 enum TCaretType : uint8_t { ctVerticalLine, ctHorizontalLine, ctHalfBlock, ctBlock };
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -225,11 +230,22 @@ public:
     TUndoList* UndoList() const { return FUndoList.get(); }
     TUndoList* RedoList() const { return FRedoList.get(); }
 
-    // ---- clipboard (completed with the clipboard) ---------------------------------------
+    // ---- clipboard (kxCustomEditClipboard.cpp) -----------------------------------------
+    // The plain text and, beside it, the private block that keeps the selection mode.
     bool CanPaste() const;
     void CopyToClipboard();
     void CutToClipboard();
     void PasteFromClipboard();
+    // The standard edit actions; UpdateAction changes nothing while the editor does not
+    // have the focus.
+    bool ExecuteAction(TBasicAction* Action) override;
+    bool UpdateAction(TBasicAction* Action) override;
+
+    // ---- mouse (kxCustomEditMouse.cpp) -------------------------------------------------
+    // Selects the word at a caret position (the caret goes to its end); past the end of the
+    // line only the caret moves there.
+    void SelectWordAt(TPoint Pos);
+    bool IsPointInSelection(TPoint Pos) const;
 
     // ---- bookmarks ----------------------------------------------------------------------
     // Places bookmark N (0..9) at column X of line Y. OnPlaceBookmark sees the new mark first
@@ -399,7 +415,19 @@ protected:
     void Paint(const TRect& Clip) override;
     void FocusChanged(bool Gained) override;
     void Scroll(bool Vertical, int Code, int Pos) override;
+    // Shift with the wheel scrolls sideways, by columns.
     void MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) override;
+    void MouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y) override;
+    void PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void DblClick() override;
+    void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+    void DragDrop(TObject* Source, int X, int Y) override;
+    void WMSetCursor() override;
+    void DropFiles(const std::vector<std::string>& Files, int X, int Y) override;
+    void CaptureLost() override;
 
 private:
     friend class TkxTextPainter;
@@ -407,6 +435,27 @@ private:
     friend class TUndoList;
     void ShowScrollHint();
     void HideScrollHint();
+    // The wheel's lines (or columns) per notch for the keys held; Page is a window of them.
+    int LinesPerNotch(TShiftState Shift, int Page);
+    void ScrollColumnsByWheel(int WheelDelta, TShiftState Shift);
+    // Clipboard steps.
+    void PutTextOnClipboard(const std::string& Text);
+    void PasteBlock(IClipboard* Clipboard);
+    void PasteText(IClipboard* Clipboard);
+    void PushSelDelete();
+    // Mouse steps.
+    bool InTextArea(int X, int Y) const;
+    void SelectToPointer(int X, int Y);
+    // One step of the scrolling while selecting outside the text area; false when the
+    // pointer is far enough out not to pause.
+    bool ScrollTowardPointer(TPoint P);
+    void MoveCaretAndSelectionEnd(TPoint P);
+    void DropSelection(int X, int Y);
+    // Where Drop lands once the selection it lies after is deleted.
+    TPoint DropAfterDeletion(TPoint Drop) const;
+    void PastePrimarySelection();
+    // Offers the selection as the primary selection when it is new.
+    void OfferPrimarySelection();
     // The background of the text area: the highlighter's white space, or Color.
     TColor EditorBackground() const;
     // Highlighter ranges: RescanFrom expects the highlighter's range set to line Index's
@@ -519,6 +568,15 @@ private:
     TBorderStyle FBorderStyle = bsSingle;
     bool FHideSelection = false;
     int FWheelAccumulator = 0;
+    int FHorzWheelAccumulator = 0;
+    // A touchpad's scroll not yet worth a line or a column, in the wheel's units times the
+    // lines per notch.
+    int FPreciseAccumulatorX = 0;
+    int FPreciseAccumulatorY = 0;
+    // The selection last offered as the primary selection.
+    TPoint FOfferedAnchor;
+    TPoint FOfferedActive;
+    TSelectionMode FOfferedMode = smNormal;
     TCaretType FOverwriteCaret = ctBlock;
     TCaretType FInsertCaret = ctVerticalLine;
     TPoint FCaretShapeOffset;

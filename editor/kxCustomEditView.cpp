@@ -278,26 +278,78 @@ void TkxCustomEdit::HideScrollHint() {
         Peer()->HideHint();
 }
 
+namespace {
+
+// Adds Delta to Accumulator and takes the whole notches out of it; what is left keeps the
+// sign of the sum.
+int TakeWholeNotches(int& Accumulator, int Delta) {
+    Accumulator += Delta;
+    int notches = Accumulator / WheelDeltaPerNotch;
+    Accumulator %= WheelDeltaPerNotch;
+    return notches;
+}
+
+} // namespace
+
 void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
     (void)X;
     (void)Y;
     if (Designing() || !HandleAllocated())
         return;
-    // Lines per notch: a page with Ctrl, else the system's setting.
-    int linesPerNotch;
-    if (Shift.Contains(ssCtrl))
-        linesPerNotch =
-            FOptions.Contains(kxeoHalfPageScroll) ? FVisibleLineCount >> 1 : FVisibleLineCount;
-    else
-        linesPerNotch = Peer()->WheelScrollLines();
-    // The remainder keeps the sign of the sum.
-    FWheelAccumulator += int16_t(WheelDelta);
-    int notches = FWheelAccumulator / WheelDeltaPerNotch;
-    FWheelAccumulator %= WheelDeltaPerNotch;
-    // Never more than a page per notch.
-    if (linesPerNotch == -1 || linesPerNotch > FVisibleLineCount)
-        linesPerNotch = FVisibleLineCount;
+    // Shift turns the wheel sideways.
+    if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+        ScrollColumnsByWheel(WheelDelta, Shift);
+        return;
+    }
+    int linesPerNotch = LinesPerNotch(Shift, FVisibleLineCount);
+    int notches = TakeWholeNotches(FWheelAccumulator, int16_t(WheelDelta));
     SetTopLine(TopLine() - notches * linesPerNotch);
+    Update();
+}
+
+int TkxCustomEdit::LinesPerNotch(TShiftState Shift, int Page) {
+    int lines;
+    if (Shift.Contains(ssCtrl))
+        lines = FOptions.Contains(kxeoHalfPageScroll) ? Page >> 1 : Page;
+    else
+        lines = Peer()->WheelScrollLines();
+    // -1 is the system's one-page setting.
+    if (lines == -1 || lines > Page)
+        lines = Page;
+    return lines;
+}
+
+void TkxCustomEdit::ScrollColumnsByWheel(int WheelDelta, TShiftState Shift) {
+    int columnsPerNotch = LinesPerNotch(Shift, FVisibleColumnCount);
+    int notches = TakeWholeNotches(FHorzWheelAccumulator, int16_t(WheelDelta));
+    SetLeftColumn(LeftColumn() - notches * columnsPerNotch);
+    Update();
+}
+
+void TkxCustomEdit::MouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
+    (void)X;
+    (void)Y;
+    if (!Designing() && HandleAllocated())
+        ScrollColumnsByWheel(WheelDelta, Shift);
+}
+
+void TkxCustomEdit::PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y) {
+    (void)X;
+    (void)Y;
+    if (Designing() || !HandleAllocated())
+        return;
+    if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
+        DeltaX += DeltaY;
+        DeltaY = 0;
+    }
+    // Each whole line (or column) that the deltas add up to scrolls at once, so a notch's
+    // worth scrolls as far as a notch of the wheel.
+    int lines =
+        TakeWholeNotches(FPreciseAccumulatorY, DeltaY * LinesPerNotch(Shift, FVisibleLineCount));
+    int columns =
+        TakeWholeNotches(FPreciseAccumulatorX, DeltaX * LinesPerNotch(Shift, FVisibleColumnCount));
+    SetTopLine(TopLine() - lines);
+    SetLeftColumn(LeftColumn() - columns);
     Update();
 }
 

@@ -1,6 +1,8 @@
 #include "platform/Backend.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -48,6 +50,26 @@ void IBackend::RunMessageLoop() {}
 void IBackend::QuitMessageLoop() {}
 
 void IBackend::ProcessMessages() {}
+
+void IBackend::Sleep(int Ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+}
+
+bool IBackend::KeyPressed(uint16_t Key) const {
+    (void)Key;
+    return false;
+}
+
+void Sleep(int Ms) {
+    if (GBackend)
+        GBackend->Sleep(Ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+}
+
+bool KeyPressed(uint16_t Key) {
+    return GBackend && GBackend->KeyPressed(Key);
+}
 
 IBackend* Backend() {
     return GBackend;

@@ -66,12 +66,21 @@ public:
     virtual void QuitMessageLoop();
     // Handles the messages waiting now, then returns.
     virtual void ProcessMessages();
+    // Waits Ms milliseconds. The Qt backend goes on handling messages meanwhile.
+    virtual void Sleep(int Ms);
+    // Whether a key is held down now (VK_SHIFT, VK_CONTROL and VK_MENU at least).
+    virtual bool KeyPressed(uint16_t Key) const;
 };
 
 // The installed backend, or nullptr when none is.
 IBackend* Backend();
 // Installs a backend (not owned); returns the previous one.
 IBackend* SetBackend(IBackend* Value);
+
+// Through the installed backend: waiting (a real wait without one), and the key state
+// (nothing held without one).
+void Sleep(int Ms);
+bool KeyPressed(uint16_t Key);
 
 // Where entry points report the exceptions they catch; the application installs it.
 using TExceptionHandler = void (*)(const std::exception& E);

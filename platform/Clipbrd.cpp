@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/SysUtils.h"
+
 namespace {
 
 std::vector<std::string>& FormatNames() {
@@ -17,7 +19,30 @@ IClipboard*& InstalledClipboard() {
     return installed;
 }
 
+IClipboard*& InstalledSelection() {
+    static IClipboard* installed = nullptr;
+    return installed;
+}
+
 } // namespace
+
+void IClipboard::SetAsText(const std::string& Text) {
+    Open();
+    TryFinally(
+        [&] {
+            Empty();
+            SetData(CF_TEXT, Text + '\0');
+        },
+        [&] { Close(); });
+}
+
+std::string IClipboard::GetAsText() {
+    std::string block;
+    Open();
+    TryFinally([&] { GetData(CF_TEXT, block); }, [&] { Close(); });
+    // Only up to the NUL, and never past the block's end.
+    return block.substr(0, block.find('\0'));
+}
 
 unsigned RegisterClipboardFormat(const std::string& Name) {
     auto& names = FormatNames();
@@ -45,37 +70,28 @@ void SetClipboard(IClipboard* Value) {
     InstalledClipboard() = Value;
 }
 
-bool TMemoryClipboard::HasFormat(unsigned Format) const {
-    if (Format == CF_TEXT)
-        return FHasText;
-    return FPrivateFormat != 0 && Format == FPrivateFormat;
+IClipboard* PrimarySelection() {
+    return InstalledSelection();
 }
 
-std::string TMemoryClipboard::GetAsText() const {
-    return FHasText ? FText : std::string();
+void SetPrimarySelection(IClipboard* Value) {
+    InstalledSelection() = Value;
 }
 
-void TMemoryClipboard::SetAsText(const std::string& Text) {
-    FHasText = true;
-    FText = Text;
-    FPrivateFormat = 0;
-    FPrivateData.clear();
+void TMemoryClipboard::Close() {
+    if (FOpenDepth > 0)
+        --FOpenDepth;
 }
 
-std::string TMemoryClipboard::GetFormatData(unsigned Format) const {
-    if (Format == CF_TEXT)
-        return GetAsText();
-    return Format == FPrivateFormat ? FPrivateData : std::string();
+bool TMemoryClipboard::SetData(unsigned Format, const std::string& Block) {
+    FBlocks[Format] = Block;
+    return true;
 }
 
-void TMemoryClipboard::AddFormatData(unsigned Format, const std::string& Bytes) {
-    FPrivateFormat = Format;
-    FPrivateData = Bytes;
-}
-
-void TMemoryClipboard::Clear() {
-    FHasText = false;
-    FText.clear();
-    FPrivateFormat = 0;
-    FPrivateData.clear();
+bool TMemoryClipboard::GetData(unsigned Format, std::string& Block) {
+    auto it = FBlocks.find(Format);
+    if (it == FBlocks.end())
+        return false;
+    Block = it->second;
+    return true;
 }

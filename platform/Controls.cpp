@@ -75,6 +75,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
+    ForgetDrag();
     for (TControl* c : FControls)
         c->FParent = nullptr;
     FControls.clear();
@@ -154,6 +155,19 @@ bool TWinControl::Focused() const {
     return FPeer && FPeer->Focused();
 }
 
+bool TWinControl::MouseCapture() const {
+    return FPeer && FPeer->MouseCaptured();
+}
+
+void TWinControl::SetMouseCapture(bool Value) {
+    if (FPeer)
+        FPeer->SetCapture(Value);
+}
+
+TPoint TWinControl::CursorPos() const {
+    return FPeer ? FPeer->GetCursorPos() : TPoint{};
+}
+
 TWinControl* TWinControl::TopLevel() {
     TWinControl* c = this;
     while (c->Parent())
@@ -223,6 +237,8 @@ void TWinControl::PerformFocusChange(bool Gained) {
 
 bool TWinControl::PerformKeyDown(uint16_t Key, TShiftState Shift) {
     try {
+        if (DragKey(Key, true))
+            return true;
         if (TopLevel()->IsShortCut(Key, Shift))
             return true;
         uint16_t k = Key;
@@ -236,6 +252,8 @@ bool TWinControl::PerformKeyDown(uint16_t Key, TShiftState Shift) {
 
 void TWinControl::PerformKeyUp(uint16_t Key, TShiftState Shift) {
     ENTRY_POINT({
+        if (DragKey(Key, false))
+            return;
         uint16_t k = Key;
         KeyUp(k, Shift);
     })
@@ -253,15 +271,26 @@ void TWinControl::PerformImeResult(const std::string& Text) {
 }
 
 void TWinControl::PerformMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    ENTRY_POINT(MouseDown(Button, Shift, X, Y))
+    ENTRY_POINT({
+        FMousePos = Point(X, Y);
+        MouseDown(Button, Shift, X, Y);
+    })
 }
 
 void TWinControl::PerformMouseMove(TShiftState Shift, int X, int Y) {
-    ENTRY_POINT(MouseMove(Shift, X, Y))
+    ENTRY_POINT({
+        FMousePos = Point(X, Y);
+        if (!DragMouseMove(X, Y))
+            MouseMove(Shift, X, Y);
+    })
 }
 
 void TWinControl::PerformMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    ENTRY_POINT(MouseUp(Button, Shift, X, Y))
+    ENTRY_POINT({
+        FMousePos = Point(X, Y);
+        if (Button != mbLeft || !DragMouseUp(X, Y))
+            MouseUp(Button, Shift, X, Y);
+    })
 }
 
 void TWinControl::PerformDblClick() {
@@ -280,8 +309,32 @@ void TWinControl::PerformMouseWheel(int WheelDelta, TShiftState Shift, int X, in
     ENTRY_POINT(MouseWheel(WheelDelta, Shift, X, Y))
 }
 
+void TWinControl::PerformMouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
+    ENTRY_POINT(MouseHWheel(WheelDelta, Shift, X, Y))
+}
+
+void TWinControl::PerformPreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y) {
+    ENTRY_POINT(PreciseScroll(DeltaX, DeltaY, Shift, X, Y))
+}
+
 void TWinControl::PerformDropFiles(const std::vector<std::string>& Files, int X, int Y) {
     ENTRY_POINT(DropFiles(Files, X, Y))
+}
+
+void TWinControl::PerformSetCursor() {
+    // A drag shows its own cursor.
+    ENTRY_POINT({
+        if (!Dragging())
+            WMSetCursor();
+    })
+}
+
+void TWinControl::PerformCaptureLost() {
+    ENTRY_POINT({
+        if (Dragging())
+            EndDrag(false);
+        CaptureLost();
+    })
 }
 
 #undef ENTRY_POINT
@@ -308,23 +361,17 @@ void TWinControl::ImeResult(const std::string& Text) {
     (void)Text;
 }
 void TWinControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    (void)Button;
-    (void)Shift;
-    (void)X;
-    (void)Y;
+    OnMouseDown(this, Button, Shift, X, Y);
 }
 void TWinControl::MouseMove(TShiftState Shift, int X, int Y) {
-    (void)Shift;
-    (void)X;
-    (void)Y;
+    OnMouseMove(this, Shift, X, Y);
 }
 void TWinControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    (void)Button;
-    (void)Shift;
-    (void)X;
-    (void)Y;
+    OnMouseUp(this, Button, Shift, X, Y);
 }
-void TWinControl::DblClick() {}
+void TWinControl::DblClick() {
+    OnDblClick(this);
+}
 
 void TWinControl::ContextMenu(int X, int Y) {
     if (PopupMenu())
@@ -342,10 +389,41 @@ void TWinControl::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
     (void)X;
     (void)Y;
 }
+void TWinControl::MouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y) {
+    (void)WheelDelta;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+}
+void TWinControl::PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y) {
+    (void)DeltaX;
+    (void)DeltaY;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+}
 void TWinControl::DropFiles(const std::vector<std::string>& Files, int X, int Y) {
     (void)Files;
     (void)X;
     (void)Y;
+}
+void TWinControl::WMSetCursor() {
+    if (FPeer)
+        FPeer->SetCursor(GetCursor());
+}
+void TWinControl::CaptureLost() {}
+void TWinControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    Accept = false;
+    if (OnDragOver) {
+        Accept = true;
+        OnDragOver(this, Source, X, Y, State, Accept);
+    }
+}
+void TWinControl::DragDrop(TObject* Source, int X, int Y) {
+    OnDragDrop(this, Source, X, Y);
+}
+void TWinControl::DoEndDrag(TObject* Target, int X, int Y) {
+    OnEndDrag(this, Target, X, Y);
 }
 
 // ---- shared by the backends ----------------------------------------------------------------

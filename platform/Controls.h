@@ -14,6 +14,7 @@
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
+class TBasicAction;
 class TWinControl;
 class TPopupMenu;
 class IDeviceContext;
@@ -67,6 +68,17 @@ struct TCreateParams {
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TBorderStyle { bsNone, bsSingle };
+// What a drag does over the control that hears DragOver.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+using TMouseEvent = TMethod<TObject*, TMouseButton, TShiftState, int, int>;
+using TMouseMoveEvent = TMethod<TObject*, TShiftState, int, int>;
+// (Sender, Source, X, Y, State, Accept)
+using TDragOverEvent = TMethod<TObject*, TObject*, int, int, TDragState, bool&>;
+// (Sender, Source, X, Y)
+using TDragDropEvent = TMethod<TObject*, TObject*, int, int>;
+// (Sender, Target, X, Y): the target is nullptr when the drag ended without a drop.
+using TEndDragEvent = TMethod<TObject*, TObject*, int, int>;
 
 // Scroll-bar request codes (low word of WM_HSCROLL / WM_VSCROLL).
 enum : int {
@@ -152,6 +164,16 @@ public:
     // The system's lines per wheel notch; -1 means a page.
     virtual int WheelScrollLines() const { return 3; }
 
+    // Mouse capture: while it is held the window gets the mouse messages wherever the
+    // pointer goes. It ends when the control releases it, or when the desktop takes it
+    // away (the control hears PerformCaptureLost).
+    virtual void SetCapture(bool Capture) { (void)Capture; }
+    virtual bool MouseCaptured() const { return false; }
+    // Where the pointer is now, in client coordinates.
+    virtual TPoint GetCursorPos() const { return TPoint{}; }
+    // How far the pointer must move from a press, on either axis, before it drags.
+    virtual TPoint DragThreshold() const { return TPoint{4, 4}; }
+
     // The process's hint window, placed by a rectangle in this window's client
     // coordinates. CalcHintRect gives the size the text needs, at (0, 0).
     virtual TRect CalcHintRect(int MaxWidth, const std::string& Text) {
@@ -210,6 +232,11 @@ public:
     // The caption (forms: the window title, in UTF-8) or text of a control.
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value);
+
+    // An action aimed at the control: true when the control took it. The defaults take
+    // none.
+    virtual bool ExecuteAction(TBasicAction* Action);
+    virtual bool UpdateAction(TBasicAction* Action);
 
 protected:
     virtual void DoSetFont(TFont* Value) { FFont->Assign(Value); }
@@ -276,6 +303,31 @@ public:
     // shortcut that was taken (menus take their keys even when disabled).
     virtual bool IsShortCut(uint16_t Key, TShiftState Shift);
 
+    // ---- the mouse ----------------------------------------------------------------------
+    bool MouseCapture() const;
+    void SetMouseCapture(bool Value);
+    // The pointer now, in client coordinates.
+    TPoint CursorPos() const;
+    // A drag of this control inside the application. With Immediate it starts at once,
+    // otherwise once the pointer is Threshold pixels (-1: the system's drag distance) away,
+    // on either axis, from where the mouse message being handled found it. Meanwhile the
+    // control's mouse moves and its release belong to the drag: the control under the
+    // pointer hears DragOver, and DragDrop on release when it accepted; Esc cancels. The
+    // source hears DoEndDrag last.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
+    // The cursor while this control accepts a drag.
+    TCursor DragCursor = crDrag;
+    // Fired by the default mouse and drag handlers.
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnDblClick;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+
     // ---- entry points called by the window peer -------------------------------------
     void PerformPaint(const TRect& Clip);
     void PerformResize(int AWidth, int AHeight);
@@ -294,7 +346,15 @@ public:
     void PerformContextMenu(int X, int Y);
     void PerformScroll(bool Vertical, int Code, int Pos);
     void PerformMouseWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    // A sideways wheel; a positive delta turns toward the start of the lines (left).
+    void PerformMouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    // A touchpad's scroll, in the wheel's units (120 a notch); positive is up and left.
+    void PerformPreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y);
     void PerformDropFiles(const std::vector<std::string>& Files, int X, int Y);
+    // The pointer moved over the window while no button holds the capture: the control
+    // shows its cursor for the place.
+    void PerformSetCursor();
+    void PerformCaptureLost();
 
 protected:
     friend class TControl;
@@ -317,7 +377,16 @@ protected:
     virtual void ContextMenu(int X, int Y);
     virtual void Scroll(bool Vertical, int Code, int Pos);
     virtual void MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    virtual void MouseHWheel(int WheelDelta, TShiftState Shift, int X, int Y);
+    virtual void PreciseScroll(int DeltaX, int DeltaY, TShiftState Shift, int X, int Y);
     virtual void DropFiles(const std::vector<std::string>& Files, int X, int Y);
+    // The default shows the control's Cursor.
+    virtual void WMSetCursor();
+    virtual void CaptureLost();
+    // The default accepts only with an OnDragOver handler, which decides.
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
 
     void ColorChanged() override;
     void CursorChanged() override;
@@ -328,8 +397,16 @@ protected:
 private:
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
+    // The drag from this control takes its mouse moves, release and keys (true when it
+    // did); ForgetDrag ends it without a word when the source or the target goes.
+    bool DragMouseMove(int X, int Y);
+    bool DragMouseUp(int X, int Y);
+    bool DragKey(uint16_t Key, bool Down);
+    void ForgetDrag();
 
     std::unique_ptr<IWindowPeer> FPeer;
+    // Where the mouse message being handled found the pointer.
+    TPoint FMousePos;
     TCreateParams FParams;
     std::vector<TControl*> FControls;
 };

@@ -10,6 +10,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth
   desktop-file-utils shared-mime-info libxml2-utils groff-base poppler-utils)
 
+# The X server tests read and write the desktop's clipboard with it.
+packages+=(xclip)
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -259,9 +259,13 @@ void RecordPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y) {
 THeadlessBackend::THeadlessBackend() : FPrevious(SetBackend(this)) {
     GCurrentBackend = this;
     SetPopupHandler(&RecordPopup);
+    SetClipboard(&SystemClipboard);
+    SetPrimarySelection(&Selection);
 }
 
 THeadlessBackend::~THeadlessBackend() {
+    SetClipboard(nullptr);
+    SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
     if (GCurrentBackend == this)
         GCurrentBackend = nullptr;
@@ -406,6 +410,11 @@ void THeadlessBackend::ResetScript() {
     Popups.clear();
     FPosted.clear();
     FQuit = false;
+    Sleeps.clear();
+    KeysDown.clear();
+    SystemClipboard.Reset();
+    Selection.Reset();
+    SetHasPrimarySelection(true);
 }
 
 // ---- the message loop ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/headless/HeadlessClipboard.h"
 
 class THeadlessDeviceContext;
 
@@ -118,6 +119,29 @@ public:
     void SetCompositionPos(int X, int Y) override { CompositionPos = Point(X, Y); }
     TPoint CompositionPos;
 
+    // ---- the mouse (HeadlessMouse.cpp) ---------------------------------------------------
+    void SetCapture(bool Capture) override { Captured = Capture; }
+    bool MouseCaptured() const override { return Captured; }
+    TPoint GetCursorPos() const override { return Pointer; }
+    TPoint DragThreshold() const override { return Point(DragDistance, DragDistance); }
+    bool Captured = false;
+    // Where the pointer is, in client coordinates.
+    TPoint Pointer;
+    int DragDistance = 4;
+    // Test side: the pointer as a mouse delivers it. Each puts the pointer at (X, Y); the
+    // shift state of an event holds Keys and the buttons down (a press and a release count
+    // their own button). A move over the window without the capture shows the cursor for
+    // the place first. DoubleClick is the second press and release of a double click, the
+    // first click having come before.
+    void MouseDown(TMouseButton Button, int X, int Y, TShiftState Keys = {});
+    void MouseMove(int X, int Y, TShiftState Keys = {});
+    void MouseUp(TMouseButton Button, int X, int Y, TShiftState Keys = {});
+    void Click(int X, int Y, TShiftState Keys = {});
+    void DoubleClick(int X, int Y, TShiftState Keys = {});
+    // The desktop takes the capture away.
+    void LoseCapture();
+    TShiftState ButtonsDown;
+
 private:
     TWinControl* FControl;
     TCreateParams FParams;
@@ -166,6 +190,18 @@ public:
     void RunMessageLoop() override;
     void QuitMessageLoop() override;
     void ProcessMessages() override;
+    // Records the wait and returns at once.
+    void Sleep(int Ms) override;
+    bool KeyPressed(uint16_t Key) const override;
+    std::vector<int> Sleeps;
+    // The keys held down (VK_CONTROL, ...), as the test says.
+    std::vector<uint16_t> KeysDown;
+
+    // ---- the clipboards: installed while the backend is ------------------------------
+    THeadlessClipboard SystemClipboard;
+    THeadlessClipboard Selection;
+    // Whether the desktop has a primary selection (it has until a test says otherwise).
+    void SetHasPrimarySelection(bool Value);
 
     // ---- the script ------------------------------------------------------------------
     // The next message box must show exactly this text, caption and flags; it is

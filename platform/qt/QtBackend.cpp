@@ -1,6 +1,8 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPalette>
@@ -15,6 +17,7 @@
 #include "platform/Forms.h"
 #include "platform/Resources.h"
 #include "platform/Version.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPrinter.h"
@@ -229,9 +232,17 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(ProgramName());
     QCoreApplication::setApplicationVersion(ProgramVersion());
+    FClipboard = std::make_unique<TQtClipboard>(QClipboard::Clipboard);
+    SetClipboard(FClipboard.get());
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        FSelection = std::make_unique<TQtClipboard>(QClipboard::Selection);
+        SetPrimarySelection(FSelection.get());
+    }
 }
 
 TQtBackend::~TQtBackend() {
+    SetClipboard(nullptr);
+    SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
     RemoveQtPrinter();
     if (DialogService() == QtDialogService())
@@ -279,6 +290,27 @@ void TQtBackend::QuitMessageLoop() {
 
 void TQtBackend::ProcessMessages() {
     QCoreApplication::processEvents();
+}
+
+void TQtBackend::Sleep(int Ms) {
+    // The window stays alive meanwhile: a release or a repaint is handled at once.
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TQtBackend::KeyPressed(uint16_t Key) const {
+    Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    switch (Key) {
+    case VK_SHIFT:
+        return held & Qt::ShiftModifier;
+    case VK_CONTROL:
+        return held & Qt::ControlModifier;
+    case VK_MENU:
+        return held & Qt::AltModifier;
+    default:
+        return false;
+    }
 }
 
 int RunWithQtBackend(int argc, char** argv, int (*Body)()) {

@@ -1,12 +1,17 @@
 // The Qt backend, seen from the program entry: no Qt type appears here.
 #pragma once
 
+#include <memory>
+
 #include "platform/Backend.h"
 
+class IClipboard;
+
 // The real backend: Qt widgets for windows, QMessageBox, QTimer and Qt's event loop.
-// Needs a QApplication; making one installs it (and the popup-menu handler), fills the
-// system colour table from the application's palette and gives the application the
-// program's icon, desktop entry name and version.
+// Needs a QApplication; making one installs it (and the popup-menu handler, the desktop's
+// clipboard and, where the desktop has one, its primary selection), fills the system
+// colour table from the application's palette and gives the application the program's
+// icon, desktop entry name and version.
 class TQtBackend : public IBackend {
 public:
     TQtBackend();
@@ -23,9 +28,13 @@ public:
     void RunMessageLoop() override;
     void QuitMessageLoop() override;
     void ProcessMessages() override;
+    void Sleep(int Ms) override;
+    bool KeyPressed(uint16_t Key) const override;
 
 private:
     IBackend* FPrevious;
+    std::unique_ptr<IClipboard> FClipboard;
+    std::unique_ptr<IClipboard> FSelection;
 };
 
 // Reads the system colours (clWindow, clBtnFace, clHighlight, ...) from the palette.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -12,12 +13,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
@@ -66,7 +69,7 @@ Qt::CursorShape CursorShape(TCursor Cursor) {
     case crHourGlass:
         return Qt::WaitCursor;
     case crDrag:
-        return Qt::DragCopyCursor;
+        return Qt::DragMoveCursor;
     case crNoDrop:
     case crNo:
         return Qt::ForbiddenCursor;
@@ -492,12 +495,7 @@ bool TQtControlWidget::eventFilter(QObject* Watched, QEvent* E) {
         Guarded([&] { peer->ScrollEnded(vertical, bar->isSliderDown()); });
     } else if (E->type() == QEvent::Wheel) {
         // The wheel scrolls through the control, wherever the pointer is.
-        auto* wheel = static_cast<QWheelEvent*>(E);
-        QPoint p = viewport()->mapFromGlobal(wheel->globalPosition().toPoint());
-        if (Control)
-            Control->PerformMouseWheel(wheel->angleDelta().y(),
-                                       ShiftFromQt(wheel->modifiers(), wheel->buttons()), p.x(),
-                                       p.y());
+        DeliverWheel(*static_cast<QWheelEvent*>(E));
         return true;
     }
     return QAbstractScrollArea::eventFilter(Watched, E);
@@ -545,8 +543,12 @@ void TQtControlWidget::focusInEvent(QFocusEvent* E) {
 
 void TQtControlWidget::focusOutEvent(QFocusEvent* E) {
     QAbstractScrollArea::focusOutEvent(E);
-    if (Control && E->reason() != Qt::PopupFocusReason)
-        Control->PerformFocusChange(false);
+    if (!Control || E->reason() == Qt::PopupFocusReason)
+        return;
+    Control->PerformFocusChange(false);
+    // Another window took the focus, and the mouse with it.
+    if (auto* peer = static_cast<TQtControlPeer*>(Peer); peer && Control)
+        peer->CaptureLost();
 }
 
 namespace {
@@ -568,15 +570,23 @@ bool OurButton(Qt::MouseButton Button) {
 
 } // namespace
 
+void TQtControlWidget::NotePointer(const QMouseEvent& E) {
+    if (auto* peer = static_cast<TQtControlPeer*>(Peer))
+        peer->NotePointer(E.globalPosition());
+}
+
 void TQtControlWidget::mousePressEvent(QMouseEvent* E) {
+    NotePointer(*E);
     if (!Control || !OurButton(E->button()))
         return;
     QPoint p = E->position().toPoint();
-    Control->PerformMouseDown(ButtonFromQt(E->button()), ShiftFromQt(E->modifiers(), E->buttons()),
-                              p.x(), p.y());
+    Control->PerformMouseDown(ButtonFromQt(E->button()),
+                              ShiftFromQt(E->modifiers(), E->buttons() | E->button()), p.x(),
+                              p.y());
 }
 
 void TQtControlWidget::mouseDoubleClickEvent(QMouseEvent* E) {
+    NotePointer(*E);
     if (!Control || !OurButton(E->button()))
         return;
     // As a double click arrives: the double-click event, then the press marked double.
@@ -591,27 +601,54 @@ void TQtControlWidget::mouseDoubleClickEvent(QMouseEvent* E) {
 }
 
 void TQtControlWidget::mouseMoveEvent(QMouseEvent* E) {
+    NotePointer(*E);
     if (!Control)
         return;
     QPoint p = E->position().toPoint();
-    Control->PerformMouseMove(ShiftFromQt(E->modifiers(), E->buttons()), p.x(), p.y());
+    // A move with no button down after a release this window never saw: the capture is
+    // gone.
+    auto* peer = static_cast<TQtControlPeer*>(Peer);
+    if (peer && E->buttons() == Qt::NoButton)
+        peer->CaptureLost();
+    // Without the capture the control shows the cursor of the place first.
+    if (Control && !Control->MouseCapture() && viewport()->rect().contains(p))
+        Control->PerformSetCursor();
+    if (Control)
+        Control->PerformMouseMove(ShiftFromQt(E->modifiers(), E->buttons()), p.x(), p.y());
 }
 
+// The release counts the button it releases, as the press did.
 void TQtControlWidget::mouseReleaseEvent(QMouseEvent* E) {
+    NotePointer(*E);
     if (!Control || !OurButton(E->button()))
         return;
     QPoint p = E->position().toPoint();
-    Control->PerformMouseUp(ButtonFromQt(E->button()), ShiftFromQt(E->modifiers(), E->buttons()),
-                            p.x(), p.y());
+    Control->PerformMouseUp(ButtonFromQt(E->button()),
+                            ShiftFromQt(E->modifiers(), E->buttons() | E->button()), p.x(), p.y());
 }
 
 void TQtControlWidget::wheelEvent(QWheelEvent* E) {
     E->accept();
+    DeliverWheel(*E);
+}
+
+void TQtControlWidget::DeliverWheel(const QWheelEvent& E) {
     if (!Control)
         return;
-    QPoint p = E->position().toPoint();
-    Control->PerformMouseWheel(E->angleDelta().y(), ShiftFromQt(E->modifiers(), E->buttons()),
-                               p.x(), p.y());
+    QPoint p = viewport()->mapFromGlobal(E.globalPosition().toPoint());
+    TShiftState shift = ShiftFromQt(E.modifiers(), E.buttons());
+    QPoint delta = E.angleDelta();
+    // A touchpad scrolls by the line as its deltas add up; a wheel by the notch.
+    const QPointingDevice* device = E.pointingDevice();
+    if ((device && device->type() == QInputDevice::DeviceType::TouchPad) ||
+        !E.pixelDelta().isNull()) {
+        Control->PerformPreciseScroll(delta.x(), delta.y(), shift, p.x(), p.y());
+        return;
+    }
+    if (delta.y() != 0)
+        Control->PerformMouseWheel(delta.y(), shift, p.x(), p.y());
+    if (delta.x() != 0 && Control)
+        Control->PerformMouseHWheel(delta.x(), shift, p.x(), p.y());
 }
 
 void TQtControlWidget::contextMenuEvent(QContextMenuEvent* E) {
@@ -1001,8 +1038,34 @@ void TQtControlPeer::Update() {
 }
 
 void TQtControlPeer::SetCursor(TCursor Cursor) {
-    if (FWidget)
-        Area()->viewport()->setCursor(CursorShape(Cursor));
+    // Asked at every move of the pointer: only a new shape is set.
+    QWidget* viewport = FWidget ? Area()->viewport() : nullptr;
+    if (viewport && viewport->cursor().shape() != CursorShape(Cursor))
+        viewport->setCursor(CursorShape(Cursor));
+}
+
+bool TQtControlPeer::MouseCaptured() const {
+    return FCaptured;
+}
+
+TPoint TQtControlPeer::GetCursorPos() const {
+    if (!FWidget)
+        return TPoint{};
+    QPoint p = Area()->viewport()->mapFromGlobal(FHasPointer ? FPointer : QCursor::pos());
+    return Point(p.x(), p.y());
+}
+
+TPoint TQtControlPeer::DragThreshold() const {
+    int distance = QApplication::startDragDistance();
+    return Point(distance, distance);
+}
+
+void TQtControlPeer::CaptureLost() {
+    if (!FCaptured)
+        return;
+    FCaptured = false;
+    if (FControl)
+        FControl->PerformCaptureLost();
 }
 
 void TQtControlPeer::SetAcceptFiles(bool Accept) {

@@ -115,6 +115,9 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* E) override;
 
 private:
+    // A wheel turn or a touchpad's scroll over the window or its scroll bars.
+    void DeliverWheel(const QWheelEvent& E);
+    void NotePointer(const QMouseEvent& E);
     // True when our layer takes the key before any Qt shortcut: all keys but the Alt
     // mnemonics of the menu bar, unless a menu item has that very shortcut.
     bool TakesKey(const QKeyEvent& E) const;
@@ -171,6 +174,22 @@ public:
     void Blink();
 
     bool AcceptFiles() const { return FAcceptFiles; }
+
+    // The capture lasts while a button holds it: Qt sends the mouse to the pressed window
+    // wherever the pointer goes, until the release.
+    void SetCapture(bool Capture) override { FCaptured = Capture; }
+    bool MouseCaptured() const override;
+    // The pointer as the window's mouse messages last placed it: while a button is down the
+    // desktop sends the window every move, wherever the pointer goes.
+    TPoint GetCursorPos() const override;
+    void NotePointer(const QPointF& Global) {
+        FPointer = Global.toPoint();
+        FHasPointer = true;
+    }
+    TPoint DragThreshold() const override;
+    // The desktop took the mouse away (the window lost the focus or was deactivated).
+    void CaptureLost();
+
     // The paint handler's side: the region painted now and the context it paints on.
     void BeginPaint(IDeviceContext* DC);
     void EndPaint();
@@ -202,6 +221,9 @@ private:
     bool FShownBeforePaint = false;
     QRegion FPending;
     bool FAcceptFiles = false;
+    bool FCaptured = false;
+    QPoint FPointer;
+    bool FHasPointer = false;
 };
 
 // ---- forms ---------------------------------------------------------------------------

@@ -1,0 +1,39 @@
+// The desktop's clipboard and primary selection through QClipboard.
+//
+// Plain text is offered as Unicode text, converted from the document code page, and read
+// back into it (what the code page cannot hold becomes its substitute). A registered
+// format is offered beside it under its own MIME type, its bytes unchanged, so that
+// another process of ours reads the block while other programs see only the text.
+#pragma once
+
+#include <QClipboard>
+#include <QString>
+#include <memory>
+
+#include "platform/Clipbrd.h"
+
+class QMimeData;
+
+// The MIME type of a registered format: the form Qt gives registered Windows formats.
+QString QtMimeTypeOfFormat(unsigned Format);
+
+class TQtClipboard : public IClipboard {
+public:
+    explicit TQtClipboard(QClipboard::Mode Mode);
+    ~TQtClipboard() override;
+    void Open() override;
+    void Close() override;
+    void Empty() override;
+    bool HasFormat(unsigned Format) const override;
+    bool SetData(unsigned Format, const std::string& Block) override;
+    bool GetData(unsigned Format, std::string& Block) override;
+
+private:
+    // What the desktop offers now, or what this operation set so far.
+    const QMimeData* Current() const;
+
+    QClipboard::Mode FMode;
+    int FOpenDepth = 0;
+    // Made by Empty, offered by the outermost Close.
+    std::unique_ptr<QMimeData> FPending;
+};

@@ -1,0 +1,123 @@
+// The clipboard and the primary selection between processes on a real X server: xclip and
+// a second process of ours read and write them. Run under an X server of its own by
+// run_under_x.sh; skipped on any other platform.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <string>
+
+#include "editor/kxCustomEdit.h"
+#include "support/EditorWindow.h"
+#include "support/GuiTest.h"
+
+namespace {
+
+class X11Desktop : public TQtEditorTest {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X server";
+        TQtEditorTest::SetUp();
+    }
+    // Runs a program with Input on its standard input and returns its standard output; our
+    // window goes on answering the desktop meanwhile, as it must for the program to read
+    // what we offer.
+    QByteArray Run(const QString& Program, const QStringList& Args, const QByteArray& Input = {}) {
+        QProcess process;
+        process.start(Program, Args);
+        EXPECT_TRUE(process.waitForStarted(5000)) << Program.toStdString();
+        process.write(Input);
+        process.closeWriteChannel();
+        QByteArray out;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                out += process.readAllStandardOutput();
+                return process.state() == QProcess::NotRunning;
+            },
+            15000))
+            << Program.toStdString() << " did not end";
+        return out + process.readAllStandardOutput();
+    }
+    // xclip puts Text there and stays in the background serving it; once our process sees
+    // that it no longer owns the selection, the text is xclip's.
+    void OfferWithXclip(const char* Selection, const QByteArray& Utf8, bool Primary) {
+        Run("xclip", {"-selection", Selection, "-i"}, Utf8);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        EXPECT_TRUE(WaitFor(
+            [&] { return Primary ? !clipboard->ownsSelection() : !clipboard->ownsClipboard(); }));
+    }
+    void Select(TPoint Anchor, TPoint Active, TSelectionMode Mode) {
+        Edit->SetSelectionMode(Mode);
+        Edit->SetCaretPoint(Active);
+        Edit->SetSelectionStart(Anchor);
+        Edit->SetSelectionEnd(Active);
+    }
+};
+
+} // namespace
+
+TEST_F(X11Desktop, TextCopiedHereIsUnicodeTextForOtherPrograms) {
+    Edit->SetText("caf\xe9 \x80\r\nzwei\r\n");
+    Select(Point(1, 1), Point(5, 2), smNormal);
+    Edit->CopyToClipboard();
+    EXPECT_EQ(Run("xclip", {"-selection", "clipboard", "-o"}),
+              QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\nzwei"));
+    // The block is offered under its own name, beside the text.
+    QByteArray targets = Run("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"});
+    EXPECT_TRUE(targets.contains("UTF8_STRING")) << targets.toStdString();
+    EXPECT_TRUE(
+        targets.contains("application/x-qt-windows-mime;value=\"kxEdit Control Block Type\""))
+        << targets.toStdString();
+}
+
+TEST_F(X11Desktop, TextAnotherProgramCopiedPastesInTheCodePage) {
+    OfferWithXclip("clipboard", QByteArray("na\xc3\xafve \xe2\x98\x83\nb"), false);
+    Edit->SetText("x\r\n");
+    Edit->SetCaretPoint(Point(2, 1));
+    Edit->SetSelectionStart(Point(2, 1));
+    ASSERT_TRUE(Edit->CanPaste());
+    Edit->PasteFromClipboard();
+    EXPECT_EQ(Lines(), "xna\xefve ?|b");
+}
+
+// The second process: pastes what the clipboard holds and prints the lines.
+TEST_F(X11Desktop, DISABLED_PasteHelper) {
+    Edit->SetText("12345\r\n67890\r\nxyz\r\n");
+    Edit->SetCaretPoint(Point(3, 1));
+    Edit->SetSelectionStart(Point(3, 1));
+    Edit->PasteFromClipboard();
+    std::printf("pasted: %s\n", Lines().c_str());
+    std::fflush(stdout);
+}
+
+TEST_F(X11Desktop, AColumnBlockPastesAsARectangleInAnotherProcess) {
+    Edit->SetText("abcd\r\nefgh\r\n");
+    Select(Point(2, 1), Point(4, 2), smColumn);
+    Edit->CopyToClipboard();
+    QByteArray out =
+        Run(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=X11Desktop.DISABLED_PasteHelper", "--gtest_also_run_disabled_tests"});
+    EXPECT_TRUE(out.contains("pasted: 12bc345|67fg890|xyz")) << out.toStdString();
+}
+
+TEST_F(X11Desktop, ASelectionIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+    Edit->SetText("one two\r\nthree\r\n");
+    // Selected with the mouse: offered once the button is up.
+    QTest::mousePress(Viewport, Qt::LeftButton, {}, At(5, 1));
+    QTest::mouseMove(Viewport, At(3, 2));
+    QTest::mouseRelease(Viewport, Qt::LeftButton, {}, At(3, 2));
+    ASSERT_EQ(Edit->GetSelText(), "two\r\nth");
+    EXPECT_EQ(Run("xclip", {"-selection", "primary", "-o"}), QByteArray("two\r\nth"));
+
+    OfferWithXclip("primary",
+                   QByteArray("\xc3\xbc"
+                              "ber "),
+                   true);
+    QTest::mouseClick(Viewport, Qt::MiddleButton, {}, At(1, 2));
+    EXPECT_EQ(Lines(), "one two|\xfc"
+                       "ber three");
+}
