@@ -196,6 +196,8 @@ bool TkxCustomEdit::ExecuteAction(TBasicAction* Action) {
         CopyToClipboard();
     else if (dynamic_cast<TEditPaste*>(Action))
         PasteFromClipboard();
+    else if (dynamic_cast<TEditDelete*>(Action))
+        ProcessCommand(ecDeleteChar, '\0', nullptr);
     else if (dynamic_cast<TEditUndo*>(Action))
         Undo();
     else if (dynamic_cast<TEditSelectAll*>(Action))
