@@ -280,6 +280,14 @@ void TfrmMain::UpdateCaptionAndMenus() {
     SetCaption(caption);
 }
 
+bool TfrmMain::IsShortCut(uint16_t Key, TShiftState Shift) {
+    // Selecting by keys changes nothing that refreshes the menus, and the timer may be up to
+    // half a second away: Ctrl+C right after Shift+End must copy all the same.
+    if (MainMenu1->Items()->FindByShortCut(ShortCut(Key, Shift)))
+        UpdateCaptionAndMenus();
+    return TForm::IsShortCut(Key, Shift);
+}
+
 void TfrmMain::MenuUpdateTimerTimer(TObject*) {
     UpdateCaptionAndMenus();
 }

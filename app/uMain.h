@@ -53,6 +53,8 @@ public:
 
     // The caption and the enabled state of the edit items, from the editor.
     void UpdateCaptionAndMenus();
+    // A key of the main menu finds its item enabled as the editor is now.
+    bool IsShortCut(uint16_t Key, TShiftState Shift) override;
     void MenuUpdateTimerTimer(TObject* Sender);
     void EditorChange(TObject* Sender);
     // The editor's printing progress drives the print status window.

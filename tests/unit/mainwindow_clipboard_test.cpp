@@ -81,3 +81,27 @@ TEST_F(MainWindowClipboard, AColumnBlockPastesAsARectangleThroughTheMenus) {
     EXPECT_EQ(LinesOf(*Edit), "abcd|efgh|bcijkl|fg");
     EXPECT_EQ(Edit->CaretPoint(), Point(1, 4)) << "below the rectangle, at its left column";
 }
+
+TEST_F(MainWindowClipboard, TheEditKeysFindTheMenusAsTheSelectionIsNow) {
+    // The keys come faster than the timer: each selection below is made by keys and used at
+    // once, before any refresh could enable Cut, Copy or Paste.
+    Edit->SetText(TextOf("one two"));
+    Clip.Reset();
+    Form->UpdateCaptionAndMenus();
+    ASSERT_FALSE(Form->Copy1->Enabled || Form->Paste1->Enabled);
+    for (int i = 0; i < 3; ++i)
+        Press(VK_RIGHT, {ssShift});
+    EXPECT_TRUE(Press('C', {ssCtrl}));
+    EXPECT_EQ(Clip.GetAsText(), "one");
+    Press(VK_END);
+    EXPECT_TRUE(Press('V', {ssCtrl}));
+    EXPECT_EQ(LinesOf(*Edit), "one twoone");
+    Press(VK_HOME, {ssShift});
+    EXPECT_TRUE(Press('X', {ssCtrl}));
+    EXPECT_EQ(LinesOf(*Edit), "");
+    EXPECT_EQ(Clip.GetAsText(), "one twoone");
+    // Without a selection Copy is off, and still takes its key.
+    EXPECT_TRUE(Press('C', {ssCtrl}));
+    EXPECT_EQ(Clip.GetAsText(), "one twoone");
+    EXPECT_FALSE(Form->Copy1->Enabled);
+}
