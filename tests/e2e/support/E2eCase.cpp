@@ -11,6 +11,7 @@
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
+#include "platform/Clipbrd.h"
 #include "platform/CodePage.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
@@ -373,7 +374,8 @@ struct TSection {
     std::vector<std::pair<int, std::string>> Lines;
 };
 
-const char* const SectionNames[] = {"in", "keys", "commands", "dialogs", "out", "caret", "selected"};
+const char* const SectionNames[] = {"in",  "keys",  "commands", "dialogs",
+                                    "out", "caret", "selected"};
 
 // The lines of the case by section; the lines before the first section are left out.
 std::vector<TSection> SplitSections(TCaseReader& Reader, const std::vector<std::string>& Lines) {
@@ -623,12 +625,21 @@ void PlayKeys(const std::vector<TKeyStep>& Keys, TE2eKeyboard& Keyboard) {
     }
 }
 
+// What an earlier case copied must not stand in for a copy that failed.
+void EmptyClipboard() {
+    IClipboard* clipboard = Clipboard();
+    clipboard->Open();
+    clipboard->Empty();
+    clipboard->Close();
+}
+
 } // namespace
 
 std::string RunCase(const TE2eCase& Case, TE2eKeyboard& Keyboard) {
     TCaseFolder folder;
     std::string file = folder.File(fs::path(Case.Path).stem().string() + ".uc").string();
     WriteFileBytes(file, Case.Input);
+    EmptyClipboard();
     std::string program = "tarvo";
     char* argv[] = {program.data(), file.data()};
     SetCommandLine(2, argv);
