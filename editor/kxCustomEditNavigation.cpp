@@ -114,8 +114,17 @@ bool FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partn
 void TkxCustomEdit::MoveCaretTo(TPoint From, TPoint To, bool Selecting) {
     if (Selecting) {
         // A new selection is anchored where the caret was; an existing one keeps its anchor,
-        // also a column block no column wide yet (made by moving straight up or down).
-        if (FSelAnchor == FSelActive)
+        // also a column block no column wide yet (made by moving straight up or down) while
+        // the caret stands at its end. Such a block shows nothing: once the caret has gone
+        // elsewhere without selecting, it is not the user's any more.
+        auto caretAtActiveEnd = [&] {
+            // The active end as a caret write would limit it.
+            int limit = FMaxColumns + 1;
+            if (!FOptions.Contains(kxeoScrollPastEol) && FSelActive.Y <= FLines->Count())
+                limit = int(FLines->Ref(FSelActive.Y - 1).size()) + 1;
+            return From == Point(std::min(FSelActive.X, limit), FSelActive.Y);
+        };
+        if (!HasSelection() && !(FSelAnchor != FSelActive && caretAtActiveEnd()))
             SetSelectionStart(From);
         SetSelectionEnd(To);
     } else {

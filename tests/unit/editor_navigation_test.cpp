@@ -4,6 +4,7 @@
 // after random runs of these commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -336,6 +337,40 @@ TEST_F(NavigationTest, TheModeCommandsReadTheSameEndsInThreeShapes) {
     Run({ecColumnSelect, ecSelUp});
     EXPECT_EQ(Edit->SelectionEnd(), Point(5, 2));
     EXPECT_EQ(Edit->GetSelText(), "bcd\r\nh  ");
+}
+
+TEST_F(NavigationTest, AColumnBlockNoColumnWideGrowsFromItsStartOnlyWhileTheCaretIsAtItsEnd) {
+    ShowWindow(20, 10);
+    struct {
+        const char* Way;
+        bool PastEol;
+        std::function<void()> Leave;
+        TPoint Start;
+        TPoint End;
+    } ways[] = {
+        // Straight down, then across: the block keeps the start it was given, also where a
+        // short line held the caret back inside it.
+        {"no other move", true, [] {}, Point(5, 1), Point(6, 3)},
+        {"no other move, in the lines", false, [] {}, Point(5, 1), Point(4, 3)},
+        // The caret leaves the block, which shows nothing, without selecting: a new block
+        // starts where the caret now is.
+        {"a bookmark", true, [&] { Run(ecGotoMarker1); }, Point(2, 5), Point(3, 5)},
+        {"the matching bracket", true, [&] { Run(ecMatchBracket); }, Point(7, 3), Point(8, 3)},
+        {"a caret write", true, [&] { Edit->SetCaretPoint(Point(4, 4)); }, Point(4, 4),
+         Point(5, 4)},
+    };
+    for (const auto& w : ways) {
+        SetOption(kxeoScrollPastEol, w.PastEol);
+        Open("abcdef|gh|mnop(q)|stuvwx|yz");
+        Edit->PlaceBookmark(1, 2, 5);
+        Run(ecColumnSelect);
+        PlaceAt(Point(5, 1));
+        Run({ecSelDown, ecSelDown});
+        w.Leave();
+        Run(ecSelRight);
+        EXPECT_EQ(Str(Edit->SelectionStart()), Str(w.Start)) << w.Way;
+        EXPECT_EQ(Str(Edit->SelectionEnd()), Str(w.End)) << w.Way;
+    }
 }
 
 // ---- words
