@@ -336,11 +336,12 @@ void TkxTextPainter::FlushRun(bool DoFill) {
 void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX) {
     FR = Rect(FClip.Left, 0, FClip.Right, (FirstLine - E.TopLine()) * E.FLineHeight);
     TExpandTabsProc expand = GetExpandTabsRoutine(E.FTabWidth);
-    std::string expanded;
+    std::string text, expanded;
     FRunText.reserve(size_t(std::max(128, E.FVisibleColumnCount)));
     for (int line = FirstLine; line <= LastLine; ++line) {
-        // 1.
-        const std::string& t = expand(E.FLines->Ref(line - 1), E.FTabWidth, expanded);
+        // 1. A copy, not Ref: painting gives no loaded line a string of its own.
+        const std::string& t =
+            expand(text.assign(E.FLines->LineView(line - 1)), E.FTabWidth, expanded);
         // 2.
         LineSpan(line, t);
         // 3.

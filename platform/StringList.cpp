@@ -1,15 +1,18 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <vector>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 namespace {
 
 // Where the text ends: at its first byte 0, or at its end.
-const char* TextEnd(const std::string& Value) {
-    const void* zero = std::memchr(Value.data(), 0, Value.size());
+const char* TextEnd(std::string_view Value) {
+    const void* zero = Value.empty() ? nullptr : std::memchr(Value.data(), 0, Value.size());
     return zero ? static_cast<const char*>(zero) : Value.data() + Value.size();
 }
 
@@ -28,7 +31,7 @@ public:
     TLineScanner(const char* Begin, const char* End)
         : FPos(Begin), FEnd(End), FNextCR(Find(Begin, '\r')), FNextLF(Find(Begin, '\n')) {}
 
-    bool Next(std::string& Line) {
+    bool Next(std::string_view& Line) {
         if (FPos >= FEnd)
             return false;
         if (FNextCR < FPos)
@@ -36,7 +39,7 @@ public:
         if (FNextLF < FPos)
             FNextLF = Find(FPos, '\n');
         const char* stop = std::min(FNextCR, FNextLF);
-        Line.assign(FPos, size_t(stop - FPos));
+        Line = std::string_view(FPos, size_t(stop - FPos));
         FPos = stop;
         if (FPos < FEnd && *FPos == '\r')
             ++FPos;
@@ -156,9 +159,10 @@ void TStrings::SetTextStr(const std::string& Value) {
                 return;
             SetCapacity(Count() + EstimateLines(p, end));
             TLineScanner scanner(p, end);
+            std::string_view view;
             std::string line; // one buffer reused for every line
-            while (scanner.Next(line))
-                Add(line);
+            while (scanner.Next(view))
+                Add(line.assign(view));
         },
         [&] { EndUpdate(); });
 }
@@ -203,87 +207,160 @@ void TStrings::SetUpdateState(bool) {}
 // ---- TStringList storage ----
 
 // A gap buffer of entries: edits near the caret move only the entries between the gap and
-// the edit, and a line's bytes never move once stored. Slots inside the gap hold empty
-// strings without heap storage.
+// the edit. The lines of a loaded text are read from the one block that holds the text
+// (line breaks and all), so loading costs one entry per line and no block of its own; any
+// other line owns a string, which never moves once made. The block goes when its last line
+// has changed or gone.
 struct TStringList::TStorage {
     struct TEntry {
-        std::string Text;
-        void* Object = nullptr;
-    };
+        // The line's bytes in Loaded, or, when Owned, its own std::string.
+        const void* Text;
+        uint32_t Length; // of a line in Loaded
+        bool Owned;
+        void* Object;
 
-    std::vector<TEntry> Slots;
+        std::string* Own() const { return static_cast<std::string*>(const_cast<void*>(Text)); }
+        std::string_view View() const {
+            return Owned ? std::string_view(*Own())
+                         : std::string_view(static_cast<const char*>(Text), Length);
+        }
+    };
+    static_assert(std::is_trivially_copyable_v<TEntry>, "entries move as bytes");
+
+    // Slots come from the C heap so that growth can remap them instead of copying.
+    TEntry* Slots = nullptr;
+    size_t Capacity = 0;
     size_t GapStart = 0;
     size_t GapEnd = 0;
+    TTextBlock Loaded;
+    size_t LoadedLines = 0;
+
+    TStorage() = default;
+    TStorage(const TStorage&) = delete;
+    TStorage& operator=(const TStorage&) = delete;
+    ~TStorage() { Clear(); }
 
     size_t GapSize() const { return GapEnd - GapStart; }
-    size_t Count() const { return Slots.size() - GapSize(); }
+    size_t Count() const { return Capacity - GapSize(); }
+    bool Has(int Index) const { return Index >= 0 && size_t(Index) < Count(); }
     size_t Physical(size_t Index) const { return Index < GapStart ? Index : Index + GapSize(); }
     TEntry& At(size_t Index) { return Slots[Physical(Index)]; }
     const TEntry& At(size_t Index) const { return Slots[Physical(Index)]; }
 
     void MoveGap(size_t Index) {
-        if (GapSize() == 0) { // nothing to move, and a self-move would empty the entry
-            GapStart = GapEnd = Index;
-            return;
-        }
-        while (GapStart > Index) { // entries before the gap go behind it
-            --GapStart;
-            --GapEnd;
-            Slots[GapEnd] = std::move(Slots[GapStart]);
-        }
-        while (GapStart < Index) { // entries after the gap come before it
-            Slots[GapStart] = std::move(Slots[GapEnd]);
-            ++GapStart;
-            ++GapEnd;
-        }
+        if (Index < GapStart) // entries before the gap go behind it
+            std::memmove(Slots + Index + GapSize(), Slots + Index,
+                         (GapStart - Index) * sizeof(TEntry));
+        else if (Index > GapStart) // entries after the gap come before it
+            std::memmove(Slots + GapStart, Slots + GapEnd, (Index - GapStart) * sizeof(TEntry));
+        GapEnd = Index + GapSize();
+        GapStart = Index;
     }
 
-    // Makes room for at least Wanted entries, keeping the gap where it is. Inserts grow the
-    // slots by an eighth: still amortised constant, and the first line typed into a freshly
-    // loaded million-line file does not double the list's memory.
-    void Grow(size_t Wanted) {
-        if (Wanted <= Slots.size())
-            return;
-        std::vector<TEntry> slots(Wanted);
-        size_t tail = Slots.size() - GapEnd;
-        std::move(Slots.begin(), Slots.begin() + GapStart, slots.begin());
-        std::move(Slots.begin() + GapEnd, Slots.end(), slots.end() - tail);
+    // Sets the slots to Wanted (at least the count), keeping the gap where it is.
+    void Reserve(size_t Wanted) {
+        size_t tail = Capacity - GapEnd;
+        if (Wanted < Capacity) // the tail moves down before the slots shrink
+            std::memmove(Slots + Wanted - tail, Slots + GapEnd, tail * sizeof(TEntry));
+        void* slots = std::realloc(Slots, std::max<size_t>(Wanted, 1) * sizeof(TEntry));
+        if (!slots) {
+            if (Wanted < Capacity) // the shrink failed: put the tail back
+                std::memmove(Slots + GapEnd, Slots + Wanted - tail, tail * sizeof(TEntry));
+            throw std::bad_alloc();
+        }
+        Slots = static_cast<TEntry*>(slots);
+        if (Wanted > Capacity)
+            std::memmove(Slots + Wanted - tail, Slots + GapEnd, tail * sizeof(TEntry));
         GapEnd = Wanted - tail;
-        Slots.swap(slots);
+        Capacity = Wanted;
     }
 
-    bool Holds(const std::string& S) const {
-        std::less_equal<const void*> le;
-        return !Slots.empty() && le(&Slots.front(), &S) && le(&S, &Slots.back());
+    // Room for one more entry. Inserts grow the slots by an eighth: still amortised
+    // constant, and the first line typed into a freshly loaded million-line file does not
+    // double the list's memory. A load grows them by half and trims them at its end.
+    void Reserve1(bool Loading) {
+        if (GapSize() > 0)
+            return;
+        size_t step = Loading ? Capacity / 2 : Capacity / 8;
+        Reserve(Capacity + std::max<size_t>(64, step));
+    }
+
+    void Place(size_t Index, const TEntry& Entry) {
+        MoveGap(Index);
+        Slots[GapStart++] = Entry;
     }
 
     void Insert(size_t Index, const std::string& S) {
-        // Growing or moving the gap moves the entries: a line of this list is copied first.
-        if (Holds(S)) {
-            std::string copy = S;
-            Insert(Index, copy);
+        Reserve1(false);
+        auto own = std::make_unique<std::string>(S);
+        Place(Index, TEntry{own.release(), 0, true, nullptr});
+    }
+
+    // Appends a line of the loaded text.
+    void AppendLoaded(std::string_view Line) {
+        if (Line.size() > UINT32_MAX) { // too long for an entry's length: it gets a string
+            Reserve1(true);
+            auto own = std::make_unique<std::string>(Line);
+            Place(Count(), TEntry{own.release(), 0, true, nullptr});
             return;
         }
-        if (GapSize() == 0)
-            Grow(Slots.size() + std::max<size_t>(64, Slots.size() / 8));
-        MoveGap(Index);
-        TEntry& e = Slots[GapStart];
-        e.Text = S;
-        e.Object = nullptr;
-        ++GapStart;
+        Reserve1(true);
+        Place(Count(), TEntry{Line.data(), uint32_t(Line.size()), false, nullptr});
+        ++LoadedLines;
+    }
+
+    // What an entry leaves behind when it goes or gets a string of its own.
+    void Release(TEntry& E) {
+        if (E.Owned)
+            delete E.Own();
+        else if (--LoadedLines == 0)
+            Loaded.Clear();
+    }
+
+    void Put(size_t Index, const std::string& S) {
+        TEntry& e = At(Index);
+        if (e.Owned) {
+            *e.Own() = S;
+            return;
+        }
+        auto own = std::make_unique<std::string>(S);
+        Release(e);
+        e.Text = own.release();
+        e.Owned = true;
+    }
+
+    std::string& Own(size_t Index) {
+        TEntry& e = At(Index);
+        if (!e.Owned) {
+            auto own = std::make_unique<std::string>(e.View());
+            Release(e);
+            e.Text = own.release();
+            e.Owned = true;
+        }
+        return *e.Own();
     }
 
     void Delete(size_t Index) {
         MoveGap(Index);
-        TEntry& e = Slots[GapEnd];
-        std::string().swap(e.Text); // give its bytes back now
-        e.Object = nullptr;
+        Release(Slots[GapEnd]);
         ++GapEnd;
     }
 
+    // After a load: the slots it grew and did not fill go back.
+    void Trim() {
+        if (GapSize() > 0)
+            Reserve(Count());
+    }
+
     void Clear() {
-        std::vector<TEntry>().swap(Slots);
-        GapStart = GapEnd = 0;
+        for (size_t i = 0, n = Count(); i < n; ++i)
+            if (At(i).Owned)
+                delete At(i).Own();
+        std::free(Slots);
+        Slots = nullptr;
+        Capacity = GapStart = GapEnd = 0;
+        Loaded.Clear();
+        LoadedLines = 0;
     }
 };
 
@@ -299,46 +376,96 @@ int TStringList::Count() const {
     return int(FStorage->Count());
 }
 
-const std::string& TStringList::Ref(int Index) const {
-    if (Index < 0 || Index >= Count())
+std::string_view TStringList::LineView(int Index) const {
+    if (!FStorage->Has(Index))
         Error(Index);
-    return FStorage->At(size_t(Index)).Text;
+    return FStorage->At(size_t(Index)).View();
+}
+
+const std::string& TStringList::Ref(int Index) const {
+    if (!FStorage->Has(Index))
+        Error(Index);
+    // Giving a loaded line its own string changes how it is held, not what it holds.
+    return FStorage->Own(size_t(Index));
 }
 
 std::string TStringList::Get(int Index) const {
-    return Ref(Index);
+    return std::string(LineView(Index));
 }
 
 std::string TStringList::GetTextStr() const {
     size_t n = FStorage->Count();
     size_t total = 0;
     for (size_t i = 0; i < n; ++i)
-        total += FStorage->At(i).Text.size() + 2;
-    std::string result;
-    result.reserve(total);
+        total += FStorage->At(i).View().size() + 2;
+    // Written into a buffer of the final size: a document can be large.
+    std::string result(total, '\0');
+    char* out = result.data();
     for (size_t i = 0; i < n; ++i) {
-        result += FStorage->At(i).Text;
-        result += "\r\n";
+        std::string_view line = FStorage->At(i).View();
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return result;
 }
 
+void TStringList::SetTextStr(const std::string& Value) {
+    // A copy first: Value may be one of the lines that the new text replaces.
+    SetTextBlock(TTextBlock(std::string_view(Value.data(), size_t(TextEnd(Value) - Value.data()))));
+}
+
+void TStringList::LoadFromStream(TStream* Stream) {
+    BeginUpdate();
+    TryFinally([&] { SetTextBlock(Stream->ReadBlock()); }, [&] { EndUpdate(); });
+}
+
+void TStringList::SetTextBlock(TTextBlock Text) {
+    BeginUpdate();
+    TryFinally(
+        [&] {
+            Clear();
+            // The storage holds one loaded text at a time; Clear let the last one go.
+            TARVO_ASSERT(FStorage->LoadedLines == 0);
+            // The text ends at its first byte 0; the bytes after it are given back.
+            Text.Resize(size_t(TextEnd(Text.View()) - Text.Data()));
+            if (Text.Size() == 0)
+                return;
+            FStorage->Loaded = std::move(Text);
+            TLineScanner scanner(FStorage->Loaded.Data(),
+                                 FStorage->Loaded.Data() + FStorage->Loaded.Size());
+            std::string_view line;
+            TryFinally(
+                [&] {
+                    while (scanner.Next(line)) {
+                        FStorage->AppendLoaded(line);
+                        TextLineAdded();
+                    }
+                },
+                [&] { FStorage->Trim(); });
+        },
+        [&] { EndUpdate(); });
+}
+
+void TStringList::TextLineAdded() {}
+
 void TStringList::Put(int Index, const std::string& S) {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     Changing();
-    FStorage->At(size_t(Index)).Text = S;
+    FStorage->Put(size_t(Index), S);
     Changed();
 }
 
 void* TStringList::GetObject(int Index) const {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     return FStorage->At(size_t(Index)).Object;
 }
 
 void TStringList::PutObject(int Index, void* AObject) {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     Changing();
     FStorage->At(size_t(Index)).Object = AObject;
@@ -362,7 +489,7 @@ void TStringList::Insert(int Index, const std::string& S) {
 }
 
 void TStringList::Delete(int Index) {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     Changing();
     FStorage->Delete(size_t(Index));
@@ -379,8 +506,8 @@ void TStringList::Clear() {
 }
 
 void TStringList::SetCapacity(int Value) {
-    if (Value > 0)
-        FStorage->Grow(size_t(Value));
+    if (Value > 0 && size_t(Value) > FStorage->Capacity)
+        FStorage->Reserve(size_t(Value));
 }
 
 void TStringList::SetUpdateState(bool Updating) {

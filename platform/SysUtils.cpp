@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <langinfo.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -67,6 +68,12 @@ std::string GetCurrentDir() {
     std::error_code error;
     std::filesystem::path dir = std::filesystem::current_path(error);
     return error ? std::string() : dir.string();
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void SetCommandLine(int argc, char** argv) {
