@@ -45,6 +45,10 @@ public:
     int GetTokenPos() const override;
     void Next() override;
     void SetLine(const std::string& NewValue, int LineNumber) override;
+    // Only the range is looked for: the scan jumps between the characters that may open or
+    // close a comment or hide an opener ("/", "*", quotes and apostrophes) instead of
+    // forming every token, and ends in the state the tokens would have left.
+    void SkipToLineEnd() override;
     void SetExportLine(const std::string& NewValue) override;
     void SetRange(TkxRange Value) override;
     void ResetRange() override;
