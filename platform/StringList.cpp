@@ -8,6 +8,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where the text ends: at its first byte 0, or at its end.
@@ -24,41 +28,45 @@ int EstimateLines(const char* Begin, const char* End) {
     return int(breaks + 1);
 }
 
-// Cuts text into lines at CR, LF or CR LF. The next CR and the next LF are each searched
-// once with memchr and remembered, so the scan stays linear for any mix of breaks.
-class TLineScanner {
-public:
-    TLineScanner(const char* Begin, const char* End)
-        : FPos(Begin), FEnd(End), FNextCR(Find(Begin, '\r')), FNextLF(Find(Begin, '\n')) {}
+// Where a line ends: at CR or LF. After it come one CR, if there is one, then one LF, if
+// there is one; returns where the next line starts.
+const char* SkipBreak(const char* Break, const char* End) {
+    const char* next = Break + 1;
+    if (*Break == '\r' && next < End && *next == '\n')
+        ++next;
+    return next;
+}
 
-    bool Next(std::string_view& Line) {
-        if (FPos >= FEnd)
-            return false;
-        if (FNextCR < FPos)
-            FNextCR = Find(FPos, '\r');
-        if (FNextLF < FPos)
-            FNextLF = Find(FPos, '\n');
-        const char* stop = std::min(FNextCR, FNextLF);
-        Line = std::string_view(FPos, size_t(stop - FPos));
-        FPos = stop;
-        if (FPos < FEnd && *FPos == '\r')
-            ++FPos;
-        if (FPos < FEnd && *FPos == '\n')
-            ++FPos;
-        return true;
+// Calls Line(text) for each line of [Begin, End): lines end at CR, LF or CR LF, and a break
+// at the very end adds no empty line. The breaks are found sixteen bytes at a time where the
+// processor has the instructions for it.
+template <typename TLine> void ForEachLine(const char* Begin, const char* End, TLine&& Line) {
+    const char* start = Begin;
+    const char* p = Begin;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; End - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned breaks =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        for (; breaks != 0; breaks &= breaks - 1) {
+            const char* at = p + __builtin_ctz(breaks);
+            if (at < start) // the LF of a CR LF
+                continue;
+            Line(std::string_view(start, size_t(at - start)));
+            start = SkipBreak(at, End);
+        }
     }
-
-private:
-    const char* Find(const char* From, char C) const {
-        const void* hit = std::memchr(From, C, size_t(FEnd - From));
-        return hit ? static_cast<const char*>(hit) : FEnd;
-    }
-
-    const char* FPos;
-    const char* FEnd;
-    const char* FNextCR;
-    const char* FNextLF;
-};
+#endif
+    for (p = std::max(p, start); p < End; ++p)
+        if (*p == '\r' || *p == '\n') {
+            Line(std::string_view(start, size_t(p - start)));
+            start = SkipBreak(p, End);
+            p = start - 1;
+        }
+    if (start < End)
+        Line(std::string_view(start, size_t(End - start)));
+}
 
 } // namespace
 
@@ -158,11 +166,8 @@ void TStrings::SetTextStr(const std::string& Value) {
             if (p == end)
                 return;
             SetCapacity(Count() + EstimateLines(p, end));
-            TLineScanner scanner(p, end);
-            std::string_view view;
             std::string line; // one buffer reused for every line
-            while (scanner.Next(view))
-                Add(line.assign(view));
+            ForEachLine(p, end, [&](std::string_view Text) { Add(line.assign(Text)); });
         },
         [&] { EndUpdate(); });
 }
@@ -433,15 +438,13 @@ void TStringList::SetTextBlock(TTextBlock Text) {
             if (Text.Size() == 0)
                 return;
             FStorage->Loaded = std::move(Text);
-            TLineScanner scanner(FStorage->Loaded.Data(),
-                                 FStorage->Loaded.Data() + FStorage->Loaded.Size());
-            std::string_view line;
+            const char* begin = FStorage->Loaded.Data();
             TryFinally(
                 [&] {
-                    while (scanner.Next(line)) {
-                        FStorage->AppendLoaded(line);
+                    ForEachLine(begin, begin + FStorage->Loaded.Size(), [&](std::string_view Line) {
+                        FStorage->AppendLoaded(Line);
                         TextLineAdded();
-                    }
+                    });
                 },
                 [&] { FStorage->Trim(); });
         },
