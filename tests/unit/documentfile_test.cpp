@@ -298,6 +298,27 @@ TEST_F(DocumentFileTest, OpenTurnsEveryTabIntoFourSpaces) {
     EXPECT_EQ(Form->Caption(), "Tarvo - Tabs.uc");
 }
 
+TEST_F(DocumentFileTest, OpenTurnsTabsAtTheEndsOfTheFileAndInRuns) {
+    const struct {
+        const char* In;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"\t", {"    "}},
+        {"\t\t\t", {"            "}},
+        {"\tfirst\r\nlast\t", {"    first", "last    "}},
+        {"a\t\tb\n\t", {"a        b", "    "}},
+        {"no tabs\n", {"no tabs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.In)));
+        std::string path = Dir.File("Ends.uc");
+        WriteBytes(path, c.In);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        EXPECT_EQ(Lines(), c.Lines);
+    }
+}
+
 TEST_F(DocumentFileTest, EveryLineIsSavedWithCrLf) {
     const struct {
         const char* In;
