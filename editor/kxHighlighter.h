@@ -168,9 +168,9 @@ public:
     int AttributeCount() const { return GetAttributeCount(); }
     TkxHighLightAttributes* Attribute(int Index) const { return GetAttribute(Index); }
 
-    // SetLine for a line read where it stands: it is copied into a buffer that is kept for
-    // the next line, so that no line costs an allocation.
-    void SetLineView(std::string_view NewValue, int LineNumber);
+    // SetLine for a line read where it stands. Here it is copied into a buffer that is kept
+    // for the next line, so that no line costs an allocation, and handed to SetLine.
+    virtual void SetLineView(std::string_view NewValue, int LineNumber);
     // Goes to the end of the line: here by calling Next until then. A highlighter may go
     // faster, so long as it ends in the same state (the end of line, the same range).
     virtual void SkipToLineEnd();

@@ -250,9 +250,15 @@ void TUnrealScriptParser2::BuildDispatchTable() {
 
 void TUnrealScriptParser2::SetLine(const std::string& NewValue, int LineNumber) {
     (void)LineNumber;
-    FLine.assign(NewValue); // reuses the buffer once it is large enough
+    // Reuses the buffer once it is large enough; its own text (from SetLineView) stays.
+    FLine.assign(NewValue);
     FScanPos = 0;
     Next();
+}
+
+void TUnrealScriptParser2::SetLineView(std::string_view NewValue, int LineNumber) {
+    FLine.assign(NewValue);
+    SetLine(FLine, LineNumber);
 }
 
 void TUnrealScriptParser2::SetExportLine(const std::string& NewValue) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/kxHighlighter.h"
 
@@ -45,6 +46,8 @@ public:
     int GetTokenPos() const override;
     void Next() override;
     void SetLine(const std::string& NewValue, int LineNumber) override;
+    // The line goes straight into the scanner's own buffer, then through SetLine.
+    void SetLineView(std::string_view NewValue, int LineNumber) override;
     // Only the range is looked for: the scan jumps between the characters that may open or
     // close a comment or hide an opener ("/", "*", quotes and apostrophes) instead of
     // forming every token, and ends in the state the tokens would have left.
