@@ -30,29 +30,27 @@ void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
 namespace {
 
 // Reads from the stream's position to its end into a buffer that Resize(n) sizes and Data()
-// gives: straight in at the expected size, then on in growing steps in case the stream holds
-// more than it claimed (a file growing under us). The buffer ends at the bytes read.
+// gives: straight in at the expected size, then on in chunks in case the stream holds more
+// than it claimed (a file growing under us), the buffer growing by half when it is full.
+// The buffer ends at the bytes read.
 template <typename TResize, typename TData>
 void ReadRest(TStream& Stream, TResize&& Resize, TData&& Data) {
     int64_t expected = std::max<int64_t>(0, Stream.Size() - Stream.Position());
     Resize(size_t(expected));
     int64_t size = expected > 0 ? std::max<int64_t>(0, Stream.Read(Data(), expected)) : 0;
-    if (size < expected) {
-        Resize(size_t(size));
-        return;
-    }
-    int64_t capacity = size;
-    for (;;) {
-        if (capacity - size < 65536) {
-            capacity = std::max(size + 65536, capacity + capacity / 2);
-            Resize(size_t(capacity));
+    int64_t capacity = expected;
+    if (size == expected) {
+        char chunk[65536];
+        for (int64_t n; (n = Stream.Read(chunk, sizeof chunk)) > 0; size += n) {
+            if (size + n > capacity) {
+                capacity = std::max(size + n, capacity + capacity / 2);
+                Resize(size_t(capacity));
+            }
+            std::memcpy(Data() + size, chunk, size_t(n));
         }
-        int64_t n = Stream.Read(Data() + size, capacity - size);
-        if (n <= 0)
-            break;
-        size += n;
     }
-    Resize(size_t(size));
+    if (size != capacity)
+        Resize(size_t(size));
 }
 
 } // namespace
