@@ -76,6 +76,17 @@ void ReturnFreeMemory() {
 #endif
 }
 
+namespace {
+
+#if defined(__GLIBC__)
+// Blocks from 128 KiB up are mapped from the system, and go back to it when freed, for the
+// whole run. Left to itself the C library raises that limit after such a block is freed, and
+// the next document's large blocks then grow inside the heap, by copying, and stay there.
+const bool LargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+#endif
+
+} // namespace
+
 void SetCommandLine(int argc, char** argv) {
     Params().assign(argv, argv + argc);
 }
