@@ -68,7 +68,10 @@ TDocumentText DecodeDocument(TTextBlock Bytes) {
         return result;
     }
     result.Format = little ? ffUtf16LE : ffUtf16BE;
-    result.Text = TTextBlock(CodePageFromUtf16(bytes.substr(2), big, &result.Unconvertible));
+    std::string text = CodePageFromUtf16(bytes.substr(2), big, &result.Unconvertible);
+    // The file's bytes go before the text is copied into its block.
+    Bytes.Clear();
+    result.Text = TTextBlock(text);
     return result;
 }
 
