@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -213,24 +214,19 @@ void TStrings::SetUpdateState(bool) {}
 
 // A gap buffer of entries: edits near the caret move only the entries between the gap and
 // the edit. The lines of a loaded text are read from the one block that holds the text
-// (line breaks and all), so loading costs one entry per line and no block of its own; any
-// other line owns a string, which never moves once made. The block goes when its last line
-// has changed or gone.
+// (line breaks and all), so loading costs an entry of 16 bytes a line and no block of its
+// own; any other line owns a string, which never moves once made. The block goes when its
+// last line has changed or gone.
 struct TStringList::TStorage {
+    // A line of the loaded text: where its bytes start there, and how many they are. A line
+    // with a string of its own: the string's index in Owned, and OwnedLength.
     struct TEntry {
-        // The line's bytes in Loaded, or, when Owned, its own std::string.
-        const void* Text;
-        uint32_t Length; // of a line in Loaded
-        bool Owned;
+        uint32_t Start;
+        uint32_t Length;
         void* Object;
-
-        std::string* Own() const { return static_cast<std::string*>(const_cast<void*>(Text)); }
-        std::string_view View() const {
-            return Owned ? std::string_view(*Own())
-                         : std::string_view(static_cast<const char*>(Text), Length);
-        }
     };
     static_assert(std::is_trivially_copyable_v<TEntry>, "entries move as bytes");
+    static constexpr uint32_t OwnedLength = UINT32_MAX;
 
     // Slots come from the C heap so that growth can remap them instead of copying.
     TEntry* Slots = nullptr;
@@ -239,6 +235,10 @@ struct TStringList::TStorage {
     size_t GapEnd = 0;
     TTextBlock Loaded;
     size_t LoadedLines = 0;
+    // The lines' own strings; the indices of those freed are used again. FreeOwned never
+    // needs to grow when a string goes: it has room for every index there is.
+    std::vector<std::unique_ptr<std::string>> Owned;
+    std::vector<uint32_t> FreeOwned;
 
     TStorage() = default;
     TStorage(const TStorage&) = delete;
@@ -251,6 +251,14 @@ struct TStringList::TStorage {
     size_t Physical(size_t Index) const { return Index < GapStart ? Index : Index + GapSize(); }
     TEntry& At(size_t Index) { return Slots[Physical(Index)]; }
     const TEntry& At(size_t Index) const { return Slots[Physical(Index)]; }
+
+    static bool IsOwned(const TEntry& E) { return E.Length == OwnedLength; }
+    std::string_view Line(size_t Index) const {
+        const TEntry& e = At(Index);
+        if (IsOwned(e))
+            return *Owned[e.Start];
+        return std::string_view(Loaded.Data() + e.Start, e.Length);
+    }
 
     void MoveGap(size_t Index) {
         if (Index < GapStart) // entries before the gap go behind it
@@ -295,54 +303,73 @@ struct TStringList::TStorage {
         Slots[GapStart++] = Entry;
     }
 
-    void Insert(size_t Index, const std::string& S) {
-        Reserve1(false);
-        auto own = std::make_unique<std::string>(S);
-        Place(Index, TEntry{own.release(), 0, true, nullptr});
-    }
-
-    // Appends a line of the loaded text.
-    void AppendLoaded(std::string_view Line) {
-        if (Line.size() > UINT32_MAX) { // too long for an entry's length: it gets a string
-            Reserve1(true);
-            auto own = std::make_unique<std::string>(Line);
-            Place(Count(), TEntry{own.release(), 0, true, nullptr});
-            return;
+    // An entry for a new string of the line's own; nothing changes when it fails.
+    TEntry MakeOwned(std::string_view Text) {
+        auto text = std::make_unique<std::string>(Text);
+        uint32_t index;
+        if (!FreeOwned.empty()) {
+            index = FreeOwned.back();
+            FreeOwned.pop_back();
+            Owned[index] = std::move(text);
+        } else {
+            if (Owned.size() >= OwnedLength)
+                throw std::bad_alloc();
+            if (FreeOwned.capacity() <= Owned.size())
+                FreeOwned.reserve(std::max<size_t>(64, 2 * Owned.size()));
+            index = uint32_t(Owned.size());
+            Owned.push_back(std::move(text));
         }
-        Reserve1(true);
-        Place(Count(), TEntry{Line.data(), uint32_t(Line.size()), false, nullptr});
-        ++LoadedLines;
+        return TEntry{index, OwnedLength, nullptr};
     }
 
     // What an entry leaves behind when it goes or gets a string of its own.
-    void Release(TEntry& E) {
-        if (E.Owned)
-            delete E.Own();
-        else if (--LoadedLines == 0)
+    void Release(const TEntry& E) {
+        if (IsOwned(E)) {
+            Owned[E.Start].reset();
+            FreeOwned.push_back(E.Start);
+        } else if (--LoadedLines == 0) {
             Loaded.Clear();
+        }
+    }
+
+    // The line's text becomes a string of its own (the object stays).
+    void GiveOwn(TEntry& E, std::string_view Text) {
+        TEntry own = MakeOwned(Text);
+        Release(E);
+        E.Start = own.Start;
+        E.Length = own.Length;
+    }
+
+    void Insert(size_t Index, const std::string& S) {
+        Reserve1(false);
+        Place(Index, MakeOwned(S));
+    }
+
+    // Appends a line of the loaded text; one that an entry cannot reach gets a string.
+    void AppendLoaded(std::string_view Line) {
+        Reserve1(true);
+        size_t start = size_t(Line.data() - Loaded.Data());
+        if (start > UINT32_MAX || Line.size() >= OwnedLength) {
+            Place(Count(), MakeOwned(Line));
+            return;
+        }
+        Place(Count(), TEntry{uint32_t(start), uint32_t(Line.size()), nullptr});
+        ++LoadedLines;
     }
 
     void Put(size_t Index, const std::string& S) {
         TEntry& e = At(Index);
-        if (e.Owned) {
-            *e.Own() = S;
-            return;
-        }
-        auto own = std::make_unique<std::string>(S);
-        Release(e);
-        e.Text = own.release();
-        e.Owned = true;
+        if (IsOwned(e))
+            *Owned[e.Start] = S;
+        else
+            GiveOwn(e, S);
     }
 
     std::string& Own(size_t Index) {
         TEntry& e = At(Index);
-        if (!e.Owned) {
-            auto own = std::make_unique<std::string>(e.View());
-            Release(e);
-            e.Text = own.release();
-            e.Owned = true;
-        }
-        return *e.Own();
+        if (!IsOwned(e))
+            GiveOwn(e, Line(Index)); // copied before the block may go
+        return *Owned[e.Start];
     }
 
     void Delete(size_t Index) {
@@ -358,14 +385,13 @@ struct TStringList::TStorage {
     }
 
     void Clear() {
-        for (size_t i = 0, n = Count(); i < n; ++i)
-            if (At(i).Owned)
-                delete At(i).Own();
         std::free(Slots);
         Slots = nullptr;
         Capacity = GapStart = GapEnd = 0;
         Loaded.Clear();
         LoadedLines = 0;
+        std::vector<std::unique_ptr<std::string>>().swap(Owned);
+        std::vector<uint32_t>().swap(FreeOwned);
     }
 };
 
@@ -384,7 +410,7 @@ int TStringList::Count() const {
 std::string_view TStringList::LineView(int Index) const {
     if (!FStorage->Has(Index))
         Error(Index);
-    return FStorage->At(size_t(Index)).View();
+    return FStorage->Line(size_t(Index));
 }
 
 const std::string& TStringList::Ref(int Index) const {
@@ -402,12 +428,12 @@ std::string TStringList::GetTextStr() const {
     size_t n = FStorage->Count();
     size_t total = 0;
     for (size_t i = 0; i < n; ++i)
-        total += FStorage->At(i).View().size() + 2;
+        total += FStorage->Line(i).size() + 2;
     // Written into a buffer of the final size: a document can be large.
     std::string result(total, '\0');
     char* out = result.data();
     for (size_t i = 0; i < n; ++i) {
-        std::string_view line = FStorage->At(i).View();
+        std::string_view line = FStorage->Line(i);
         std::memcpy(out, line.data(), line.size());
         out += line.size();
         *out++ = '\r';
