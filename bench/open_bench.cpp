@@ -6,10 +6,10 @@
 // Without a file it measures two samples made of the corpus, of 50 MB and of 10 MB. The file
 // is copied into a temporary folder first, so that the saves never touch it.
 //
-// Counters of BM_Open: read_ms, the plain read and line count; open_over_read, the open's
-// time over it; peak_over_size and resident_over_size, the memory of the first open in a
-// fresh process (see TMemoryProbe). BM_Save: the save of the opened document, flushed to
-// disk.
+// Counters of BM_Open: read_ms, the plain read and line count; limit_ms, four times that;
+// open_over_read, the open's time over it; peak_over_size and resident_over_size, the memory
+// of the first open in a fresh process (see TMemoryProbe). BM_Save: the save of the opened
+// document, flushed to disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,8 +60,15 @@ int64_t PlainReadAndCount(const std::string& Name) {
     return lines;
 }
 
+// The warnings an open may give (a zero byte, characters the code page has no byte for)
+// are answered as the user would, with OK.
+class TBenchBackend : public THeadlessBackend {
+public:
+    int MessageBox(const std::string&, const std::string&, uint32_t) override { return IDOK; }
+};
+
 struct TWindow {
-    THeadlessBackend Backend;
+    TBenchBackend Backend;
     THeadlessDialogs Dialogs;
     TfrmMain* Form;
     TWindow() {
@@ -162,6 +169,7 @@ void BM_Open(benchmark::State& State, const TSubject* Subject, TMemoryProbe Memo
     State.counters["MB"] = double(Subject->Bytes) / 1e6;
     State.counters["lines"] = w.Form->Editor->LineCount();
     State.counters["read_ms"] = read / n * 1e3;
+    State.counters["limit_ms"] = 4 * read / n * 1e3;
     State.counters["open_over_read"] = open / read;
     State.counters["peak_over_size"] = Memory.Peak;
     State.counters["resident_over_size"] = Memory.Resident;
@@ -213,6 +221,10 @@ int main(int argc, char** argv) {
     std::string file = FileArgument(argc, argv);
     std::vector<std::unique_ptr<TSubject>> subjects;
     std::vector<std::unique_ptr<TCorpusSampleFile>> samples;
+    if (!file.empty() && !fs::is_regular_file(file)) {
+        std::fprintf(stderr, "%s is no file to measure\n", file.c_str());
+        return 1;
+    }
     if (!file.empty()) {
         subjects.push_back(std::make_unique<TSubject>("file", file));
     } else {
