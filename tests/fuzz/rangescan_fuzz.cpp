@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/HighlighterCheck.h"
+#include "support/RangeScanCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::string error = CheckUnrealScript2SkipBytes(Data, Size);

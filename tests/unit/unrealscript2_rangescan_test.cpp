@@ -12,6 +12,7 @@
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/CodePage.h"
 #include "support/HighlighterCheck.h"
+#include "support/RangeScanCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -113,6 +114,27 @@ TEST(UnrealScript2RangeScan, CharactersThatMatterAtEveryPlaceOfALongLine) {
             }
 }
 
+TEST(UnrealScript2RangeScan, ARangeSetInTheMiddleOfALine) {
+    // The next token takes any range but the two comments for rsNormal.
+    TUnrealScriptParser2 h(nullptr);
+    for (uintptr_t range : {0, 1, 2, 3, 0x1FF}) {
+        SCOPED_TRACE(range);
+        TkxRange ends[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            h.SetRange(R(rsNormal));
+            h.SetLine("x y /* z", 0);
+            h.SetRange(R(range));
+            if (fast)
+                h.SkipToLineEnd();
+            else
+                while (!h.GetEol())
+                    h.Next();
+            ends[fast] = h.GetRange();
+        }
+        EXPECT_EQ(ends[1], ends[0]);
+    }
+}
+
 TEST(UnrealScript2RangeScan, EveryLineOfTheRealSources) {
     if (!fs::exists(CorpusDir))
         GTEST_SKIP() << "no corpus";
@@ -127,15 +149,17 @@ TEST(UnrealScript2RangeScan, EveryLineOfTheRealSources) {
         if (little || big)
             text = CodePageFromUtf16(std::string_view(text).substr(2), big, nullptr);
         std::vector<std::string> lines = SplitLines(text.substr(0, text.find('\0')));
-        std::vector<TkxRange> ranges;
-        std::string error;
-        ScanLines(h, lines, ranges, error);
-        ASSERT_EQ(error, "") << entry.path().filename();
-        // From the range the line really starts in, and from inside a comment.
-        for (size_t i = 0; i < lines.size(); ++i)
-            for (TkxRange start : {ranges[i], R(rsComment)})
-                ASSERT_EQ(CheckSkipToLineEnd(h, lines[i], start), "")
-                    << entry.path().filename() << " line " << i + 1;
+        // From inside a comment, and from the range the line really starts in (the check
+        // leaves the highlighter at the end of the line).
+        h.ResetRange();
+        TkxRange range = h.GetRange();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(CheckSkipToLineEnd(h, lines[i], R(rsComment)), "")
+                << entry.path().filename() << " line " << i + 1;
+            ASSERT_EQ(CheckSkipToLineEnd(h, lines[i], range), "")
+                << entry.path().filename() << " line " << i + 1;
+            range = h.GetRange();
+        }
         ++files;
     }
     EXPECT_GT(files, 100);

@@ -219,58 +219,6 @@ std::string CheckHighlighterText(TkxCustomHighLighter& H, const std::string& Tex
     return "";
 }
 
-std::string CheckSkipToLineEnd(TkxCustomHighLighter& H, const std::string& Line, TkxRange Start) {
-    // The reference: Next until the end of the line, as the base class skips.
-    H.SetRange(Start);
-    H.SetLine(Line, 0);
-    int tokens = 0;
-    for (; !H.GetEol() && tokens <= int(Line.size()); H.Next())
-        ++tokens;
-    const int endPos = H.GetTokenPos();
-    const TkxRange endRange = H.GetRange();
-    // Every token boundary of a short line; about sixteen spread over a long one.
-    const int step = std::max(1, tokens / 16);
-    for (int skipped = 0;; skipped = std::min(tokens, skipped + step)) {
-        H.SetRange(Start);
-        H.SetLine(Line, 0);
-        for (int i = 0; i < skipped; ++i)
-            H.Next();
-        H.SkipToLineEnd();
-        std::string where = Format("%s from %s after %d of %d tokens: ", Quote(Line).c_str(),
-                                   UnrealScript2RangeName(Start), skipped, tokens);
-        if (!H.GetEol() || H.GetTokenPos() != endPos || !H.GetToken().empty() ||
-            H.GetTokenAttribute() != nullptr)
-            return where + Format("ends at %d (end of line: %s), expected the end of line at %d",
-                                  H.GetTokenPos(), H.GetEol() ? "yes" : "no", endPos);
-        if (H.GetRange() != endRange)
-            return where + Format("ends in %s, expected %s", UnrealScript2RangeName(H.GetRange()),
-                                  UnrealScript2RangeName(endRange));
-        H.Next();
-        if (!H.GetEol() || H.GetTokenPos() != endPos || H.GetRange() != endRange)
-            return where + "Next after it leaves the end of line";
-        if (skipped == tokens)
-            break;
-    }
-    return "";
-}
-
-std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size) {
-    static TUnrealScriptParser2 h(nullptr);
-    const std::string bytes(reinterpret_cast<const char*>(Data), Size);
-    for (uintptr_t start : {0, 1, 2, 3, 0x1FF}) {
-        std::string error = CheckSkipToLineEnd(h, bytes, reinterpret_cast<TkxRange>(start));
-        if (!error.empty())
-            return error;
-    }
-    std::string error;
-    std::vector<TkxRange> ranges;
-    const std::vector<std::string> lines = SplitLines(bytes.substr(0, bytes.find('\0')));
-    ScanLines(h, lines, ranges, error);
-    for (size_t i = 0; i < lines.size() && error.empty(); ++i)
-        error = CheckSkipToLineEnd(h, lines[i], ranges[i]);
-    return error;
-}
-
 const char* UnrealScript2KindName(int Kind) {
     static const char* const names[] = {"tkComment", "tkDocument",  "tkIdentifier", "tkInvalid",
                                         "tkKeyword", "tkEndOfLine", "tkNumber",     "tkSpace",

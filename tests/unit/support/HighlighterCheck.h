@@ -50,16 +50,6 @@ std::string CheckHighlighterText(TkxCustomHighLighter& H, const std::string& Tex
 // and as a text of lines (see CheckHighlighterText), also with its NULs made blanks.
 std::string CheckUnrealScript2Bytes(const uint8_t* Data, size_t Size);
 
-// SkipToLineEnd against the tokens: the line from Start, skipped to its end after none, one
-// and more of its tokens (every one for short lines), must end where calling Next would
-// end it: at the end of line, at the same position, in the same range, and stay there.
-// Empty when it holds.
-std::string CheckSkipToLineEnd(TkxCustomHighLighter& H, const std::string& Line, TkxRange Start);
-
-// CheckSkipToLineEnd for the bytes as one line from every start range, and for every line of
-// them taken as a text, from the range the line before ended in.
-std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size);
-
 // The token-kind names of the UnrealScript highlighter.
 const char* UnrealScript2KindName(int Kind);
 const char* UnrealScript2RangeName(TkxRange Range);
