@@ -339,7 +339,8 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
     std::string text, expanded;
     FRunText.reserve(size_t(std::max(128, E.FVisibleColumnCount)));
     for (int line = FirstLine; line <= LastLine; ++line) {
-        // 1. A copy, not Ref: painting gives no loaded line a string of its own.
+        // Tabs expanded for display, from a copy: painting gives no loaded line a string of its
+        // own.
         const std::string& t =
             expand(text.assign(E.FLines->LineView(line - 1)), E.FTabWidth, expanded);
         // 2.
