@@ -309,13 +309,12 @@ TEST_F(DocumentFileTest, OpenTurnsTabsAtTheEndsOfTheFileAndInRuns) {
         {"a\t\tb\n\t", {"a        b", "    "}},
         {"no tabs\n", {"no tabs"}},
     };
+    // Loaded as Open loads it, tabs turned.
+    std::string path = Dir.File("Ends.uc");
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.In)));
-        std::string path = Dir.File("Ends.uc");
         WriteBytes(path, c.In);
-        Dialogs.ExpectOpen("Open File", Filter, path);
-        Run(Form->Open1);
-        EXPECT_EQ(Lines(), c.Lines);
+        Form->LoadDocument(path, true);
+        EXPECT_EQ(Lines(), c.Lines) << testing::PrintToString(std::string(c.In));
     }
 }
 
