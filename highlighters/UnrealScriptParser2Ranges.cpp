@@ -50,9 +50,9 @@ template <char... Stops> const char* JumpTo(const char* P, const TLineText& Line
     return P;
 }
 
-// From the opening quote past the literal, as the
-// tokenizer takes it: it ends after the first quote not escaped by a backslash right before
-// it, or before a line break or the end of the line.
+// From the opening quote past the literal, as the tokenizer takes it: it ends after the
+// first quote not escaped by a backslash right before it, or before a line break or the end
+// of the line.
 template <char Quote> const char* SkipQuoted(const char* P, const TLineText& Line) {
     ++P;
     for (;;) {
