@@ -99,7 +99,12 @@ struct TSubject {
               ("tarvo-open-bench-" + std::to_string(::getpid()) + "-" + Label);
         fs::create_directories(Dir);
         Name = (Dir / fs::path(Source).filename()).string();
-        fs::copy_file(Source, Name, fs::copy_options::overwrite_existing);
+        try {
+            fs::copy_file(Source, Name, fs::copy_options::overwrite_existing);
+        } catch (...) {
+            fs::remove_all(Dir);
+            throw;
+        }
         Bytes = int64_t(fs::file_size(Name));
     }
     ~TSubject() {
