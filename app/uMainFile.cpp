@@ -44,9 +44,9 @@ std::string ReplacePrompt(const std::string& FileName) {
     return ExtractFileName(FileName) + " already exists. Do you want to replace it?";
 }
 
-std::string ReadWholeFile(const std::string& Name) {
+TTextBlock ReadWholeFile(const std::string& Name) {
     TFileStream stream(Name, fmOpenRead);
-    return stream.ReadAll();
+    return stream.ReadBlock();
 }
 
 const char Utf16LEMark[] = "\xFF\xFE";
@@ -54,21 +54,24 @@ const char Utf16BEMark[] = "\xFE\xFF";
 
 // A document file's text in the code page, with the form it came in.
 struct TDocumentText {
-    std::string Text;
+    TTextBlock Text;
     TFileFormat Format = ffCodePage;
     int Unconvertible = 0;
 };
 
-TDocumentText DecodeDocument(std::string Bytes) {
+TDocumentText DecodeDocument(TTextBlock Bytes) {
     TDocumentText result;
-    std::string_view bytes(Bytes);
+    std::string_view bytes = Bytes.View();
     bool little = bytes.starts_with(Utf16LEMark), big = bytes.starts_with(Utf16BEMark);
     if (!little && !big) {
         result.Text = std::move(Bytes);
         return result;
     }
     result.Format = little ? ffUtf16LE : ffUtf16BE;
-    result.Text = CodePageFromUtf16(bytes.substr(2), big, &result.Unconvertible);
+    std::string text = CodePageFromUtf16(bytes.substr(2), big, &result.Unconvertible);
+    // The file's bytes go before the text is copied into its block.
+    Bytes.Clear();
+    result.Text = TTextBlock(text);
     return result;
 }
 
@@ -85,28 +88,40 @@ std::string EncodeDocument(std::string Text, TFileFormat Format) {
 }
 
 // Cuts Text at its first zero byte; true when there was one.
-bool CutAtZero(std::string& Text) {
-    const void* zero = std::memchr(Text.data(), 0, Text.size());
+bool CutAtZero(TTextBlock& Text) {
+    const void* zero = Text.Size() ? std::memchr(Text.Data(), 0, Text.Size()) : nullptr;
     if (!zero)
         return false;
-    Text.resize(size_t(static_cast<const char*>(zero) - Text.data()));
+    Text.Resize(size_t(static_cast<const char*>(zero) - Text.Data()));
     return true;
 }
 
-// Each tab becomes exactly four spaces, wherever it stands (not up to a tab stop).
-std::string ExpandTabs(const std::string& Text) {
-    size_t tabs = size_t(std::count(Text.begin(), Text.end(), '\t'));
+// Each tab becomes exactly four spaces, wherever it stands (not up to a tab stop). The text
+// grows where it stands and its runs between tabs move up from the last one, so it is never
+// copied whole.
+void ExpandTabs(TTextBlock& Text) {
+    const size_t size = Text.Size();
+    if (size == 0)
+        return;
+    size_t tabs = 0;
+    for (const char *p = Text.Data(), *end = p + size;
+         (p = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)))); ++p)
+        ++tabs;
     if (tabs == 0)
-        return Text;
-    std::string result;
-    result.reserve(Text.size() + tabs * 3);
-    for (char c : Text) {
-        if (c == '\t')
-            result.append(4, ' ');
-        else
-            result += c;
+        return;
+    Text.Resize(size + 3 * tabs);
+    char* data = Text.Data();
+    const char* from = data + size; // the end of what is still to move
+    char* to = data + size + 3 * tabs;
+    for (; tabs > 0; --tabs) {
+        auto* tab = static_cast<const char*>(::memrchr(data, '\t', size_t(from - data)));
+        size_t run = size_t(from - tab - 1);
+        to -= run;
+        std::memmove(to, tab + 1, run);
+        to -= 4;
+        std::memset(to, ' ', 4);
+        from = tab;
     }
-    return result;
 }
 
 } // namespace
@@ -133,13 +148,16 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     bool cut = CutAtZero(loaded.Text);
     // Open converts tabs; a dropped file or the command line keep them.
     if (ConvertTabs)
-        loaded.Text = ExpandTabs(loaded.Text);
-    // The text becomes the document; replacing it records nothing for undo.
+        ExpandTabs(loaded.Text);
+    // The text becomes the document, which reads its lines from it; replacing it records
+    // nothing for undo.
     NewDocument();
-    Editor->SetText(loaded.Text);
+    Editor->SetText(std::move(loaded.Text));
     FFileName = Name;
     FFileFormat = loaded.Format;
     Editor->SetModified(false);
+    // What the old document and the reading held goes back to the system.
+    ReturnFreeMemory();
     // Nothing is lost yet; the user hears of it before a save could change the file.
     if (loaded.Unconvertible > 0)
         Application->MessageBox(SubstituteWarning(Name, loaded.Unconvertible), SubstituteCaption,

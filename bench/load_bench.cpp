@@ -53,7 +53,7 @@ void BM_LoadPeakMemory(benchmark::State& State) {
         State.counters["resident_over_file_size"] = double(after - before) * 1024 / size;
         State.counters["peak_reset"] = reset ? 1 : 0;
         State.counters["lines"] = list->Count();
-        for (int i = 0; i < 2; ++i) // the load leaves one spare slot: the second insert grows
+        for (int i = 0; i < 2; ++i) // the load leaves no spare slot: the first insert grows
             list->Insert(10, "    local int i;");
         State.counters["resident_after_insert_over_file_size"] =
             double(StatusKiB("VmRSS") - before) * 1024 / size;

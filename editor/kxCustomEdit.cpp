@@ -169,6 +169,11 @@ void TkxCustomEdit::SetText(const std::string& Value) {
     TryFinally([&] { FLines->SetTextStr(Value); }, [&] { FLines->EndLoad(); });
 }
 
+void TkxCustomEdit::SetText(TTextBlock Value) {
+    FLines->BeginLoad();
+    TryFinally([&] { FLines->SetTextBlock(std::move(Value)); }, [&] { FLines->EndLoad(); });
+}
+
 std::string TkxCustomEdit::GetCaretLineText() const {
     if (FCaretY >= 0 && FCaretY < FLines->Count())
         return FLines->Get(FCaretY);

@@ -132,6 +132,8 @@ public:
     int LineCount() const { return FLines->Count(); }
     std::string GetText() const { return FLines->GetTextStr(); }
     void SetText(const std::string& Value);
+    // The same for a text that the lines may keep and read from: no copy of it is made.
+    void SetText(TTextBlock Value);
     std::string GetCaretLineText() const;
     void SetCaretLineText(const std::string& Value);
     void ClearAll();

@@ -6,7 +6,7 @@
 #include "editor/kxCustomEdit.h"
 
 void TkxCustomEdit::NoteLineLength(int Index) {
-    FMaxColumns = std::max(FMaxColumns, int(FLines->Ref(Index).size()) + 1);
+    FMaxColumns = std::max(FMaxColumns, int(FLines->LineView(Index).size()) + 1);
 }
 
 void TkxCustomEdit::MeasureAllLines() {

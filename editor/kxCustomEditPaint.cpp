@@ -333,11 +333,13 @@ void TkxTextPainter::FlushRun(bool DoFill) {
 void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX) {
     FR = Rect(FClip.Left, 0, FClip.Right, (FirstLine - E.TopLine()) * E.FLineHeight);
     TExpandTabsProc expand = GetExpandTabsRoutine(E.FTabWidth);
-    std::string expanded;
+    std::string text, expanded;
     FRunText.reserve(size_t(std::max(128, E.FVisibleColumnCount)));
     for (int line = FirstLine; line <= LastLine; ++line) {
-        // Tabs expanded for display.
-        const std::string& t = expand(E.FLines->Ref(line - 1), E.FTabWidth, expanded);
+        // Tabs expanded for display, from a copy: painting gives no loaded line a string of its
+        // own.
+        const std::string& t =
+            expand(text.assign(E.FLines->LineView(line - 1)), E.FTabWidth, expanded);
         LineSpan(line, t);
         FR.Top = FR.Bottom;
         FR.Bottom = FR.Top + E.FLineHeight;

@@ -124,7 +124,7 @@ private:
     int PrintHeaderOrFooter(TStrings* List, int Y);
     void PrintFooter();
     void PrintLine(int Line);
-    void PrintTokens(int Line, const std::string& T, int From, int To, const TRect& Clip);
+    void PrintTokens(int Line, std::string_view T, int From, int To, const TRect& Clip);
     void ApplyAttribute(TkxHighLightAttributes* A);
     // The x of column C on a line printed from column From.
     int ColumnX(int C, int From) const;
@@ -286,7 +286,7 @@ void TkxPrintJob::MeasureCell() {
 void TkxPrintJob::MakeAdvances() {
     int longest = E.MaxColumns();
     for (int line = FFirstLine; line <= FLastLine; ++line)
-        longest = std::max(longest, int(E.Lines()->Ref(line - 1).size()));
+        longest = std::max(longest, int(E.Lines()->LineView(line - 1).size()));
     FAdvances.assign(size_t(longest), FCharWidth);
 }
 
@@ -380,7 +380,7 @@ void TkxPrintJob::DrawChars(int X, const TRect& Clip, const char* Text, int Coun
 }
 
 void TkxPrintJob::PrintLine(int Line) {
-    const std::string& t = E.Lines()->Ref(Line - 1);
+    std::string_view t = E.Lines()->LineView(Line - 1);
     int length = int(t.size());
     int from = FColumnMode || (Line == FFirstLine && FStartColumn > 0) ? FStartColumn : 1;
     int to = FColumnMode || (Line == FLastLine && FEndColumn > 0) ? std::min(length, FEndColumn)
@@ -395,10 +395,10 @@ void TkxPrintJob::PrintLine(int Line) {
 
 // Each token that overlaps From..To, cut to it, in its attribute's style. The highlighter
 // starts every line from the state stored with it.
-void TkxPrintJob::PrintTokens(int Line, const std::string& T, int From, int To, const TRect& Clip) {
+void TkxPrintJob::PrintTokens(int Line, std::string_view T, int From, int To, const TRect& Clip) {
     TkxCustomHighLighter* h = FHighlighter;
     h->SetRange(E.Lines()->Objects(Line - 1));
-    h->SetLine(T, Line - 1);
+    h->SetLineView(T, Line - 1);
     while (!h->GetEol()) {
         int p = h->GetTokenPos();
         int n = int(h->GetToken().size());

@@ -23,7 +23,7 @@ int TkxCustomEdit::RescanFrom(int Index) {
     if (Index >= count - 1)
         return result;
     // Tokenize the first line.
-    FHighLighter->SetLine(FLines->Ref(result), result);
+    FHighLighter->SetLineView(FLines->LineView(result), result);
     FHighLighter->SkipToLineEnd();
     ++result;
     // Go on while the stored starts disagree.
@@ -31,7 +31,7 @@ int TkxCustomEdit::RescanFrom(int Index) {
         if (FLines->GetObject(result) == RangeValue(FHighLighter))
             break;
         FLines->PutObject(result, RangeValue(FHighLighter));
-        FHighLighter->SetLine(FLines->Ref(result), result);
+        FHighLighter->SetLineView(FLines->LineView(result), result);
         FHighLighter->SkipToLineEnd();
         ++result;
         if (result == count)
@@ -48,7 +48,7 @@ void TkxCustomEdit::ScanAllRanges() {
     FLines->PutObject(0, RangeValue(FHighLighter));
     for (int i = 1; i < FLines->Count(); ++i) {
         FHighLighter->SetRange(FLines->GetObject(i - 1));
-        FHighLighter->SetLine(FLines->Ref(i - 1), i - 1);
+        FHighLighter->SetLineView(FLines->LineView(i - 1), i - 1);
         FHighLighter->SkipToLineEnd();
         FLines->PutObject(i, RangeValue(FHighLighter));
     }
@@ -81,7 +81,7 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
             FLines->PutObject(0, RangeValue(FHighLighter));
         } else {
             FHighLighter->SetRange(FLines->GetObject(count - 2));
-            FHighLighter->SetLine(FLines->Ref(count - 2), count - 2);
+            FHighLighter->SetLineView(FLines->LineView(count - 2), count - 2);
             FHighLighter->SkipToLineEnd();
             FLines->PutObject(count - 1, RangeValue(FHighLighter));
         }

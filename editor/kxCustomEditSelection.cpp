@@ -17,13 +17,13 @@ bool Before(TPoint A, TPoint B) {
 }
 
 // True when column Column of S is the second byte of a double-byte character.
-bool OnTrailByte(const std::string& S, int Column) {
+bool OnTrailByte(std::string_view S, int Column) {
     return Column >= 1 && ByteType(S, size_t(Column)) == mbTrailByte;
 }
 
 // The bounds of a column block on one line: a bound on the second byte of a double-byte
 // character moves right, so that the block never splits one.
-void AdjustColumnBounds(const std::string& S, int& Left, int& Right) {
+void AdjustColumnBounds(std::string_view S, int& Left, int& Right) {
     if (OnTrailByte(S, Left))
         ++Left;
     if (OnTrailByte(S, Right))
@@ -31,10 +31,10 @@ void AdjustColumnBounds(const std::string& S, int& Left, int& Right) {
 }
 
 // The characters in columns From .. To - 1 of S, as far as S has them.
-std::string_view ColumnsOf(const std::string& S, int From, int To) {
+std::string_view ColumnsOf(std::string_view S, int From, int To) {
     size_t from = std::min(size_t(std::max(From, 1) - 1), S.size());
     size_t to = std::clamp(size_t(std::max(To, 1) - 1), from, S.size());
-    return std::string_view(S).substr(from, to - from);
+    return S.substr(from, to - from);
 }
 
 void TrimTrailingBlanks(std::string& S) {
@@ -63,7 +63,7 @@ template <typename TSegment> void ForEachSegment(const char* Text, TSegment&& Se
 template <typename TSink>
 void ForEachSelectedPiece(const TkxEditList& Lines, TSelectionMode Mode, TPoint S, TPoint E,
                           TSink&& Sink) {
-    auto line = [&Lines](int Y) -> const std::string& { return Lines.Ref(Y - 1); };
+    auto line = [&Lines](int Y) { return Lines.LineView(Y - 1); };
     switch (Mode) {
     case smNormal:
         if (S.Y == E.Y) {
@@ -80,7 +80,7 @@ void ForEachSelectedPiece(const TkxEditList& Lines, TSelectionMode Mode, TPoint 
         return;
     case smColumn:
         for (int y = S.Y; y <= E.Y; ++y) {
-            const std::string& text = line(y);
+            std::string_view text = line(y);
             int left = std::min(S.X, E.X);
             int right = std::max(S.X, E.X);
             AdjustColumnBounds(text, left, right);
@@ -124,7 +124,7 @@ TPoint TkxCustomEdit::LimitSelectionPoint(TPoint P) const {
     int column = std::clamp(P.X, 1, FMaxColumns);
     if (FSelectionMode == smNormal) {
         if (line <= FLines->Count())
-            column = std::min(column, int(FLines->Ref(line - 1).size()) + 1);
+            column = std::min(column, int(FLines->LineView(line - 1).size()) + 1);
         else
             column = 1;
     }
@@ -156,7 +156,7 @@ void TkxCustomEdit::SetSelectionEnd(TPoint Value) {
     if (p == FSelActive)
         return;
     // An end never lies inside a double-byte character.
-    if (p.Y <= FLines->Count() && OnTrailByte(FLines->Ref(p.Y - 1), p.X)) {
+    if (p.Y <= FLines->Count() && OnTrailByte(FLines->LineView(p.Y - 1), p.X)) {
         --p.X;
         if (p == FSelActive)
             return;
@@ -179,7 +179,7 @@ void TkxCustomEdit::SelectAll() {
     SetSelectionStart(Point(1, 1));
     int count = FLines->Count();
     if (count > 0) {
-        TPoint end = Point(int(FLines->Ref(count - 1).size()) + 1, count);
+        TPoint end = Point(int(FLines->LineView(count - 1).size()) + 1, count);
         SetSelectionEnd(end);
         SetCaretPoint(end);
     }

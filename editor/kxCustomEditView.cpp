@@ -70,7 +70,7 @@ void TkxCustomEdit::SetCaretPoint(TPoint Value) {
         if (!pastEol)
             limit = 0;
     } else if (!pastEol) {
-        limit = int(FLines->Ref(y).size());
+        limit = int(FLines->LineView(y).size());
     }
     x = std::max(std::min(x, limit), 0);
     // Nothing moved: no event at all.

@@ -88,11 +88,17 @@ void TkxEditList::Put(int Index, const std::string& S) {
     });
 }
 
-void TkxEditList::SetTextStr(const std::string& Value) {
+void TkxEditList::SetTextBlock(TTextBlock Text) {
     Bracketed([&] {
-        TStringList::SetTextStr(Value);
+        TStringList::SetTextBlock(std::move(Text));
         OnTextReplaced(this);
     });
+}
+
+// Each line of a new text is announced as an Add would announce it; the update that the
+// whole replacement runs in makes it no changing/changed pair of its own.
+void TkxEditList::TextLineAdded() {
+    OnLineAdded(this);
 }
 
 void TkxEditList::BeginLoad() {

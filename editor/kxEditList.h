@@ -20,7 +20,8 @@ public:
     void Insert(int Index, const std::string& S) override;
     void LoadFromStream(TStream* Stream) override;
     void Put(int Index, const std::string& S) override;
-    void SetTextStr(const std::string& Value) override;
+    // Writing Text and loading come here.
+    void SetTextBlock(TTextBlock Text) override;
 
     void BeginLoad();
     void EndLoad();
@@ -33,6 +34,9 @@ public:
     TNotifyEvent OnTextReplaced;
     TIndexEvent OnLineChanged;
     TNotifyEvent OnRescanAll;
+
+protected:
+    void TextLineAdded() override;
 
 private:
     template <typename TBody> void Bracketed(TBody&& Body);

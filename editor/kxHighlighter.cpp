@@ -311,6 +311,11 @@ bool TkxCustomHighLighter::SaveToRegistry(HKEY RootKey, const std::string& Key) 
     return result;
 }
 
+void TkxCustomHighLighter::SetLineView(std::string_view NewValue, int LineNumber) {
+    FViewLine.assign(NewValue);
+    SetLine(FViewLine, LineNumber);
+}
+
 void TkxCustomHighLighter::SkipToLineEnd() {
     while (!GetEol())
         Next();

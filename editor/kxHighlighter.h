@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -167,8 +168,12 @@ public:
     int AttributeCount() const { return GetAttributeCount(); }
     TkxHighLightAttributes* Attribute(int Index) const { return GetAttribute(Index); }
 
-    // Calls Next until the end of the line.
-    void SkipToLineEnd();
+    // SetLine for a line read where it stands. Here it is copied into a buffer that is kept
+    // for the next line, so that no line costs an allocation, and handed to SetLine.
+    virtual void SetLineView(std::string_view NewValue, int LineNumber);
+    // Goes to the end of the line: here by calling Next until then. A highlighter may go
+    // faster, so long as it ends in the same state (the end of line, the same range).
+    virtual void SkipToLineEnd();
     // A component told of this highlighter's destruction may still unhook itself, but must
     // call nothing else on it: its attributes and tokenizer are gone by then.
     void AddChangeHook(const TNotifyEvent& Event);
@@ -194,6 +199,7 @@ private:
     std::vector<TkxHighLightAttributes*> FUnlisted;
     TkxNotifyEventChain* FChangeHooks;
     std::string FDefaultFilter;
+    std::string FViewLine;
 };
 
 // A highlighter class as a value: its name and how to make one.

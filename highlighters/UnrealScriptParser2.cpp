@@ -91,6 +91,12 @@ TUnrealScriptParser2::THandler TUnrealScriptParser2::SymbolHandler(char C) {
 
 // ---- the tokenizer ---------------------------------------------------------
 
+void TUnrealScriptParser2::SetLineView(std::string_view NewValue, int LineNumber) {
+    // The line goes into the scanner's own buffer once; SetLine then keeps it.
+    FLine.assign(NewValue);
+    SetLine(FLine, LineNumber);
+}
+
 void TUnrealScriptParser2::Next() {
     FTokenPos = FScanPos;
     if (FRange == rsComment || FRange == rsDocument) {

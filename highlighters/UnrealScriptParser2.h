@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "highlighters/UnrealScriptScanner.h"
 
@@ -32,6 +33,12 @@ public:
     std::string GetLanguageName() const override;
     TkxHighLightAttributes* GetTokenAttribute() const override;
     void Next() override;
+    // The line goes straight into the scanner's own buffer, then through SetLine.
+    void SetLineView(std::string_view NewValue, int LineNumber) override;
+    // Only the range is looked for: the scan jumps between the characters that may open or
+    // close a comment or hide an opener ("/", "*", quotes and apostrophes) instead of
+    // forming every token, and ends in the state the tokens would have left.
+    void SkipToLineEnd() override;
     void ResetRange() override;
 
     // Besides the attributes of the base.

@@ -141,7 +141,7 @@ bool IsDBCSLeadByte(unsigned char C) {
     }
 }
 
-TMbcsByteType ByteType(const std::string& S, size_t Index) {
+TMbcsByteType ByteType(std::string_view S, size_t Index) {
     if (!CodePageHasLeadBytes() || Index < 1 || Index > S.size())
         return mbSingleByte;
     // A byte that cannot lead ends a character, so the characters before Index are known

@@ -23,7 +23,7 @@ bool IsDBCSLeadByte(unsigned char C);
 // own, the lead byte of a double-byte character or its trail byte. An index outside S is
 // mbSingleByte.
 enum TMbcsByteType { mbSingleByte, mbLeadByte, mbTrailByte };
-TMbcsByteType ByteType(const std::string& S, size_t Index);
+TMbcsByteType ByteType(std::string_view S, size_t Index);
 
 // The lower-case form of a single-byte character in the current code page.
 unsigned char CharLowerByte(unsigned char C);

@@ -27,23 +27,45 @@ void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
         throw EWriteError("Stream write error");
 }
 
-std::string TStream::ReadAll() {
-    // Read straight into the result at its expected size, then keep going in chunks in case
-    // the stream holds more than it claimed (a file growing under us).
-    std::string result;
-    int64_t expected = std::max<int64_t>(0, Size() - Position());
-    result.resize(size_t(expected));
-    int64_t got = expected > 0 ? Read(result.data(), expected) : 0;
-    result.resize(size_t(got));
-    if (got < expected)
-        return result;
-    char chunk[65536];
-    for (;;) {
-        int64_t n = Read(chunk, sizeof chunk);
-        if (n <= 0)
-            break;
-        result.append(chunk, size_t(n));
+namespace {
+
+// Reads from the stream's position to its end into a buffer that Resize(n) sizes and Data()
+// gives: straight in at the expected size, then on in chunks in case the stream holds more
+// than it claimed (a file growing under us), the buffer growing by half when it is full.
+// The buffer ends at the bytes read.
+template <typename TResize, typename TData>
+void ReadRest(TStream& Stream, TResize&& Resize, TData&& Data) {
+    int64_t expected = std::max<int64_t>(0, Stream.Size() - Stream.Position());
+    Resize(size_t(expected));
+    int64_t size = expected > 0 ? std::max<int64_t>(0, Stream.Read(Data(), expected)) : 0;
+    int64_t capacity = expected;
+    if (size == expected) {
+        char chunk[65536];
+        for (int64_t n; (n = Stream.Read(chunk, sizeof chunk)) > 0; size += n) {
+            if (size + n > capacity) {
+                capacity = std::max(size + n, capacity + capacity / 2);
+                Resize(size_t(capacity));
+            }
+            std::memcpy(Data() + size, chunk, size_t(n));
+        }
     }
+    if (size != capacity)
+        Resize(size_t(size));
+}
+
+} // namespace
+
+std::string TStream::ReadAll() {
+    std::string result;
+    ReadRest(
+        *this, [&](size_t N) { result.resize(N); }, [&] { return result.data(); });
+    return result;
+}
+
+TTextBlock TStream::ReadBlock() {
+    TTextBlock result;
+    ReadRest(
+        *this, [&](size_t N) { result.Resize(N); }, [&] { return result.Data(); });
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Classes.h"
+#include "platform/TextBlock.h"
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
@@ -27,6 +28,7 @@ public:
     void WriteBuffer(const void* Buffer, int64_t Count);
     // All bytes from the current position to the end.
     std::string ReadAll();
+    TTextBlock ReadBlock();
 };
 
 enum TFileMode {

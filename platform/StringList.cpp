@@ -1,15 +1,23 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Where the text ends: at its first byte 0, or at its end.
-const char* TextEnd(const std::string& Value) {
-    const void* zero = std::memchr(Value.data(), 0, Value.size());
+const char* TextEnd(std::string_view Value) {
+    const void* zero = Value.empty() ? nullptr : std::memchr(Value.data(), 0, Value.size());
     return zero ? static_cast<const char*>(zero) : Value.data() + Value.size();
 }
 
@@ -21,41 +29,45 @@ int EstimateLines(const char* Begin, const char* End) {
     return int(breaks + 1);
 }
 
-// Cuts text into lines at CR, LF or CR LF. The next CR and the next LF are each searched
-// once with memchr and remembered, so the scan stays linear for any mix of breaks.
-class TLineScanner {
-public:
-    TLineScanner(const char* Begin, const char* End)
-        : FPos(Begin), FEnd(End), FNextCR(Find(Begin, '\r')), FNextLF(Find(Begin, '\n')) {}
+// Where a line ends: at CR or LF. After it come one CR, if there is one, then one LF, if
+// there is one; returns where the next line starts.
+const char* SkipBreak(const char* Break, const char* End) {
+    const char* next = Break + 1;
+    if (*Break == '\r' && next < End && *next == '\n')
+        ++next;
+    return next;
+}
 
-    bool Next(std::string& Line) {
-        if (FPos >= FEnd)
-            return false;
-        if (FNextCR < FPos)
-            FNextCR = Find(FPos, '\r');
-        if (FNextLF < FPos)
-            FNextLF = Find(FPos, '\n');
-        const char* stop = std::min(FNextCR, FNextLF);
-        Line.assign(FPos, size_t(stop - FPos));
-        FPos = stop;
-        if (FPos < FEnd && *FPos == '\r')
-            ++FPos;
-        if (FPos < FEnd && *FPos == '\n')
-            ++FPos;
-        return true;
+// Calls Line(text) for each line of [Begin, End): lines end at CR, LF or CR LF, and a break
+// at the very end adds no empty line. The breaks are found sixteen bytes at a time where the
+// processor has the instructions for it.
+template <typename TLine> void ForEachLine(const char* Begin, const char* End, TLine&& Line) {
+    const char* start = Begin;
+    const char* p = Begin;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; End - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned breaks =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        for (; breaks != 0; breaks &= breaks - 1) {
+            const char* at = p + __builtin_ctz(breaks);
+            if (at < start) // the LF of a CR LF
+                continue;
+            Line(std::string_view(start, size_t(at - start)));
+            start = SkipBreak(at, End);
+        }
     }
-
-private:
-    const char* Find(const char* From, char C) const {
-        const void* hit = std::memchr(From, C, size_t(FEnd - From));
-        return hit ? static_cast<const char*>(hit) : FEnd;
-    }
-
-    const char* FPos;
-    const char* FEnd;
-    const char* FNextCR;
-    const char* FNextLF;
-};
+#endif
+    for (p = std::max(p, start); p < End; ++p)
+        if (*p == '\r' || *p == '\n') {
+            Line(std::string_view(start, size_t(p - start)));
+            start = SkipBreak(p, End);
+            p = start - 1;
+        }
+    if (start < End)
+        Line(std::string_view(start, size_t(End - start)));
+}
 
 } // namespace
 
@@ -155,10 +167,8 @@ void TStrings::SetTextStr(const std::string& Value) {
             if (p == end)
                 return;
             SetCapacity(Count() + EstimateLines(p, end));
-            TLineScanner scanner(p, end);
             std::string line; // one buffer reused for every line
-            while (scanner.Next(line))
-                Add(line);
+            ForEachLine(p, end, [&](std::string_view Text) { Add(line.assign(Text)); });
         },
         [&] { EndUpdate(); });
 }
@@ -203,87 +213,185 @@ void TStrings::SetUpdateState(bool) {}
 // ---- TStringList storage ----
 
 // A gap buffer of entries: edits near the caret move only the entries between the gap and
-// the edit, and a line's bytes never move once stored. Slots inside the gap hold empty
-// strings without heap storage.
+// the edit. The lines of a loaded text are read from the one block that holds the text
+// (line breaks and all), so loading costs an entry of 16 bytes a line and no block of its
+// own; any other line owns a string, which never moves once made. The block goes when its
+// last line has changed or gone.
 struct TStringList::TStorage {
+    // A line of the loaded text: where its bytes start there, and how many they are. A line
+    // with a string of its own: the string's index in Owned, and OwnedLength.
     struct TEntry {
-        std::string Text;
-        void* Object = nullptr;
+        uint32_t Start;
+        uint32_t Length;
+        void* Object;
     };
+    static_assert(std::is_trivially_copyable_v<TEntry>, "entries move as bytes");
+    static constexpr uint32_t OwnedLength = UINT32_MAX;
 
-    std::vector<TEntry> Slots;
+    // Slots come from the C heap so that growth can remap them instead of copying.
+    TEntry* Slots = nullptr;
+    size_t Capacity = 0;
     size_t GapStart = 0;
     size_t GapEnd = 0;
+    TTextBlock Loaded;
+    size_t LoadedLines = 0;
+    // The lines' own strings; the indices of those freed are used again. FreeOwned never
+    // needs to grow when a string goes: it has room for every index there is.
+    std::vector<std::unique_ptr<std::string>> Owned;
+    std::vector<uint32_t> FreeOwned;
+
+    TStorage() = default;
+    TStorage(const TStorage&) = delete;
+    TStorage& operator=(const TStorage&) = delete;
+    ~TStorage() { Clear(); }
 
     size_t GapSize() const { return GapEnd - GapStart; }
-    size_t Count() const { return Slots.size() - GapSize(); }
+    size_t Count() const { return Capacity - GapSize(); }
+    bool Has(int Index) const { return Index >= 0 && size_t(Index) < Count(); }
     size_t Physical(size_t Index) const { return Index < GapStart ? Index : Index + GapSize(); }
     TEntry& At(size_t Index) { return Slots[Physical(Index)]; }
     const TEntry& At(size_t Index) const { return Slots[Physical(Index)]; }
 
+    static bool IsOwned(const TEntry& E) { return E.Length == OwnedLength; }
+    std::string_view Line(size_t Index) const {
+        const TEntry& e = At(Index);
+        if (IsOwned(e))
+            return *Owned[e.Start];
+        return std::string_view(Loaded.Data() + e.Start, e.Length);
+    }
+
     void MoveGap(size_t Index) {
-        if (GapSize() == 0) { // nothing to move, and a self-move would empty the entry
-            GapStart = GapEnd = Index;
-            return;
-        }
-        while (GapStart > Index) { // entries before the gap go behind it
-            --GapStart;
-            --GapEnd;
-            Slots[GapEnd] = std::move(Slots[GapStart]);
-        }
-        while (GapStart < Index) { // entries after the gap come before it
-            Slots[GapStart] = std::move(Slots[GapEnd]);
-            ++GapStart;
-            ++GapEnd;
-        }
+        if (Index < GapStart) // entries before the gap go behind it
+            std::memmove(Slots + Index + GapSize(), Slots + Index,
+                         (GapStart - Index) * sizeof(TEntry));
+        else if (Index > GapStart) // entries after the gap come before it
+            std::memmove(Slots + GapStart, Slots + GapEnd, (Index - GapStart) * sizeof(TEntry));
+        GapEnd = Index + GapSize();
+        GapStart = Index;
     }
 
-    // Makes room for at least Wanted entries, keeping the gap where it is. Inserts grow the
-    // slots by an eighth: still amortised constant, and the first line typed into a freshly
-    // loaded million-line file does not double the list's memory.
-    void Grow(size_t Wanted) {
-        if (Wanted <= Slots.size())
-            return;
-        std::vector<TEntry> slots(Wanted);
-        size_t tail = Slots.size() - GapEnd;
-        std::move(Slots.begin(), Slots.begin() + GapStart, slots.begin());
-        std::move(Slots.begin() + GapEnd, Slots.end(), slots.end() - tail);
+    // Sets the slots to Wanted (at least the count), keeping the gap where it is.
+    void Reserve(size_t Wanted) {
+        size_t tail = Capacity - GapEnd;
+        if (Wanted < Capacity) // the tail moves down before the slots shrink
+            std::memmove(Slots + Wanted - tail, Slots + GapEnd, tail * sizeof(TEntry));
+        void* slots = std::realloc(Slots, std::max<size_t>(Wanted, 1) * sizeof(TEntry));
+        if (!slots) {
+            if (Wanted < Capacity) // the shrink failed: put the tail back
+                std::memmove(Slots + GapEnd, Slots + Wanted - tail, tail * sizeof(TEntry));
+            throw std::bad_alloc();
+        }
+        Slots = static_cast<TEntry*>(slots);
+        if (Wanted > Capacity)
+            std::memmove(Slots + Wanted - tail, Slots + GapEnd, tail * sizeof(TEntry));
         GapEnd = Wanted - tail;
-        Slots.swap(slots);
+        Capacity = Wanted;
     }
 
-    bool Holds(const std::string& S) const {
-        std::less_equal<const void*> le;
-        return !Slots.empty() && le(&Slots.front(), &S) && le(&S, &Slots.back());
+    // Room for one more entry. Inserts grow the slots by an eighth: still amortised
+    // constant, and the first line typed into a freshly loaded million-line file does not
+    // double the list's memory. A load grows them by half and trims them at its end.
+    void Reserve1(bool Loading) {
+        if (GapSize() > 0)
+            return;
+        size_t step = Loading ? Capacity / 2 : Capacity / 8;
+        Reserve(Capacity + std::max<size_t>(64, step));
+    }
+
+    void Place(size_t Index, const TEntry& Entry) {
+        MoveGap(Index);
+        Slots[GapStart++] = Entry;
+    }
+
+    // An entry for a new string of the line's own; nothing changes when it fails.
+    TEntry MakeOwned(std::string_view Text) {
+        auto text = std::make_unique<std::string>(Text);
+        uint32_t index;
+        if (!FreeOwned.empty()) {
+            index = FreeOwned.back();
+            FreeOwned.pop_back();
+            Owned[index] = std::move(text);
+        } else {
+            if (Owned.size() >= OwnedLength)
+                throw std::bad_alloc();
+            if (FreeOwned.capacity() <= Owned.size())
+                FreeOwned.reserve(std::max<size_t>(64, 2 * Owned.size()));
+            index = uint32_t(Owned.size());
+            Owned.push_back(std::move(text));
+        }
+        return TEntry{index, OwnedLength, nullptr};
+    }
+
+    // What an entry leaves behind when it goes or gets a string of its own.
+    void Release(const TEntry& E) {
+        if (IsOwned(E)) {
+            Owned[E.Start].reset();
+            FreeOwned.push_back(E.Start);
+        } else if (--LoadedLines == 0) {
+            Loaded.Clear();
+        }
+    }
+
+    // The line's text becomes a string of its own (the object stays).
+    void GiveOwn(TEntry& E, std::string_view Text) {
+        TEntry own = MakeOwned(Text);
+        Release(E);
+        E.Start = own.Start;
+        E.Length = own.Length;
     }
 
     void Insert(size_t Index, const std::string& S) {
-        // Growing or moving the gap moves the entries: a line of this list is copied first.
-        if (Holds(S)) {
-            std::string copy = S;
-            Insert(Index, copy);
+        Reserve1(false);
+        Place(Index, MakeOwned(S));
+    }
+
+    // Appends a line of the loaded text; one that an entry cannot reach gets a string.
+    void AppendLoaded(std::string_view Line) {
+        Reserve1(true);
+        size_t start = size_t(Line.data() - Loaded.Data());
+        if (start > UINT32_MAX || Line.size() >= OwnedLength) {
+            Place(Count(), MakeOwned(Line));
             return;
         }
-        if (GapSize() == 0)
-            Grow(Slots.size() + std::max<size_t>(64, Slots.size() / 8));
-        MoveGap(Index);
-        TEntry& e = Slots[GapStart];
-        e.Text = S;
-        e.Object = nullptr;
-        ++GapStart;
+        Place(Count(), TEntry{uint32_t(start), uint32_t(Line.size()), nullptr});
+        ++LoadedLines;
+    }
+
+    void Put(size_t Index, const std::string& S) {
+        TEntry& e = At(Index);
+        if (IsOwned(e))
+            *Owned[e.Start] = S;
+        else
+            GiveOwn(e, S);
+    }
+
+    std::string& Own(size_t Index) {
+        TEntry& e = At(Index);
+        if (!IsOwned(e))
+            GiveOwn(e, Line(Index)); // copied before the block may go
+        return *Owned[e.Start];
     }
 
     void Delete(size_t Index) {
         MoveGap(Index);
-        TEntry& e = Slots[GapEnd];
-        std::string().swap(e.Text); // give its bytes back now
-        e.Object = nullptr;
+        Release(Slots[GapEnd]);
         ++GapEnd;
     }
 
+    // After a load: the slots it grew and did not fill go back.
+    void Trim() {
+        if (GapSize() > 0)
+            Reserve(Count());
+    }
+
     void Clear() {
-        std::vector<TEntry>().swap(Slots);
-        GapStart = GapEnd = 0;
+        std::free(Slots);
+        Slots = nullptr;
+        Capacity = GapStart = GapEnd = 0;
+        Loaded.Clear();
+        LoadedLines = 0;
+        std::vector<std::unique_ptr<std::string>>().swap(Owned);
+        std::vector<uint32_t>().swap(FreeOwned);
     }
 };
 
@@ -299,46 +407,94 @@ int TStringList::Count() const {
     return int(FStorage->Count());
 }
 
-const std::string& TStringList::Ref(int Index) const {
-    if (Index < 0 || Index >= Count())
+std::string_view TStringList::LineView(int Index) const {
+    if (!FStorage->Has(Index))
         Error(Index);
-    return FStorage->At(size_t(Index)).Text;
+    return FStorage->Line(size_t(Index));
+}
+
+const std::string& TStringList::Ref(int Index) const {
+    if (!FStorage->Has(Index))
+        Error(Index);
+    // Giving a loaded line its own string changes how it is held, not what it holds.
+    return FStorage->Own(size_t(Index));
 }
 
 std::string TStringList::Get(int Index) const {
-    return Ref(Index);
+    return std::string(LineView(Index));
 }
 
 std::string TStringList::GetTextStr() const {
     size_t n = FStorage->Count();
     size_t total = 0;
     for (size_t i = 0; i < n; ++i)
-        total += FStorage->At(i).Text.size() + 2;
-    std::string result;
-    result.reserve(total);
+        total += FStorage->Line(i).size() + 2;
+    // Written into a buffer of the final size: a document can be large.
+    std::string result(total, '\0');
+    char* out = result.data();
     for (size_t i = 0; i < n; ++i) {
-        result += FStorage->At(i).Text;
-        result += "\r\n";
+        std::string_view line = FStorage->Line(i);
+        std::memcpy(out, line.data(), line.size());
+        out += line.size();
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return result;
 }
 
+void TStringList::SetTextStr(const std::string& Value) {
+    // A copy first: Value may be one of the lines that the new text replaces.
+    SetTextBlock(TTextBlock(std::string_view(Value.data(), size_t(TextEnd(Value) - Value.data()))));
+}
+
+void TStringList::LoadFromStream(TStream* Stream) {
+    BeginUpdate();
+    TryFinally([&] { SetTextBlock(Stream->ReadBlock()); }, [&] { EndUpdate(); });
+}
+
+void TStringList::SetTextBlock(TTextBlock Text) {
+    BeginUpdate();
+    TryFinally(
+        [&] {
+            Clear();
+            // The storage holds one loaded text at a time; Clear let the last one go.
+            TARVO_ASSERT(FStorage->LoadedLines == 0);
+            // The text ends at its first byte 0; the bytes after it are given back.
+            Text.Resize(size_t(TextEnd(Text.View()) - Text.Data()));
+            if (Text.Size() == 0)
+                return;
+            FStorage->Loaded = std::move(Text);
+            const char* begin = FStorage->Loaded.Data();
+            TryFinally(
+                [&] {
+                    ForEachLine(begin, begin + FStorage->Loaded.Size(), [&](std::string_view Line) {
+                        FStorage->AppendLoaded(Line);
+                        TextLineAdded();
+                    });
+                },
+                [&] { FStorage->Trim(); });
+        },
+        [&] { EndUpdate(); });
+}
+
+void TStringList::TextLineAdded() {}
+
 void TStringList::Put(int Index, const std::string& S) {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     Changing();
-    FStorage->At(size_t(Index)).Text = S;
+    FStorage->Put(size_t(Index), S);
     Changed();
 }
 
 void* TStringList::GetObject(int Index) const {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     return FStorage->At(size_t(Index)).Object;
 }
 
 void TStringList::PutObject(int Index, void* AObject) {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     Changing();
     FStorage->At(size_t(Index)).Object = AObject;
@@ -362,7 +518,7 @@ void TStringList::Insert(int Index, const std::string& S) {
 }
 
 void TStringList::Delete(int Index) {
-    if (Index < 0 || Index >= Count())
+    if (!FStorage->Has(Index))
         Error(Index);
     Changing();
     FStorage->Delete(size_t(Index));
@@ -379,8 +535,8 @@ void TStringList::Clear() {
 }
 
 void TStringList::SetCapacity(int Value) {
-    if (Value > 0)
-        FStorage->Grow(size_t(Value));
+    if (Value > 0 && size_t(Value) > FStorage->Capacity)
+        FStorage->Reserve(size_t(Value));
 }
 
 void TStringList::SetUpdateState(bool Updating) {

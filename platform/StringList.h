@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Classes.h"
 #include "platform/Streams.h"
+#include "platform/TextBlock.h"
 
 class TStrings : public TPersistent {
 public:
@@ -77,8 +79,19 @@ public:
     void Clear() override;
     void SetCapacity(int Value) override;
     std::string GetTextStr() const override;
+    void SetTextStr(const std::string& Value) override;
+    void LoadFromStream(TStream* Stream) override;
 
-    // Direct access to a line's bytes without a copy.
+    // Replaces the lines with those of Text, split as SetTextStr splits, and keeps Text: each
+    // line is read from it where it stands until the line changes, so a large text costs no
+    // memory per line beyond its entry. SetTextStr and LoadFromStream come here.
+    virtual void SetTextBlock(TTextBlock Text);
+
+    // A line's bytes without a copy, valid until the list changes.
+    std::string_view LineView(int Index) const;
+    // A line as a string without a copy, valid until the list changes. A line still read
+    // from the text it was loaded with gets a string of its own first, so LineView is the
+    // way to read many lines.
     const std::string& Ref(int Index) const;
 
     TNotifyEvent OnChange;
@@ -91,6 +104,8 @@ protected:
     virtual void Changed();
     // Raises EStringListError naming the index.
     [[noreturn]] void Error(int Index) const;
+    // SetTextBlock calls this after it has appended each line; here it does nothing.
+    virtual void TextLineAdded();
 
 private:
     struct TStorage;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <langinfo.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -68,6 +69,23 @@ std::string GetCurrentDir() {
     std::filesystem::path dir = std::filesystem::current_path(error);
     return error ? std::string() : dir.string();
 }
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+namespace {
+
+#if defined(__GLIBC__)
+// Blocks from 128 KiB up are mapped from the system, and go back to it when freed, for the
+// whole run. Left to itself the C library raises that limit after such a block is freed, and
+// the next document's large blocks then grow inside the heap, by copying, and stay there.
+const bool LargeBlocksMapped = mallopt(M_MMAP_THRESHOLD, 128 * 1024) == 1;
+#endif
+
+} // namespace
 
 void SetCommandLine(int argc, char** argv) {
     Params().assign(argv, argv + argc);

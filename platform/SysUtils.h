@@ -74,6 +74,10 @@ bool FileExists(const std::string& Path);
 // The process's working folder ("" when it cannot be read, as when it was removed).
 std::string GetCurrentDir();
 
+// Gives the memory that the heap holds free back to the system, where the C library can;
+// after a large document has gone, the process then shrinks to what it still uses.
+void ReturnFreeMemory();
+
 // The program's command-line parameters: ParamStr(0) is the program, 1.. the arguments.
 void SetCommandLine(int argc, char** argv);
 int ParamCount();

@@ -1,11 +1,49 @@
 #include "support/SampleSource.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+fs::path MakeTempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tarvo-bench-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return buffer.data();
+}
+
+// The corpus's sources in a fixed order, each ending in a line break; the UTF-16 ones (a
+// zero byte would end the text) are left out.
+std::vector<std::string> CorpusSources() {
+    std::vector<fs::path> paths;
+    fs::path dir = fs::path(TARVO_CORPUS_DIR) / "uc";
+    if (fs::exists(dir))
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            if (entry.is_regular_file() && entry.path().extension() == ".uc")
+                paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> sources;
+    for (const fs::path& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        std::string text = s.str();
+        if (text.empty() || text.find('\0') != std::string::npos)
+            continue;
+        if (text.back() != '\n' && text.back() != '\r')
+            text += "\r\n";
+        sources.push_back(std::move(text));
+    }
+    return sources;
+}
 
 // A small deterministic generator, so every run measures the same text.
 class TRandom {
@@ -65,13 +103,7 @@ std::string ScriptLine(TRandom& R, int Number) {
 
 } // namespace
 
-TSampleFile::TSampleFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-bench-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    FDir = buffer.data();
+TSampleFile::TSampleFile() : FDir(MakeTempFolder()) {
     FName = (FDir / "Generated.uc").string();
     Write();
 }
@@ -102,4 +134,23 @@ void TSampleFile::Write() {
 const TSampleFile& Sample() {
     static TSampleFile sample;
     return sample;
+}
+
+TCorpusSampleFile::TCorpusSampleFile(int64_t TargetBytes) {
+    std::vector<std::string> sources = CorpusSources();
+    if (sources.empty())
+        return;
+    FDir = MakeTempFolder();
+    FName = (FDir / "Corpus.uc").string();
+    std::ofstream out(FName, std::ios::binary);
+    for (size_t i = 0; FBytes < TargetBytes; i = (i + 1) % sources.size()) {
+        out << sources[i];
+        FBytes += int64_t(sources[i].size());
+    }
+}
+
+TCorpusSampleFile::~TCorpusSampleFile() {
+    std::error_code ignored;
+    if (!FDir.empty())
+        fs::remove_all(FDir, ignored);
 }

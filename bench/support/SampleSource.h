@@ -30,3 +30,21 @@ private:
 
 // The program's one sample file, made on first use.
 const TSampleFile& Sample();
+
+// The corpus's 8-bit sources (those without a zero byte) one after another, repeated until
+// the file holds at least TargetBytes, each source ending in a line break; written into a
+// fresh temporary folder. Empty (no file) when the corpus is missing.
+class TCorpusSampleFile {
+public:
+    explicit TCorpusSampleFile(int64_t TargetBytes);
+    ~TCorpusSampleFile();
+    TCorpusSampleFile(const TCorpusSampleFile&) = delete;
+    TCorpusSampleFile& operator=(const TCorpusSampleFile&) = delete;
+    const std::string& Name() const { return FName; }
+    int64_t Bytes() const { return FBytes; }
+
+private:
+    std::filesystem::path FDir;
+    std::string FName;
+    int64_t FBytes = 0;
+};

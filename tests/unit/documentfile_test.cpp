@@ -298,6 +298,26 @@ TEST_F(DocumentFileTest, OpenTurnsEveryTabIntoFourSpaces) {
     EXPECT_EQ(Form->Caption(), "Tarvo - Tabs.uc");
 }
 
+TEST_F(DocumentFileTest, OpenTurnsTabsAtTheEndsOfTheFileAndInRuns) {
+    const struct {
+        const char* In;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"\t", {"    "}},
+        {"\t\t\t", {"            "}},
+        {"\tfirst\r\nlast\t", {"    first", "last    "}},
+        {"a\t\tb\n\t", {"a        b", "    "}},
+        {"no tabs\n", {"no tabs"}},
+    };
+    // Loaded as Open loads it, tabs turned.
+    std::string path = Dir.File("Ends.uc");
+    for (const auto& c : cases) {
+        WriteBytes(path, c.In);
+        Form->LoadDocument(path, true);
+        EXPECT_EQ(Lines(), c.Lines) << testing::PrintToString(std::string(c.In));
+    }
+}
+
 TEST_F(DocumentFileTest, EveryLineIsSavedWithCrLf) {
     const struct {
         const char* In;

@@ -225,6 +225,144 @@ TEST(StringListStorage, RandomEditsMatchAPlainVector) {
     }
 }
 
+// Text with lines of every length, split by every kind of break; its lines in Lines.
+std::string RandomText(std::mt19937& Rng, TLines& Lines) {
+    static const char* const breaks[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    Lines.clear();
+    for (int n = int(Rng() % 60); n > 0; --n) {
+        Lines.push_back(std::string(Rng() % 50, char('a' + Rng() % 26)));
+        std::string_view lineBreak = breaks[Rng() % 3];
+        // A CR, an empty line and an LF would be one break.
+        if (Lines.back().empty() && text.ends_with('\r') && lineBreak == "\n")
+            lineBreak = "\r\n";
+        text += Lines.back();
+        text += lineBreak;
+    }
+    return text;
+}
+
+TEST(StringListStorage, LoadedLinesMatchAPlainVectorThroughEdits) {
+    // Loaded lines are read from the text they came in until they change; every way in and
+    // every edit must keep them what they are.
+    std::mt19937 rng(4242);
+    auto pick = [&](int Bound) { return int(rng() % unsigned(Bound)); };
+    TStringList list;
+    TLines model;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = RandomText(rng, model);
+        switch (pick(4)) {
+        case 0:
+            list.SetTextStr(text);
+            break;
+        case 1: {
+            TMemoryStream stream(text);
+            list.LoadFromStream(&stream);
+            break;
+        }
+        case 2:
+            list.SetTextBlock(TTextBlock(text));
+            break;
+        case 3: // the new text is one of the list's own lines
+            if (list.Count() > 0) {
+                int from = pick(list.Count());
+                model = {list.Get(from)};
+                if (model[0].empty())
+                    model.clear();
+                list.SetTextStr(list.Ref(from));
+            } else {
+                list.SetTextStr(text);
+            }
+            break;
+        }
+        for (int step = 0; step < 40; ++step) {
+            int n = int(model.size());
+            std::string line = "edit " + std::to_string(step);
+            switch (n == 0 ? 0 : pick(5)) {
+            case 0: {
+                int at = pick(n + 1);
+                list.Insert(at, line);
+                model.insert(model.begin() + at, line);
+                break;
+            }
+            case 1: {
+                int at = pick(n);
+                list.Delete(at);
+                model.erase(model.begin() + at);
+                break;
+            }
+            case 2: {
+                int at = pick(n);
+                list.Put(at, line);
+                model[size_t(at)] = line;
+                break;
+            }
+            case 3: { // a loaded line taken by reference, then put back grown
+                int at = pick(n);
+                const std::string& ref = list.Ref(at);
+                ASSERT_EQ(ref, model[size_t(at)]);
+                list.Put(at, ref + "+");
+                model[size_t(at)] += "+";
+                break;
+            }
+            case 4: {
+                int at = pick(n);
+                list.PutObject(at, &model);
+                ASSERT_EQ(list.LineView(at), model[size_t(at)]);
+                break;
+            }
+            }
+        }
+        ASSERT_EQ(LinesOf(list), model) << "round " << round;
+        std::string joined;
+        for (const std::string& line : model)
+            joined += line + "\r\n";
+        ASSERT_EQ(list.GetTextStr(), joined) << "round " << round;
+    }
+}
+
+TEST(StringListStorage, ATextBlockIsCutAtItsZeroByte) {
+    TStringList list;
+    list.SetTextBlock(TTextBlock(std::string_view("ab\r\ncd\0ef\r\ngh", 14)));
+    EXPECT_EQ(LinesOf(list), (TLines{"ab", "cd"}));
+    list.SetTextBlock(TTextBlock(std::string_view("\0x", 2)));
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(TextBlock, GrowsAndShrinksKeepingItsBytes) {
+    TTextBlock block(std::string_view("abc"));
+    block.Resize(1000000);
+    EXPECT_EQ(block.View().substr(0, 3), "abc");
+    block.Data()[999999] = 'z';
+    block.Resize(2);
+    EXPECT_EQ(block.View(), "ab");
+    TTextBlock moved(std::move(block));
+    EXPECT_EQ(moved.View(), "ab");
+    EXPECT_EQ(block.Size(), 0u);
+    moved.Resize(0);
+    EXPECT_EQ(moved.Data(), nullptr);
+}
+
+namespace {
+
+// A stream that holds more than its size says, as a file that grows while it is read.
+class TUnderstatedStream : public TMemoryStream {
+public:
+    using TMemoryStream::TMemoryStream;
+    int64_t Size() override { return TMemoryStream::Size() / 3; }
+};
+
+} // namespace
+
+TEST(StreamReads, ReadOnPastAnUnderstatedSize) {
+    std::string bytes(200000, 'x');
+    for (size_t i = 0; i < bytes.size(); i += 7)
+        bytes[i] = char(i % 251);
+    TUnderstatedStream forString(bytes), forBlock(bytes);
+    EXPECT_EQ(forString.ReadAll(), bytes);
+    EXPECT_EQ(forBlock.ReadBlock().View(), bytes);
+}
+
 TEST(StringListAssign, CopiesLinesAndObjects) {
     TStringList source;
     int marker = 0;

@@ -1,0 +1,121 @@
+// The range-only scan of the UnrealScript highlighter: the rest of a line is passed over for
+// the range at its end alone. Only comments change the range, and outside them the only
+// tokens that can hold a slash are strings, names and line comments; every other token is
+// made of characters that are none of these, so each "/", double quote or apostrophe met
+// between tokens starts a token of its own. The scan therefore jumps from one such
+// character to the next and follows the tokenizer's own rules only there.
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "highlighters/UnrealScriptParser2.h"
+
+namespace {
+
+// The line being scanned: its characters, and the NUL that ends it at End.
+struct TLineText {
+    const char* Begin;
+    const char* End;
+};
+
+template <char... Stops> bool IsStop(char C) {
+    return C == '\0' || ((C == Stops) || ...);
+}
+
+// The first character at or after P that is one of Stops or a NUL; the NUL at the end of
+// the line stops it at the latest.
+template <char... Stops> const char* JumpTo(const char* P, const TLineText& Line) {
+#if defined(__SSE2__)
+    // Sixteen characters at a time. The last sixteen of the line are read as one piece with
+    // the ones already passed shifted out, so nothing past the end of the line is read.
+    auto hits = [](const char* Q) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+        __m128i hit = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Stops)))), ...);
+        return unsigned(_mm_movemask_epi8(hit));
+    };
+    for (; Line.End - P >= 16; P += 16)
+        if (unsigned h = hits(P))
+            return P + __builtin_ctz(h);
+    if (P < Line.End && Line.End - Line.Begin >= 16) {
+        const char* last = Line.End - 16;
+        unsigned h = hits(last) >> (P - last);
+        return h ? P + __builtin_ctz(h) : Line.End;
+    }
+#endif
+    while (!IsStop<Stops...>(*P))
+        ++P;
+    return P;
+}
+
+// From the opening quote past the literal, as the tokenizer takes it: it ends after the
+// first quote not escaped by a backslash right before it, or before a line break or the end
+// of the line.
+template <char Quote> const char* SkipQuoted(const char* P, const TLineText& Line) {
+    ++P;
+    for (;;) {
+        P = JumpTo<Quote, '\\', '\r', '\n'>(P, Line);
+        if (*P == Quote)
+            return P + 1;
+        if (*P != '\\')
+            return P; // a line break or the end: the literal is open to there
+        // A backslash escapes a quote right after it; it is an ordinary character else.
+        P += P[1] == Quote ? 2 : 1;
+    }
+}
+
+} // namespace
+
+void TUnrealScriptParser2::SkipToLineEnd() {
+    if (GetEol())
+        return;
+    const TLineText line{FLine.data(), FLine.data() + FLine.size()};
+    const char* p = line.Begin + FScanPos;
+    uint8_t range = FRange;
+    // The next token would set any range but the two comments to rsNormal.
+    if (range != rsComment && range != rsDocument)
+        range = rsNormal;
+    while (*p != '\0') {
+        if (range != rsNormal) {
+            // Inside a block comment only its closing pair counts; openers do not nest.
+            p = JumpTo<'*'>(p, line);
+            if (p[0] == '*' && p[1] == '/') {
+                range = rsNormal;
+                p += 2;
+            } else if (*p != '\0') {
+                ++p;
+            }
+            continue;
+        }
+        p = JumpTo<'/', '"', '\''>(p, line);
+        switch (*p) {
+        case '/':
+            if (p[1] == '/') { // a line comment runs to the next line break
+                p = JumpTo<'\r', '\n'>(p + 2, line);
+            } else if (p[1] == '*') {
+                bool documentation = p[2] == '*';
+                range = documentation ? rsDocument : rsComment;
+                p += documentation ? 3 : 2;
+            } else {
+                ++p;
+            }
+            break;
+        case '"':
+            // Three double quotes need no rule here: the tokenizer's string from the third
+            // ends where an empty string and a string opened by the third would.
+            p = SkipQuoted<'"'>(p, line);
+            break;
+        case '\'':
+            p = SkipQuoted<'\''>(p, line);
+            break;
+        default: // the end of the line
+            break;
+        }
+    }
+    FRange = range;
+    FScanPos = int(p - line.Begin);
+    FTokenPos = FScanPos;
+    FTokenKind = tkEndOfLine;
+}

@@ -1,0 +1,19 @@
+// The check of a highlighter's SkipToLineEnd against its tokens, shared by the range-scan
+// tests and their fuzz target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "editor/kxHighlighter.h"
+
+// The line from Start, skipped to its end after none, one and more of its tokens (every one
+// for short lines), must end where calling Next would end it: at the end of line, at the same
+// position, in the same range, and stay there. Empty when it holds.
+std::string CheckSkipToLineEnd(TkxCustomHighLighter& H, const std::string& Line, TkxRange Start);
+
+// CheckSkipToLineEnd with the UnrealScript highlighter for the bytes as one line from every
+// start range, and for every line of them taken as a text, from the range the line before
+// ended in.
+std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size);
