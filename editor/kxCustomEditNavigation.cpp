@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
@@ -14,7 +15,7 @@ namespace {
 
 const std::string NoText;
 
-bool OnTrailByte(const std::string& S, int Column) {
+bool OnTrailByte(std::string_view S, int Column) {
     return Column >= 1 && ByteType(S, size_t(Column)) == mbTrailByte;
 }
 
@@ -87,7 +88,7 @@ const char BracketPairs[] = "()[]{}";
 bool FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partner, bool Forward,
                  TPoint& Found) {
     int depth = 1;
-    auto closes = [&](const std::string& Line, int Column) {
+    auto closes = [&](std::string_view Line, int Column) {
         char ch = Line[size_t(Column) - 1];
         if ((ch != Bracket && ch != Partner) || OnTrailByte(Line, Column))
             return false;
@@ -95,8 +96,10 @@ bool FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partn
         return depth == 0;
     };
     int step = Forward ? 1 : -1;
+    // Read through views: the walk may cross every line of a loaded text, and none of them
+    // needs a string of its own for it.
     for (int y = From.Y; y >= 1 && y <= Lines.Count(); y += step) {
-        const std::string& line = Lines.Ref(y - 1);
+        std::string_view line = Lines.LineView(y - 1);
         int x = y == From.Y ? From.X + step : (Forward ? 1 : int(line.size()));
         for (; x >= 1 && x <= int(line.size()); x += step)
             if (closes(line, x)) {

@@ -35,11 +35,12 @@ private:
     void ReplaceFromNowOn();
     // Returns how far the line's later matches moved to the left.
     int Replace(int Column);
-    int LineLength(int Y) const { return int(FEdit.Lines()->Ref(Y - 1).size()); }
+    int LineLength(int Y) const { return int(FEdit.Lines()->LineView(Y - 1).size()); }
     int SearchLength() const { return int(FSearch.size()); }
 
     TkxCustomEdit& FEdit;
     TkxEditSearch& FFinder;
+    std::string FLine;
     const std::string& FSearch;
     const std::string& FReplace;
     TkxSearchFlags FFlags;
@@ -123,7 +124,10 @@ void TkxSearchRun::SearchScope() {
 bool TkxSearchRun::SearchLine(int Y) {
     // All the line's matches are found before any is replaced; a replacement moves the
     // columns kept for the later ones instead of scanning the line again.
-    const int count = FFinder.CollectMatches(FEdit.Lines()->Ref(Y - 1));
+    // From a copy: the engine reads the NUL after the text, and a search through a loaded
+    // text gives none of its lines a string of its own.
+    FLine.assign(FEdit.Lines()->LineView(Y - 1));
+    const int count = FFinder.CollectMatches(FLine);
     int shift = 0;
     for (int i = 0; i < count; ++i) {
         const int column = FFinder.Match(FBackward ? count - 1 - i : i);
