@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -32,6 +33,14 @@ struct TFiles {
     int64_t TabCount = 0;
     TFiles() {
         fs::create_directories(Dir);
+        // The window that holds these files lives to the end of the process, past where a
+        // destructor would run, so the folder goes when the process ends.
+        static fs::path dir;
+        dir = Dir;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
         Tabs = (Dir / "Tabs.uc").string();
         Wide = (Dir / "Wide.uc").string();
         Saved = (Dir / "Saved.uc").string();
@@ -63,7 +72,6 @@ struct TFiles {
     const std::string& Source(int64_t Kind) const {
         return Kind == 0 ? Spaces : Kind == 1 ? Tabs : Wide;
     }
-    ~TFiles() { fs::remove_all(Dir); }
 };
 
 struct TWindow {
