@@ -193,6 +193,25 @@ public:
     void ReplaceSelection(TSelectionMode Mode, const char* Text, int* LastSegmentLength);
     void ReplaceSelectionText(const std::string& Text);
 
+    // ---- caret movement -------------------------------------------------------------------
+    // Moves the caret from From to To. Selecting extends the selection (anchored at From
+    // when there is none) to To; otherwise the selection collapses at To.
+    void MoveCaretTo(TPoint From, TPoint To, bool Selecting);
+    // Moves the caret along its line, never onto the second byte of a double-byte
+    // character; without kxeoScrollPastEol, stepping past either end of a line goes on to
+    // the next or previous line.
+    void MoveCaretByColumns(int Delta, bool Selecting);
+    // Moves the caret up (negative) or down by lines, keeping its column as far as the
+    // target line allows it.
+    void MoveCaretByLines(int Delta, bool Selecting);
+    // The start of the next word after the caret, or of the first word of the next line.
+    virtual TPoint NextWordStart() const;
+    // The start of the word before the caret, or the end of the previous line.
+    virtual TPoint PrevWordStart() const;
+    // Moves the caret to the partner of the bracket after it, counting nested pairs; the
+    // selection stays as it is.
+    virtual void GotoMatchingBracket();
+
     // ---- undo history -----------------------------------------------------------------
     bool CanUndo() const;
     bool CanRedo() const;
