@@ -34,7 +34,3 @@ void TkxCustomEdit::CutToClipboard() {
 }
 
 void TkxCustomEdit::PasteFromClipboard() {}
-
-void TkxCustomEdit::Undo() {}
-
-void TkxCustomEdit::Redo() {}
