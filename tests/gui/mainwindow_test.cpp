@@ -103,6 +103,31 @@ TEST_F(QtMainWindow, MenuKeysComeBeforeTheEditorAndADisabledItemStillTakesItsKey
     EXPECT_EQ(Form->Editor->GetSelText(), "first\r\nsecond");
 }
 
+// Keys typed in the real window, taken back and made again with the Edit menu's keys and the
+// editor's own bindings: the title and the menu items follow.
+TEST_F(QtMainWindow, TypingUndoAndRedoShowInTheTitleAndTheEditMenu) {
+    QTest::keyClicks(Editor, "ab");
+    EXPECT_EQ(Form->Editor->GetText(), "ab\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
+    std::vector<std::string> lines = MenuLines(Window);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Undo\tCtrl+Z"), lines.end());
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Editor, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Form->Editor->GetText(), "\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled");
+    lines = MenuLines(Window);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Undo\tCtrl+Z [disabled]"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Redo\tCtrl+Y"), lines.end());
+    QTest::keyClick(Editor, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->Editor->GetText(), "ab\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
+    lines = MenuLines(Window);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Redo\tCtrl+Y [disabled]"),
+              lines.end());
+}
+
 TEST_F(QtMainWindow, TheTitleFollowsTheDocument) {
     Form->Editor->UndoList()->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
