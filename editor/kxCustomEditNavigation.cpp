@@ -66,7 +66,8 @@ private:
         return FWordChars.Contains(c) ? ckWord : ckNonWord;
     }
     const std::string& FText;
-    const TIdentChars& FWordChars;
+    // A copy: the scanners are made from the set a call returns.
+    const TIdentChars FWordChars;
     // With a double-byte code page: which positions hold second bytes.
     std::vector<bool> FTrail;
 };
