@@ -352,7 +352,11 @@ void TkxCustomEdit::DeleteCaretLine() {
     if (HasSelection())
         SetSelectionStart(CaretPoint());
     int y = CaretY();
-    std::unique_ptr<TLineImage> image = ImageOfLines(y, y, smNormal);
+    // Redoing takes the line out together with a line break, which joins it to the line
+    // after it, or for the last line to the line before: that line is part of the change.
+    int first = FLines->Count() == 1 || y < FLines->Count() ? y : y - 1;
+    int last = y < FLines->Count() ? y + 1 : y;
+    std::unique_ptr<TLineImage> image = ImageOfLines(first, last, smNormal);
     std::string line = GetCaretLineText();
     if (FLines->Count() == 1) {
         FUndoList->PushChange(urDeleteForward, Point(1, y), CaretPoint(), line.c_str(), smNormal,

@@ -140,7 +140,10 @@ void TkxCustomEdit::RedoRecord(TReplayRecord& R) {
 }
 
 void TkxCustomEdit::UndoInsertion(TReplayRecord& R) {
-    // The inserted text is selected and replaced by what it overwrote.
+    // The inserted text is selected and replaced by what it overwrote. That goes in at the
+    // caret, which a deletion leaves at Start: so must a range that is gone (an overwritten
+    // blank past a line's end).
+    SetCaretPoint(R.Start);
     SetSelectionStart(R.Start);
     SetSelectionEnd(R.End);
     FRedoList->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,

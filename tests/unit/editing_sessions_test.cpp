@@ -99,3 +99,16 @@ TEST(EditingSessions, CorpusSources) {
                   source.filename().string() + ", seed " + std::to_string(seed));
     }
 }
+
+// The seeds of the fuzz target, and what it found, as the target reads them.
+TEST(EditingSessions, FuzzSeeds) {
+    fs::path seeds = fs::path(TARVO_SOURCE_DIR) / "tests/fuzz/editing_seeds";
+    int played = 0;
+    for (const auto& e : fs::directory_iterator(seeds)) {
+        std::string bytes = FileText(e.path());
+        Check(SessionFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), true,
+              e.path().filename().string());
+        ++played;
+    }
+    EXPECT_GE(played, 4);
+}

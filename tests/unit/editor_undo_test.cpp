@@ -155,6 +155,21 @@ TEST_F(UndoTest, UndoingALineBreakJoinsTheLinesWithTheBlanksBeforeTheCaret) {
     EXPECT_EQ(Edit.CaretPoint(), Point(5, 1));
 }
 
+// An overwritten blank past the end of a line leaves a record whose range is gone once the
+// line is trimmed: undoing it changes nothing, wherever the caret is meanwhile.
+TEST_F(UndoTest, AnInsertionWhoseRangeIsGoneGivesBackNothingElsewhere) {
+    Open("abc|def");
+    Edit.SetInsertMode(false);
+    Edit.SetCaretPoint(Point(5, 1));
+    Run(ecChar, ' ');
+    ASSERT_EQ(LinesOf(Edit), "abc|def");
+    Edit.SetCaretPoint(Point(1, 2));
+    Edit.Undo();
+    EXPECT_EQ(LinesOf(Edit), "abc|def");
+    Edit.Redo();
+    EXPECT_EQ(LinesOf(Edit), "abc|def");
+}
+
 TEST_F(UndoTest, ALineBreakIsMadeAgainByTheCommandWhereItWasMade) {
     Open("abcd|efgh");
     Edit.SetCaretPoint(Point(3, 1));

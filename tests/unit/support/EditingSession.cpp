@@ -145,7 +145,10 @@ template <typename T, size_t N> const T& Pick(TDraw& D, const T (&Items)[N]) {
 }
 
 TPoint RandomPoint(TDraw& D, int Lines, int Columns) {
-    return Point(1 + D.Below(Columns + 6), 1 + D.Below(Lines + 2));
+    // One draw after the other: the order of a call's arguments is the compiler's.
+    int column = 1 + D.Below(Columns + 6);
+    int line = 1 + D.Below(Lines + 2);
+    return Point(column, line);
 }
 
 std::string RandomText(TDraw& D, int MaxLength) {
