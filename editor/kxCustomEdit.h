@@ -425,8 +425,12 @@ private:
                                                  TSelectionMode Mode) const;
     void RestoreLineImage(const TLineImage* Image);
     struct TReplayRecord;
-    void UndoRecord(TReplayRecord& R);
-    void RedoRecord(TReplayRecord& R);
+    // Takes the newest record off From (the undo list when Undoing, else the redo list) and
+    // replays it, in the mode it was made in, under one paint lock.
+    void ReplayNewest(TUndoList* From, bool Undoing);
+    void ReplayRecord(TReplayRecord& R, bool Undoing);
+    // Replaces the record's range with its text, recording the range's text on Target.
+    void ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target);
     void UndoInsertion(TReplayRecord& R);
     void UndoDeletion(TReplayRecord& R);
     void UndoLineBreak(TReplayRecord& R);

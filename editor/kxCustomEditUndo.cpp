@@ -49,35 +49,25 @@ bool TkxCustomEdit::CanRedo() const {
 // ---- the replay ---------------------------------------------------------------------------
 
 void TkxCustomEdit::Undo() {
-    if (!CanUndo())
-        return;
-    TSelectionMode remembered = FSelectionMode;
-    TReplayRecord r;
-    r.Reason = FUndoList->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image);
-    r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
-    SetSelectionMode(r.Mode);
-    LockPaint();
-    bool noSelection = LiftNoSelection();
-    TryFinally([&] { UndoRecord(r); },
-               [&] {
-                   RestoreNoSelection(noSelection);
-                   SetSelectionMode(remembered);
-                   UnlockPaint();
-               });
+    if (CanUndo())
+        ReplayNewest(FUndoList.get(), true);
 }
 
 void TkxCustomEdit::Redo() {
-    if (!CanRedo())
-        return;
+    if (CanRedo())
+        ReplayNewest(FRedoList.get(), false);
+}
+
+void TkxCustomEdit::ReplayNewest(TUndoList* From, bool Undoing) {
     TSelectionMode remembered = FSelectionMode;
     TReplayRecord r;
-    r.Reason = FRedoList->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image);
+    r.Reason = From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image);
     r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
     SetSelectionMode(r.Mode);
     // The whole step under one paint lock, so that the window and the status follow once.
     LockPaint();
     bool noSelection = LiftNoSelection();
-    TryFinally([&] { RedoRecord(r); },
+    TryFinally([&] { ReplayRecord(r, Undoing); },
                [&] {
                    RestoreNoSelection(noSelection);
                    SetSelectionMode(remembered);
@@ -85,72 +75,49 @@ void TkxCustomEdit::Redo() {
                });
 }
 
-void TkxCustomEdit::UndoRecord(TReplayRecord& R) {
+void TkxCustomEdit::ReplayRecord(TReplayRecord& R, bool Undoing) {
     switch (R.Reason) {
     case urInsert:
     case urPaste:
     case urDragInsert:
-        UndoInsertion(R);
+        Undoing ? UndoInsertion(R) : RedoInsertion(R);
         break;
     case urDeleteForward:
     case urDelete:
     case urSelDelete:
     case urDragDelete:
-        UndoDeletion(R);
+        Undoing ? UndoDeletion(R) : RedoDeletion(R);
         break;
     case urLineBreak:
-        UndoLineBreak(R);
+        Undoing ? UndoLineBreak(R) : RedoLineBreak(R);
         break;
     case urIndent:
-        UndoIndent(R);
+        Undoing ? UndoIndent(R) : RedoIndent(R);
         break;
     case urUnindent:
-        UndoUnindent(R);
+        Undoing ? UndoUnindent(R) : RedoUnindent(R);
         break;
     default:
         break;
     }
 }
 
-void TkxCustomEdit::RedoRecord(TReplayRecord& R) {
-    switch (R.Reason) {
-    case urInsert:
-    case urPaste:
-    case urDragInsert:
-        RedoInsertion(R);
-        break;
-    case urDeleteForward:
-    case urDelete:
-    case urSelDelete:
-    case urDragDelete:
-        RedoDeletion(R);
-        break;
-    case urLineBreak:
-        RedoLineBreak(R);
-        break;
-    case urIndent:
-        RedoIndent(R);
-        break;
-    case urUnindent:
-        RedoUnindent(R);
-        break;
-    default:
-        break;
-    }
-}
-
-void TkxCustomEdit::UndoInsertion(TReplayRecord& R) {
-    // The inserted text is selected and replaced by what it overwrote. That goes in at the
-    // caret, which a deletion leaves at Start: so must a range that is gone (an overwritten
-    // blank past a line's end).
+void TkxCustomEdit::ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target) {
+    // The new text goes in at the caret, which a deletion leaves at Start: so must it where
+    // the range is gone (an overwritten blank past a line's end).
     SetCaretPoint(R.Start);
     SetSelectionStart(R.Start);
     SetSelectionEnd(R.End);
-    FRedoList->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
-                          std::move(R.OtherSide));
+    Target->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
+                       std::move(R.OtherSide));
     ReplaceSelection(R.Mode, R.TextOrNull(), nullptr);
     RestoreLineImage(R.Image.get());
     SetCaretPoint(R.Start);
+}
+
+void TkxCustomEdit::UndoInsertion(TReplayRecord& R) {
+    // The inserted text is replaced by what it overwrote.
+    ReplaceRecordedRange(R, FRedoList.get());
     // A replaced selection comes back in the same step.
     TUndoReason next = FUndoList->PeekReason();
     if (next == urSelDelete || (next == urDragDelete && R.Reason == urDragInsert))
@@ -260,15 +227,8 @@ void TkxCustomEdit::RedoInsertion(TReplayRecord& R) {
 }
 
 void TkxCustomEdit::RedoDeletion(TReplayRecord& R) {
-    if (R.Reason == urDeleteForward)
-        SetCaretPoint(R.Start);
-    SetSelectionStart(R.Start);
-    SetSelectionEnd(R.End);
-    FUndoList->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
-                          std::move(R.OtherSide));
-    ReplaceSelection(R.Mode, R.TextOrNull(), nullptr);
-    RestoreLineImage(R.Image.get());
-    SetCaretPoint(R.Start);
+    // The range given back is deleted again (the record has no text).
+    ReplaceRecordedRange(R, FUndoList.get());
     // The insertion that replaced the selection follows in the same step.
     if (R.Reason == urSelDelete ||
         (R.Reason == urDragDelete && FRedoList->PeekReason() == urDragInsert))

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,28 +15,10 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/BarLines.h"
 #include "support/WindowRaster.h"
 
 namespace {
-
-// The editor text for lines written with '|' between them.
-std::string TextOf(const std::string& Bars) {
-    std::string s;
-    std::string line;
-    std::istringstream in(Bars);
-    while (std::getline(in, line, '|'))
-        s += line + "\r\n";
-    if (!Bars.empty() && Bars.back() == '|')
-        s += "\r\n";
-    return Bars.empty() ? "\r\n" : s;
-}
-
-std::string LinesOf(const TkxCustomEdit& Edit) {
-    std::string s;
-    for (int i = 0; i < Edit.LineCount(); ++i)
-        s += (i ? "|" : "") + Edit.Lines()->Get(i);
-    return s;
-}
 
 std::string Shown(const std::string& S) {
     std::string r;

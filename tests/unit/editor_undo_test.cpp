@@ -4,32 +4,14 @@
 // no longer fit the text.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/BarLines.h"
 
 namespace {
-
-std::string TextOf(const std::string& Bars) {
-    std::string s;
-    std::string line;
-    std::istringstream in(Bars);
-    while (std::getline(in, line, '|'))
-        s += line + "\r\n";
-    if (!Bars.empty() && Bars.back() == '|')
-        s += "\r\n";
-    return Bars.empty() ? "\r\n" : s;
-}
-
-std::string LinesOf(const TkxCustomEdit& Edit) {
-    std::string s;
-    for (int i = 0; i < Edit.LineCount(); ++i)
-        s += (i ? "|" : "") + Edit.Lines()->Get(i);
-    return s;
-}
 
 struct TSeen {
     std::vector<TkxEditorCommand> Commands;
