@@ -570,3 +570,29 @@ TEST(EditingCommands, TheCaretBelowTheLastLineIsBroughtBack) {
     EXPECT_EQ(LinesOf(s.Edit), "zab");
     EXPECT_TRUE(s.Raster->MatchesFreshPaint());
 }
+
+// Backspace and Del that delete a selection leave the processor at once: no OnCommandDone.
+TEST(EditingCommands, ADeletedSelectionEndsTheCommandWithoutCommandDone) {
+    struct {
+        TkxEditorCommand Command;
+        bool Selection;
+        int Done;
+    } cases[] = {{ecDeleteLastChar, true, 0},
+                 {ecDeleteChar, true, 0},
+                 {ecDeleteLastChar, false, 1},
+                 {ecDeleteChar, false, 1},
+                 {ecLineBreak, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CommandToText(c.Command) + (c.Selection ? " over a selection" : ""));
+        TScreen s;
+        s.Open("abcd");
+        s.Edit.SetCaretPoint(Point(3, 1));
+        if (c.Selection)
+            Select(s.Edit, Point(2, 1), Point(4, 1), smNormal);
+        int done = 0;
+        s.Edit.OnCommandDone = TNotifyEvent::FromFunction([&](TObject*) { ++done; });
+        s.Run(c.Command);
+        EXPECT_EQ(done, c.Done);
+        EXPECT_NE(LinesOf(s.Edit), "abcd");
+    }
+}
