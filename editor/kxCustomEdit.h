@@ -219,9 +219,26 @@ public:
     // selection stays as it is.
     virtual void GotoMatchingBracket();
 
+    // ---- editing -------------------------------------------------------------------------
+    // The leading blanks (codes 1 to 32) of Line; 0 without kxeoAutoIndent.
+    int CountLeadingBlanks(const std::string& Line) const;
+    // ecTab: blanks up to the next word of a line above (kxeoSmartTabs) or to the next tab
+    // stop, in place of the selection.
+    void InsertTabSpaces();
+    // ecBlockIndent, ecBlockUnindent: TabWidth spaces put in front of every selected line, or
+    // up to TabWidth leading spaces taken from each. A selection ending in column 1 leaves
+    // out its last line.
+    void IndentSelection();
+    void UnindentSelection();
+    // Inserts Text as a column block at From, after deleting the column block From..To.
+    void InsertColumnBlock(TPoint From, TPoint To, const char* Text);
+
     // ---- undo history -----------------------------------------------------------------
     bool CanUndo() const;
     bool CanRedo() const;
+    // Take back the newest change, or make the newest change taken back again; a change
+    // recorded in two records (typing over a selection, pasting over it, moving text by
+    // drag and drop) is one step.
     void Undo();
     void Redo();
     int GetMaxUndo() const;
@@ -405,6 +422,67 @@ private:
     // ecGotoMarker0..9 and ecSetMarker0..9 (called only while BookMarkOptions.EnableKeys).
     void ExecuteBookmarkCommand(TkxEditorCommand Command);
 
+    // The editing commands (kxCustomEditEditing.cpp).
+    void TypeText(const std::string& S, TUndoReason DeletionReason);
+    void TypeAtCaret(const std::string& S);
+    void OverwriteAtCaret(std::string& Line, const std::string& S, TPoint Start,
+                          std::unique_ptr<TLineImage> Image);
+    void ScrollAhead();
+    // False when a selection was deleted (the command then ends without OnCommandDone).
+    bool DeleteLastChar();
+    bool DeleteChar();
+    void JoinWithLineAbove(const std::string& Line);
+    void UnindentToLevelAbove(std::string Line);
+    void DeleteCharBeforeCaret(std::string Line);
+    void DeleteLinePart(TkxEditorCommand Command);
+    // Deletes From..To as normal text, recording it as (Reason, RecordStart, RecordEnd,
+    // Text); Text nullptr: the deleted text.
+    void DeleteRange(TPoint From, TPoint To, TUndoReason Reason, TPoint RecordStart,
+                     TPoint RecordEnd, const std::string* Text);
+    void DeleteCaretLine();
+    // ecLineBreak (MoveCaret) and ecInsertLine.
+    void InsertLineBreak(bool MoveCaret);
+    int IndentAbove(int Line) const;
+    void MoveMarksUp(int FromLine);
+    // The caret back on a line of the text when lines below it went.
+    void KeepCaretOnText();
+    // Replaces the selection with Text as normal text, recording the deletion with
+    // DeletionReason and the insertion as urInsert. SelText write and typing use it.
+    void ReplaceSelectionRecorded(const std::string& Text, TUndoReason DeletionReason);
+    // Deletes the selection, recording it with Reason.
+    void DeleteSelectionRecorded(TUndoReason Reason);
+
+    // The replay of the history (kxCustomEditUndo.cpp).
+    // Lines First..Last as they are now, for a record replayed in Mode (nullptr where the
+    // replay needs none, or nothing is recorded).
+    std::unique_ptr<TLineImage> ImageOfLines(int First, int Last, TSelectionMode Mode) const;
+    std::unique_ptr<TLineImage> SelectionImage() const;
+    // The lines of the record's range as they are now, on the other side of its change.
+    std::unique_ptr<TLineImage> ImageOfOtherSide(const TLineImage* Image,
+                                                 TSelectionMode Mode) const;
+    void RestoreLineImage(const TLineImage* Image);
+    struct TReplayRecord;
+    // Takes the newest record off From (the undo list when Undoing, else the redo list) and
+    // replays it, in the mode it was made in, under one paint lock.
+    void ReplayNewest(TUndoList* From, bool Undoing);
+    void ReplayRecord(TReplayRecord& R, bool Undoing);
+    // Replaces the record's range with its text, recording the range's text on Target.
+    void ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target);
+    void UndoInsertion(TReplayRecord& R);
+    void UndoDeletion(TReplayRecord& R);
+    void UndoLineBreak(TReplayRecord& R);
+    void UndoIndent(TReplayRecord& R);
+    void UndoUnindent(TReplayRecord& R);
+    void RedoInsertion(TReplayRecord& R);
+    void RedoDeletion(TReplayRecord& R);
+    void RedoLineBreak(TReplayRecord& R);
+    void RedoIndent(TReplayRecord& R);
+    void RedoUnindent(TReplayRecord& R);
+    // Lifts kxeoNoSelection, so that the replay and the commands can select the ranges they
+    // work on; true when it was on, for RestoreNoSelection.
+    bool LiftNoSelection();
+    void RestoreNoSelection(bool WasOn);
+
 protected:
     void CreateParams(TCreateParams& Params) override;
     void CreateWnd() override;
@@ -524,6 +602,8 @@ private:
     void HistoryPushed(TUndoList* List);
     void HistoryPopped(TUndoList* List);
     void HistoryDropped(TUndoList* List, int Index);
+    // A record was taken off a list but nothing was recorded in its place.
+    void HistoryMoveAbandoned();
     // How many records of List lie between the present and the saved text (0 when the
     // saved text lies the other way or here).
     int SaveDistanceOn(const TUndoList* List) const;

@@ -221,6 +221,3 @@ bool TkxCustomEdit::UpdateAction(TBasicAction* Action) {
     return true;
 }
 
-void TkxCustomEdit::Undo() {}
-
-void TkxCustomEdit::Redo() {}

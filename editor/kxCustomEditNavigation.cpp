@@ -67,7 +67,7 @@ private:
         return FWordChars.Contains(c) ? ckWord : ckNonWord;
     }
     const std::string& FText;
-    const TIdentChars& FWordChars;
+    const TIdentChars FWordChars;
     // With a double-byte code page: which positions hold second bytes.
     std::vector<bool> FTrail;
 };

@@ -37,13 +37,6 @@ std::string_view ColumnsOf(std::string_view S, int From, int To) {
     return S.substr(from, to - from);
 }
 
-void TrimTrailingBlanks(std::string& S) {
-    size_t keep = S.size();
-    while (keep > 0 && static_cast<unsigned char>(S[keep - 1]) <= ' ')
-        --keep;
-    S.resize(keep);
-}
-
 // Calls Segment(text, break follows) for each piece of Text between line breaks (CR LF, a
 // lone CR or a lone LF); the text ends at its NUL. There is one segment more than breaks.
 template <typename TSegment> void ForEachSegment(const char* Text, TSegment&& Segment) {
@@ -208,14 +201,28 @@ std::string TkxCustomEdit::GetSelText() const {
 }
 
 void TkxCustomEdit::SetSelText(const std::string& Value) {
+    ReplaceSelectionRecorded(Value, urSelDelete);
+}
+
+void TkxCustomEdit::ReplaceSelectionRecorded(const std::string& Text, TUndoReason DeletionReason) {
+    KeepCaretOnText();
+    if (HasSelection())
+        DeleteSelectionRecorded(DeletionReason);
+    // The new text goes where the deletion left the caret: in a column block that is the
+    // line of its active end. It is normal text whatever the block was, and so is its record.
+    TPoint start = CaretPoint();
+    std::unique_ptr<TLineImage> image = ImageOfLines(start.Y, start.Y, smNormal);
+    if (!Text.empty())
+        ReplaceSelection(smNormal, Text.c_str(), nullptr);
+    FUndoList->PushChange(urInsert, start, CaretPoint(), "", smNormal, std::move(image));
+}
+
+void TkxCustomEdit::DeleteSelectionRecorded(TUndoReason Reason) {
     // The deleted text is only built when it is to be recorded.
-    if (HasSelection() && !FUndoList->Locked())
-        FUndoList->PushChange(urSelDelete, FSelAnchor, FSelActive, GetSelText().c_str(),
-                              FSelectionMode);
-    TPoint start = SelectionStart();
-    ReplaceSelectionText(Value);
-    // The selection is now empty at the caret, just after the new text.
-    FUndoList->PushChange(urInsert, start, FSelAnchor, GetSelText().c_str(), FSelectionMode);
+    if (!FUndoList->Locked())
+        FUndoList->PushChange(Reason, FSelAnchor, FSelActive, GetSelText().c_str(), FSelectionMode,
+                              SelectionImage());
+    ReplaceSelection(smNormal, nullptr, nullptr);
 }
 
 // ---- block replacement ------------------------------------------------------------------------
@@ -259,6 +266,9 @@ void TkxCustomEdit::ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Te
     // Insert the new text at the caret in the mode it comes in; the marks below it make
     // room for the lines it brings.
     if (Text && *Text) {
+        // Lines may have gone from under the caret; a column block brings its own.
+        if (Mode != smColumn)
+            KeepCaretOnText();
         int startLine = CaretY();
         int inserted = 0;
         switch (Mode) {

@@ -1,5 +1,42 @@
-// The editor's side of the undo and redo history.
+// The editor's side of the undo and redo history, and its replay.
+//
+// Undo takes the newest record off the undo list, reverses its change and records it on the
+// redo list; Redo does the opposite. The text is given back through the same routines that
+// changed it (the selection replacement, line breaks, column blocks), and then, where the
+// record carries the exact lines (TLineImage), those lines are made exact: the editing rules
+// trim blanks from line ends and pad lines with spaces in ways that positions and text alone
+// cannot bring back.
+#include <algorithm>
+
 #include "editor/kxCustomEdit.h"
+#include "editor/kxSupportProcs.h"
+#include "platform/CodePage.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+bool Before(TPoint A, TPoint B) {
+    return A.Y < B.Y || (A.Y == B.Y && A.X < B.X);
+}
+
+const char* const LineBreak = "\r\n";
+
+} // namespace
+
+// One record on its way from one list to the other.
+struct TkxCustomEdit::TReplayRecord {
+    TUndoReason Reason = urNone;
+    TPoint Start;
+    TPoint End;
+    TSelectionMode Mode = smNormal;
+    std::string Text;
+    bool HasText = false;
+    // The lines as the replay must leave them.
+    std::unique_ptr<TLineImage> Image;
+    // The same lines as they are before the replay, for the record on the other list.
+    std::unique_ptr<TLineImage> OtherSide;
+    const char* TextOrNull() const { return HasText ? Text.c_str() : nullptr; }
+};
 
 bool TkxCustomEdit::CanUndo() const {
     return FUndoList->Count() > 0;
@@ -8,6 +45,327 @@ bool TkxCustomEdit::CanUndo() const {
 bool TkxCustomEdit::CanRedo() const {
     return FRedoList->Count() > 0;
 }
+
+// ---- the replay ---------------------------------------------------------------------------
+
+void TkxCustomEdit::Undo() {
+    if (CanUndo())
+        ReplayNewest(FUndoList.get(), true);
+}
+
+void TkxCustomEdit::Redo() {
+    if (CanRedo())
+        ReplayNewest(FRedoList.get(), false);
+}
+
+void TkxCustomEdit::ReplayNewest(TUndoList* From, bool Undoing) {
+    TSelectionMode remembered = FSelectionMode;
+    TReplayRecord r;
+    r.Reason = From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image);
+    r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
+    SetSelectionMode(r.Mode);
+    // The whole step under one paint lock, so that the window and the status follow once.
+    LockPaint();
+    bool noSelection = LiftNoSelection();
+    TryFinally([&] { ReplayRecord(r, Undoing); },
+               [&] {
+                   RestoreNoSelection(noSelection);
+                   SetSelectionMode(remembered);
+                   UnlockPaint();
+               });
+}
+
+void TkxCustomEdit::ReplayRecord(TReplayRecord& R, bool Undoing) {
+    switch (R.Reason) {
+    case urInsert:
+    case urPaste:
+    case urDragInsert:
+        Undoing ? UndoInsertion(R) : RedoInsertion(R);
+        break;
+    case urDeleteForward:
+    case urDelete:
+    case urSelDelete:
+    case urDragDelete:
+        Undoing ? UndoDeletion(R) : RedoDeletion(R);
+        break;
+    case urLineBreak:
+        Undoing ? UndoLineBreak(R) : RedoLineBreak(R);
+        break;
+    case urIndent:
+        Undoing ? UndoIndent(R) : RedoIndent(R);
+        break;
+    case urUnindent:
+        Undoing ? UndoUnindent(R) : RedoUnindent(R);
+        break;
+    default:
+        break;
+    }
+}
+
+void TkxCustomEdit::ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target) {
+    // The new text goes in at the caret, which a deletion leaves at Start: so must it where
+    // the range is gone (an overwritten blank past a line's end).
+    SetCaretPoint(R.Start);
+    SetSelectionStart(R.Start);
+    SetSelectionEnd(R.End);
+    Target->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
+                       std::move(R.OtherSide));
+    ReplaceSelection(R.Mode, R.TextOrNull(), nullptr);
+    RestoreLineImage(R.Image.get());
+    SetCaretPoint(R.Start);
+}
+
+void TkxCustomEdit::UndoInsertion(TReplayRecord& R) {
+    // The inserted text is replaced by what it overwrote.
+    ReplaceRecordedRange(R, FRedoList.get());
+    // A replaced selection comes back in the same step.
+    TUndoReason next = FUndoList->PeekReason();
+    if (next == urSelDelete || (next == urDragDelete && R.Reason == urDragInsert))
+        Undo();
+}
+
+void TkxCustomEdit::UndoDeletion(TReplayRecord& R) {
+    TPoint at = Before(R.End, R.Start) ? R.End : R.Start;
+    if (R.Mode == smColumn)
+        at = Point(std::min(R.Start.X, R.End.X), std::min(R.Start.Y, R.End.Y));
+    // A deleted last line comes back as a new last line, without a line break after it.
+    std::string text = R.Text;
+    bool lastLine = R.Reason == urDeleteForward && at.Y == FLines->Count() + 1;
+    if (lastLine) {
+        FLines->Add("");
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, LineBreak) == 0)
+            text.resize(text.size() - 2);
+    }
+    SetCaretPoint(at);
+    SetSelectionStart(at);
+    TPoint restoredStart = CaretPoint();
+    ReplaceSelection(R.Mode, text.c_str(), nullptr);
+    TPoint restoredEnd = CaretPoint();
+    if (lastLine)
+        restoredStart = Point(int(FLines->Ref(at.Y - 2).size()) + 1, at.Y - 1);
+    RestoreLineImage(R.Image.get());
+    // The text given back is selected as it was before the deletion.
+    SetCaretPoint(R.End);
+    SetSelectionStart(R.Start);
+    SetSelectionEnd(R.End);
+    // Redoing deletes the text given back: a record that names only the caret (a deleted
+    // character, a line break, a line) gets the range of that text.
+    TPoint redoStart = R.Start;
+    TPoint redoEnd = R.End;
+    if (R.Mode == smNormal) {
+        TPoint first = Before(R.End, R.Start) ? R.End : R.Start;
+        TPoint last = Before(R.End, R.Start) ? R.Start : R.End;
+        if (first != restoredStart || last != restoredEnd) {
+            redoStart = restoredStart;
+            redoEnd = restoredEnd;
+        }
+    }
+    FRedoList->PushChange(R.Reason, redoStart, redoEnd, nullptr, R.Mode, std::move(R.OtherSide));
+    EnsureCaretVisible();
+}
+
+void TkxCustomEdit::UndoLineBreak(TReplayRecord& R) {
+    SetCaretPoint(R.Start);
+    FRedoList->PushChange(R.Reason, R.Start, R.End, nullptr, R.Mode, std::move(R.OtherSide));
+    // A record whose following line is gone leaves the lines alone.
+    if (R.End.Y < 1 || R.End.Y >= FLines->Count())
+        return;
+    // The blanks before the caret come back when the first part had lost them to the trim.
+    std::string line = GetCaretLineText();
+    if (line.size() < size_t(FCaretX) && CountLeadingBlanks(R.Text) == 0)
+        line.resize(size_t(FCaretX), ' ');
+    FLines->Delete(R.End.Y);
+    SetCaretPoint(R.Start);
+    SetCaretLineText(WithoutTrailingBlanks(line + R.Text));
+    RestoreLineImage(R.Image.get());
+    SetCaretPoint(CaretPoint());
+    MoveMarksUp(CaretY() + 1);
+}
+
+void TkxCustomEdit::UndoIndent(TReplayRecord& R) {
+    int lastLine = std::min(R.End.X == 1 ? R.End.Y - 1 : R.End.Y, FLines->Count());
+    SetSelectionStart(Point(1, R.Start.Y));
+    SetSelectionEnd(Point(FTabWidth + 1, lastLine));
+    FRedoList->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode);
+    // The first TabWidth columns go, and nothing else: a column deletion would trim the
+    // lines' ends as well.
+    FLines->BeginUpdate();
+    TryFinally(
+        [&] {
+            for (int y = std::max(R.Start.Y, 1); y <= lastLine; ++y) {
+                const std::string& line = FLines->Ref(y - 1);
+                int n = std::min(FTabWidth, int(line.size()));
+                if (n < int(line.size()) && ByteType(line, size_t(n + 1)) == mbTrailByte)
+                    ++n;
+                if (n > 0)
+                    FLines->Put(y - 1, line.substr(size_t(n)));
+            }
+        },
+        [&] { FLines->EndUpdate(); });
+    SetSelectionStart(R.Start);
+    SetCaretPoint(R.End);
+    SetSelectionEnd(CaretPoint());
+}
+
+void TkxCustomEdit::UndoUnindent(TReplayRecord& R) {
+    FRedoList->PushChange(R.Reason, R.Start, R.End, R.TextOrNull(), R.Mode);
+    // The spaces taken go back in front of each line.
+    InsertColumnBlock(Point(1, R.Start.Y), Point(1, R.End.Y), R.Text.c_str());
+    SetCaretPoint(R.Start);
+    SetSelectionStart(R.Start);
+    SetSelectionEnd(R.End);
+}
+
+void TkxCustomEdit::RedoInsertion(TReplayRecord& R) {
+    SetCaretPoint(R.Start);
+    SetSelectionStart(R.Start);
+    ReplaceSelection(R.Mode, R.TextOrNull(), nullptr);
+    RestoreLineImage(R.Image.get());
+    SetCaretPoint(CaretPoint());
+    FUndoList->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
+                          std::move(R.OtherSide));
+}
+
+void TkxCustomEdit::RedoDeletion(TReplayRecord& R) {
+    // The range given back is deleted again (the record has no text).
+    ReplaceRecordedRange(R, FUndoList.get());
+    // The insertion that replaced the selection follows in the same step.
+    if (R.Reason == urSelDelete ||
+        (R.Reason == urDragDelete && FRedoList->PeekReason() == urDragInsert))
+        Redo();
+}
+
+void TkxCustomEdit::RedoLineBreak(TReplayRecord& R) {
+    // The line break is made again where it was made, by the command itself, which records
+    // it anew; a selection made since would be deleted with it.
+    SetCaretPoint(R.Start);
+    SetSelectionStart(CaretPoint());
+    ProcessCommand(ecLineBreak, '\r', nullptr);
+    if (FMoveTarget == FUndoList.get()) {
+        // Refused (read-only, or a command handler): the record is gone, the text unchanged.
+        HistoryMoveAbandoned();
+        return;
+    }
+    // The text as the first time, also where that was ecInsertLine or other options.
+    RestoreLineImage(R.Image.get());
+    SetCaretPoint(CaretPoint());
+}
+
+void TkxCustomEdit::RedoIndent(TReplayRecord& R) {
+    bool toLineStart = R.End.X == 1;
+    int lastLine = toLineStart ? R.End.Y - 1 : R.End.Y;
+    int endColumn = toLineStart ? 1 : R.End.X + FTabWidth;
+    InsertColumnBlock(Point(1, R.Start.Y), Point(1, lastLine), R.Text.c_str());
+    FUndoList->PushChange(R.Reason, R.Start, R.End, R.TextOrNull(), R.Mode);
+    SetSelectionStart(R.Start);
+    SetCaretPoint(Point(1, R.End.Y + 1));
+    SetSelectionStart(Point(R.Start.X + FTabWidth, R.Start.Y));
+    SetSelectionEnd(Point(endColumn, R.End.Y));
+}
+
+void TkxCustomEdit::RedoUnindent(TReplayRecord& R) {
+    FUndoList->PushChange(R.Reason, R.Start, R.End, R.TextOrNull(), smColumn);
+    // Each line of the record's column text says how many characters its line gives up.
+    size_t lastLength = 0;
+    FLines->BeginUpdate();
+    TryFinally(
+        [&] {
+            int y = R.Start.Y;
+            size_t p = 0;
+            while (true) {
+                size_t end = R.Text.find(LineBreak, p);
+                size_t length = (end == std::string::npos ? R.Text.size() : end) - p;
+                lastLength = length;
+                if (length > 0 && y >= 1 && y <= FLines->Count()) {
+                    const std::string& line = FLines->Ref(y - 1);
+                    FLines->Put(y - 1, line.substr(std::min(length, line.size())));
+                }
+                if (end == std::string::npos)
+                    break;
+                p = end + 2;
+                ++y;
+            }
+        },
+        [&] { FLines->EndUpdate(); });
+    SetCaretPoint(Point(R.Start.X - FTabWidth, R.Start.Y));
+    SetSelectionStart(CaretPoint());
+    SetSelectionEnd(Point(R.End.X - int(lastLength), R.End.Y));
+}
+
+// ---- exact lines -----------------------------------------------------------------------------
+
+std::unique_ptr<TLineImage> TkxCustomEdit::ImageOfLines(int First, int Last,
+                                                        TSelectionMode Mode) const {
+    // A replay in line mode gives back whole lines as they were; a suspended history records
+    // nothing.
+    if (Mode == smLine || FUndoList->Locked())
+        return nullptr;
+    auto image = std::make_unique<TLineImage>();
+    image->TextLines = FLines->Count();
+    image->First = First;
+    image->Count = std::max(Last - First + 1, 0);
+    auto keep = [&](int Line) {
+        if (Line >= 1 && Line <= FLines->Count())
+            image->Lines.emplace_back(Line, FLines->Ref(Line - 1));
+    };
+    // Normal text brings back the lines between the first and the last exactly.
+    if (Mode == smColumn || image->Count <= 2) {
+        for (int y = First; y <= Last; ++y)
+            keep(y);
+    } else {
+        keep(First);
+        keep(Last);
+    }
+    return image;
+}
+
+std::unique_ptr<TLineImage> TkxCustomEdit::SelectionImage() const {
+    return ImageOfLines(SelectionStart().Y, SelectionEnd().Y, FSelectionMode);
+}
+
+std::unique_ptr<TLineImage> TkxCustomEdit::ImageOfOtherSide(const TLineImage* Image,
+                                                            TSelectionMode Mode) const {
+    if (!Image)
+        return nullptr;
+    // The range holds as many more lines here as the whole text does.
+    int count = Image->Count + (FLines->Count() - Image->TextLines);
+    if (count < 0)
+        return nullptr;
+    return ImageOfLines(Image->First, Image->First + count - 1, Mode);
+}
+
+void TkxCustomEdit::RestoreLineImage(const TLineImage* Image) {
+    // A record that no longer fits the text is left as the replay made it.
+    if (!Image || FLines->Count() != Image->TextLines)
+        return;
+    auto differs = [&](const std::pair<int, std::string>& L) {
+        return FLines->Ref(L.first - 1) != L.second;
+    };
+    if (std::none_of(Image->Lines.begin(), Image->Lines.end(), differs))
+        return;
+    FLines->BeginUpdate();
+    TryFinally(
+        [&] {
+            for (const auto& line : Image->Lines)
+                if (differs(line))
+                    FLines->Put(line.first - 1, line.second);
+        },
+        [&] { FLines->EndUpdate(); });
+}
+
+bool TkxCustomEdit::LiftNoSelection() {
+    bool on = FOptions.Contains(kxeoNoSelection);
+    FOptions.Exclude(kxeoNoSelection);
+    return on;
+}
+
+void TkxCustomEdit::RestoreNoSelection(bool WasOn) {
+    if (WasOn)
+        FOptions.Include(kxeoNoSelection);
+}
+
+// ---- the undo limit and the lists
+// ----------------------------------------------------------------
 
 int TkxCustomEdit::GetMaxUndo() const {
     return FUndoList->GetMaxCount();
@@ -71,6 +429,14 @@ void TkxCustomEdit::HistoryDropped(TUndoList* List, int Index) {
     int distance = SaveDistanceOn(List);
     if (distance > 0 && Index >= List->Count() - distance)
         FSaveLost = true;
+}
+
+void TkxCustomEdit::HistoryMoveAbandoned() {
+    FMoveTarget = nullptr;
+    // The saved text, if it lay ahead on the redo list, can no longer be reached.
+    if (FSaveDistance < 0)
+        FSaveLost = true;
+    ShowModified(FSaveLost || FSaveDistance != 0);
 }
 
 void TkxCustomEdit::ShowModified(bool Value) {

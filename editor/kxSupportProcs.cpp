@@ -128,3 +128,15 @@ const char* FindLineEnd(const char* P) {
         ++P;
     return P;
 }
+
+void TrimTrailingBlanks(std::string& S) {
+    size_t keep = S.size();
+    while (keep > 0 && static_cast<unsigned char>(S[keep - 1]) <= ' ')
+        --keep;
+    S.resize(keep);
+}
+
+std::string WithoutTrailingBlanks(std::string S) {
+    TrimTrailingBlanks(S);
+    return S;
+}

@@ -85,3 +85,7 @@ template <typename TChars> int ScanBackward(const std::string& S, int Start, con
 
 // The first character 0, 10 or 13 at or after P; nullptr for nullptr.
 const char* FindLineEnd(const char* P);
+
+// Removes the trailing characters of codes 0 to 32 (blanks, tabs included) from S.
+void TrimTrailingBlanks(std::string& S);
+std::string WithoutTrailingBlanks(std::string S);

@@ -14,7 +14,7 @@ TUndoList::~TUndoList() {
 }
 
 void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, const char* Text,
-                           TSelectionMode SelMode) {
+                           TSelectionMode SelMode, std::unique_ptr<TLineImage> Image) {
     // A locked list records nothing.
     if (FLocked)
         return;
@@ -34,6 +34,7 @@ void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, c
             item->SavedText = Text;
             item->HasText = true;
         }
+        item->Image = std::move(Image);
         FItems.push_back(std::move(item));
     } catch (const std::bad_alloc&) {
         return;
@@ -46,7 +47,8 @@ void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, c
 }
 
 TUndoReason TUndoList::PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMode& SelMode,
-                                 std::string& Text, bool* HasText) {
+                                 std::string& Text, bool* HasText,
+                                 std::unique_ptr<TLineImage>* Image) {
     if (FItems.empty())
         return urNone;
     std::unique_ptr<TUndoItem> item = std::move(FItems.back());
@@ -59,6 +61,8 @@ TUndoReason TUndoList::PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMod
     Text = std::move(item->SavedText);
     if (HasText)
         *HasText = item->HasText;
+    if (Image)
+        *Image = std::move(item->Image);
     return item->Reason;
 }
 

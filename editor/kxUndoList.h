@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -25,6 +26,19 @@ enum TUndoReason : uint8_t {
     urNone
 };
 
+// The exact text of lines that replaying a record must leave, for what positions and text
+// alone cannot bring back: blanks that editing trimmed from line ends, spaces it padded a line
+// with, tabs it turned into spaces. It describes lines First .. First + Count - 1 (1-based)
+// of a text of TextLines lines, and holds all of them, or only the first and the last where
+// the replay gives back the lines between exactly (normal mode).
+struct TLineImage {
+    int TextLines = 0;
+    int First = 0;
+    int Count = 0;
+    // 1-based line and its text.
+    std::vector<std::pair<int, std::string>> Lines;
+};
+
 struct TUndoItem {
     // Own copy of the text given to PushChange; empty when none was given.
     std::string SavedText;
@@ -33,6 +47,8 @@ struct TUndoItem {
     TPoint StartPos;
     TPoint EndPos;
     TSelectionMode SelMode = smNormal;
+    // The lines as the replay must leave them; nullptr for a record that has none.
+    std::unique_ptr<TLineImage> Image;
 };
 
 class TUndoList : public TObject {
@@ -41,13 +57,14 @@ public:
     ~TUndoList() override;
     std::string ClassName() const override { return "TUndoList"; }
 
-    // Text may be nullptr (no text).
+    // Text may be nullptr (no text); Image may be nullptr (none).
     void PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, const char* Text,
-                    TSelectionMode SelMode);
+                    TSelectionMode SelMode, std::unique_ptr<TLineImage> Image = nullptr);
     // Returns urNone and leaves the out values alone when the list is empty. Text receives
-    // the record's text (empty when it had none); HasText tells which.
+    // the record's text (empty when it had none); HasText tells which; Image its lines.
     TUndoReason PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMode& SelMode,
-                          std::string& Text, bool* HasText = nullptr);
+                          std::string& Text, bool* HasText = nullptr,
+                          std::unique_ptr<TLineImage>* Image = nullptr);
     TUndoReason PeekReason() const;
     void DeleteChange(int Index);
     void Clear();

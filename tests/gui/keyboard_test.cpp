@@ -232,6 +232,9 @@ TEST_F(QtKeyboard, AComposedStringGoesInOnceAndTheCompositionShowsApartFromTheTe
     edit->ShowTextCaret();
     edit->SetText("var int Health;\r\n");
     edit->SetCaretPoint(Point(5, 1));
+    // The string reaches the editor as its command but leaves the text alone, so that the
+    // window can be compared with the one before.
+    edit->SetReadOnly(true);
     QWidget* viewport = Area->viewport();
     ASSERT_TRUE(WaitFor([&] {
         QImage before = viewport->grab().toImage();

@@ -8,8 +8,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +83,108 @@ TEST_F(QtMainWindow, MenuKeysComeBeforeTheEditorAndADisabledItemStillTakesItsKey
     QTest::keyClick(Editor, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Form->Editor->GetText(), text);
     EXPECT_EQ(Form->Editor->GetSelText(), "first\r\nsecond");
+}
+
+// Keys typed in the real window, taken back and made again with the Edit menu's keys and the
+// editor's own bindings: the title and the menu items follow.
+TEST_F(QtMainWindow, TypingUndoAndRedoShowInTheTitleAndTheEditMenu) {
+    QTest::keyClicks(Editor, "ab");
+    EXPECT_EQ(Form->Editor->GetText(), "ab\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
+    std::vector<std::string> lines = MenuLines(Window);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Undo\tCtrl+Z"), lines.end());
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Editor, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(Form->Editor->GetText(), "\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled");
+    lines = MenuLines(Window);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Undo\tCtrl+Z [disabled]"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Redo\tCtrl+Y"), lines.end());
+    QTest::keyClick(Editor, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->Editor->GetText(), "ab\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
+    lines = MenuLines(Window);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Redo\tCtrl+Y [disabled]"),
+              lines.end());
+}
+
+namespace {
+
+std::string FileBytes(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+// A source of the corpus (tabs and trailing blanks in it), edited with the keys of every
+// editing family, then undone step by step back to the text as opened (the title without its
+// mark), redone, and saved: the file holds exactly the edited text.
+TEST_F(QtMainWindow, ACorpusSourceIsEditedUndoneToItsOpenedTextRedoneAndSaved) {
+    namespace fs = std::filesystem;
+    fs::path source = fs::path(TARVO_SOURCE_DIR).parent_path() / "shared" / "corpus" / "uc" /
+                      "shrimpza_monsterhunt" / "src" / "Classes" / "OLTazerProj.uc";
+    if (!fs::exists(source))
+        GTEST_SKIP() << "no corpus beside the checkout";
+    QTemporaryDir dir;
+    std::string file = dir.filePath("OLTazerProj.uc").toStdString();
+    fs::copy_file(source, file);
+    Form->LoadDocument(file);
+    std::string opened = Form->Editor->GetText();
+    ASSERT_NE(opened.find('\t'), std::string::npos);
+
+    auto key = [&](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, int Times = 1) {
+        for (int i = 0; i < Times; ++i)
+            QTest::keyClick(Editor, Key, Modifiers);
+    };
+    const auto ctrl = Qt::ControlModifier;
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    key(Qt::Key_Down, {}, 3);
+    key(Qt::Key_End);
+    QTest::keyClicks(Editor, " // x");
+    key(Qt::Key_Return);
+    key(Qt::Key_Tab);
+    QTest::keyClicks(Editor, "y = 1;");
+    key(Qt::Key_Backspace, {}, 2);
+    key(Qt::Key_Backspace, ctrl);
+    key(Qt::Key_Down);
+    key(Qt::Key_Home);
+    key(Qt::Key_T, ctrl);
+    key(Qt::Key_Right, {}, 3);
+    key(Qt::Key_Y, ctrlShift);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Down, Qt::ShiftModifier, 2);
+    key(Qt::Key_I, ctrlShift);
+    key(Qt::Key_U, ctrlShift);
+    key(Qt::Key_U, ctrlShift);
+    key(Qt::Key_Insert);
+    QTest::keyClicks(Editor, "zz");
+    key(Qt::Key_Insert);
+    key(Qt::Key_Up, {}, 2);
+    key(Qt::Key_Return);
+    std::string edited = Form->Editor->GetText();
+    ASSERT_NE(edited, opened);
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - OLTazerProj.uc *");
+
+    int undone = 0;
+    while (Form->Undo1->Enabled && undone < 1000) {
+        key(Qt::Key_Z, ctrl);
+        ++undone;
+    }
+    EXPECT_EQ(Form->Editor->GetText(), opened);
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - OLTazerProj.uc");
+    for (int i = 0; i < undone; ++i)
+        key(Qt::Key_Y, ctrl);
+    EXPECT_FALSE(Form->Redo1->Enabled);
+    EXPECT_EQ(Form->Editor->GetText(), edited);
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - OLTazerProj.uc *");
+    key(Qt::Key_S, ctrl);
+    EXPECT_EQ(FileBytes(file), edited);
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - OLTazerProj.uc");
 }
 
 TEST_F(QtMainWindow, TheTitleFollowsTheDocument) {

@@ -110,6 +110,9 @@ TEST_F(EditorKeyboard, KeysRunTheirBindingAndTheirCharacterIsDroppedOtherKeysTyp
         {VK_F5, {}, {}},
         {'Q', {ssAlt}, {}},
     };
+    // The text stays as it is, so that each key shows its own command alone (a redone line
+    // break would run ecLineBreak again).
+    Edit->SetReadOnly(true);
     for (const auto& c : cases) {
         Log.Seen.clear();
         Window->PressKey(c.Key, c.Shift);

@@ -188,6 +188,37 @@ TEST_F(MainWindowTest, ChangesShowInTheCaptionAndEnableUndo) {
     EXPECT_TRUE(MenuState(form).Undo);
 }
 
+// Typed text, then undone and redone through the Edit menu's keys and the context menu: the
+// caption's " *" and the enabled Undo and Redo items follow at once.
+TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryInTheCaptionAndTheMenus) {
+    std::string file = Dir.File("Pawn.uc");
+    WriteFile(file, "class Pawn;\r\n");
+    TfrmMain* form = Start({file});
+    form->Editor->SetFocus();
+    form->Editor->SetCaretPoint(Point(12, 1));
+    Headless.PressKey('X');
+    EXPECT_EQ(form->Caption(), "Tarvo - Pawn.uc *");
+    TMenuState m = MenuState(form);
+    EXPECT_TRUE(m.Undo);
+    EXPECT_FALSE(m.Redo);
+    EXPECT_TRUE(Headless.PressKey('Z', {ssCtrl}));
+    EXPECT_EQ(form->Editor->GetText(), "class Pawn;\r\n");
+    EXPECT_EQ(form->Caption(), "Tarvo - Pawn.uc");
+    m = MenuState(form);
+    EXPECT_FALSE(m.Undo);
+    EXPECT_TRUE(m.Redo);
+    EXPECT_TRUE(Headless.PressKey('Y', {ssCtrl}));
+    EXPECT_EQ(form->Editor->GetText(), "class Pawn;x\r\n");
+    EXPECT_EQ(form->Caption(), "Tarvo - Pawn.uc *");
+    // The context menu's items run the same handlers.
+    form->Undo2->Click();
+    EXPECT_EQ(form->Caption(), "Tarvo - Pawn.uc");
+    EXPECT_TRUE(MenuState(form).Redo);
+    form->Redo2->Click();
+    EXPECT_EQ(form->Editor->GetText(), "class Pawn;x\r\n");
+    EXPECT_FALSE(MenuState(form).Redo);
+}
+
 TEST_F(MainWindowTest, TheTimerRefreshesCaptionAndMenus) {
     TfrmMain* form = Start();
     form->Editor->SetText("some text\r\n");

@@ -1,0 +1,489 @@
+#include "support/EditingSession.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "editor/kxKeyCmds.h"
+#include "highlighters/UnrealScriptParser2.h"
+#include "platform/CodePage.h"
+#include "platform/SysUtils.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "support/WindowRaster.h"
+
+namespace {
+
+// The commands a session draws from, by family.
+const TkxEditorCommand EditingCommands[] = {
+    ecDeleteLastChar, ecDeleteChar, ecDeleteWord,    ecDeleteLastWord,
+    ecDeleteBOL,      ecDeleteEOL,  ecDeleteLine,    ecLineBreak,
+    ecInsertLine,     ecTab,        ecShiftTab,      ecBlockIndent,
+    ecBlockUnindent,  ecInsertMode, ecOverwriteMode, ecToggleMode,
+};
+const TkxEditorCommand NavigationCommands[] = {
+    ecLeft,          ecRight,        ecUp,
+    ecDown,          ecWordLeft,     ecWordRight,
+    ecLineStart,     ecLineEnd,      ecPageUp,
+    ecPageDown,      ecPageLeft,     ecPageRight,
+    ecPageTop,       ecPageBottom,   ecEditorTop,
+    ecEditorBottom,  ecGotoXY,       ecSelLeft,
+    ecSelRight,      ecSelUp,        ecSelDown,
+    ecSelWordLeft,   ecSelWordRight, ecSelLineStart,
+    ecSelLineEnd,    ecSelPageUp,    ecSelPageDown,
+    ecSelPageLeft,   ecSelPageRight, ecSelPageTop,
+    ecSelPageBottom, ecSelEditorTop, ecSelEditorBottom,
+    ecSelGotoXY,     ecScrollUp,     ecScrollDown,
+    ecScrollLeft,    ecScrollRight,  ecNormalSelect,
+    ecColumnSelect,  ecLineSelect,   ecMatchBracket,
+    ecSelectAll,
+};
+// Characters typed: code, strings, comments and brackets, so that highlighting changes.
+const char TypedChars[] = "abcxyz019 _;.=(){}[]\"'/*";
+const TkxEditorOption ToggledOptions[] = {kxeoAutoIndent, kxeoScrollPastEol, kxeoSmartTabs,
+                                          kxeoNoSelection};
+const char* const LineBreaks[] = {"\r\n", "\n", "\r"};
+
+// Pieces of the start texts; some end in blanks, some start with tabs.
+const char* const SourceLines[] = {
+    "class Spawner extends Actor;",
+    "",
+    "var int Count;   ",
+    "\tlocal int i;\t",
+    "    S = \"a string\" $ i;",
+    "/* a comment",
+    "   that ends here */ x = 1;",
+    "function Tick(float Delta) { Super.Tick(Delta); }",
+    "\t\tif (a[i] == b) {",
+    "  ",
+    "// a line comment \t",
+    "defaultproperties",
+    "{",
+    "}",
+};
+
+std::string Escaped(const std::string& S) {
+    std::string r;
+    for (char c : S) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"')
+            r += std::string("\\") + c;
+        else if (c == '\r')
+            r += "\\r";
+        else if (c == '\n')
+            r += "\\n";
+        else if (c == '\t')
+            r += "\\t";
+        else if (u < 32 || u >= 127)
+            r += Format("\\x%02X", u);
+        else
+            r += c;
+    }
+    return r;
+}
+
+std::string PointText(TPoint P) {
+    return Format("(%d,%d)", P.X, P.Y);
+}
+
+const char* ModeName(TSelectionMode M) {
+    return M == smNormal ? "normal" : M == smColumn ? "column" : "line";
+}
+
+const char* OptionName(TkxEditorOption O) {
+    switch (O) {
+    case kxeoAutoIndent:
+        return "kxeoAutoIndent";
+    case kxeoScrollPastEol:
+        return "kxeoScrollPastEol";
+    case kxeoSmartTabs:
+        return "kxeoSmartTabs";
+    case kxeoNoSelection:
+        return "kxeoNoSelection";
+    default:
+        return "another option";
+    }
+}
+
+// Draws the parts of steps: a session from a seed uses a random engine, one from fuzz input
+// its bytes.
+class TDraw {
+public:
+    virtual ~TDraw() = default;
+    // A number in 0 .. N - 1.
+    virtual int Below(int N) = 0;
+    virtual bool Exhausted() const { return false; }
+};
+
+class TRandomDraw : public TDraw {
+public:
+    explicit TRandomDraw(uint32_t Seed) : FRng(Seed) {}
+    int Below(int N) override { return int(FRng() % uint32_t(N)); }
+    std::mt19937& Rng() { return FRng; }
+
+private:
+    std::mt19937 FRng;
+};
+
+class TByteDraw : public TDraw {
+public:
+    TByteDraw(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
+    int Below(int N) override {
+        if (FPos >= FSize)
+            return 0;
+        return FData[FPos++] % N;
+    }
+    bool Exhausted() const override { return FPos >= FSize; }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPos = 0;
+};
+
+template <typename T, size_t N> const T& Pick(TDraw& D, const T (&Items)[N]) {
+    return Items[D.Below(int(N))];
+}
+
+TPoint RandomPoint(TDraw& D, int Lines, int Columns) {
+    // One draw after the other: the order of a call's arguments is the compiler's.
+    int column = 1 + D.Below(Columns + 6);
+    int line = 1 + D.Below(Lines + 2);
+    return Point(column, line);
+}
+
+std::string RandomText(TDraw& D, int MaxLength) {
+    std::string s;
+    int n = 1 + D.Below(MaxLength);
+    for (int i = 0; i < n; ++i)
+        s += TypedChars[D.Below(int(sizeof TypedChars - 1))];
+    return s;
+}
+
+TEditStep RandomStep(TDraw& D, int Lines, int Columns) {
+    TEditStep step;
+    int r = D.Below(100);
+    if (r < 30) {
+        step.Command = ecChar;
+        step.Char = TypedChars[D.Below(int(sizeof TypedChars - 1))];
+    } else if (r < 33) {
+        step.Command = ecImeStr;
+        step.Text = RandomText(D, 3);
+    } else if (r < 52) {
+        step.Command = Pick(D, EditingCommands);
+    } else if (r < 70) {
+        step.Command = Pick(D, NavigationCommands);
+        step.A = RandomPoint(D, Lines, Columns);
+    } else if (r < 75) {
+        step.Kind = TEditStep::esCaret;
+        step.A = RandomPoint(D, Lines, Columns);
+    } else if (r < 81) {
+        step.Kind = TEditStep::esSelect;
+        step.A = RandomPoint(D, Lines, Columns);
+        step.B = RandomPoint(D, Lines, Columns);
+        step.Mode = TSelectionMode(D.Below(3));
+    } else if (r < 85) {
+        step.Kind = TEditStep::esSelText;
+        int segments = D.Below(3);
+        for (int i = 0; i <= segments; ++i) {
+            if (i > 0)
+                step.Text += Pick(D, LineBreaks);
+            if (D.Below(3) > 0)
+                step.Text += RandomText(D, 6);
+        }
+    } else if (r < 87) {
+        step.Kind = TEditStep::esOption;
+        step.Option = Pick(D, ToggledOptions);
+    } else if (r < 95) {
+        step.Command = ecUndo;
+    } else {
+        step.Command = ecRedo;
+    }
+    return step;
+}
+
+int LineCountOf(const std::string& Text) {
+    return int(std::count(Text.begin(), Text.end(), '\n')) + 1;
+}
+
+int WidestLineOf(const std::string& Text) {
+    int widest = 0, width = 0;
+    for (char c : Text) {
+        width = c == '\n' ? 0 : width + 1;
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+// The first line where two texts differ, both versions shown.
+std::string Difference(const std::string& Want, const std::string& Got) {
+    size_t at = 0;
+    while (at < Want.size() && at < Got.size() && Want[at] == Got[at])
+        ++at;
+    size_t from = Want.rfind('\n', at == 0 ? 0 : at - 1);
+    from = from == std::string::npos ? 0 : from + 1;
+    int line = int(std::count(Want.begin(), Want.begin() + long(from), '\n')) + 1;
+    auto excerpt = [&](const std::string& S) {
+        return "\"" + Escaped(S.substr(std::min(from, S.size()), 80)) + "\"";
+    };
+    return Format("first difference on line %d:\n  want %s\n  got  %s", line, excerpt(Want).c_str(),
+                  excerpt(Got).c_str());
+}
+
+// The editor of a session, in a window of 30 columns and 8 lines with the highlighter.
+class TPlayer {
+public:
+    explicit TPlayer(const TEditSession& Session) : FSession(Session) {
+        SetACP(Session.CodePage);
+        FEdit.SetTabWidth(Session.TabWidth);
+        FEdit.SetOptions(Session.Options);
+        FEdit.SetInsertMode(Session.InsertMode);
+        FEdit.SetMaxUndo(1 << 20);
+        FEdit.SetText(Session.Text);
+        FEdit.SetHighLighter(&FParser);
+        FEdit.SetBounds(0, 0, 2 + 30 * FEdit.CellWidth() + 20, 8 * FEdit.LineHeight() + 7);
+        FEdit.HandleNeeded();
+        FWindow = THeadlessBackend::WindowOf(&FEdit);
+        FWindow->Focus(true);
+        FEdit.SetModified(false);
+        FOriginal = FEdit.GetText();
+        FRaster = std::make_unique<TWindowRaster>(*FWindow);
+    }
+    ~TPlayer() { SetACP(1252); }
+
+    std::string Play(bool EveryStep) {
+        for (size_t i = 0; i < FSession.Steps.size(); ++i) {
+            const TEditStep& step = FSession.Steps[i];
+            std::string failure = Run(step);
+            if (failure.empty() && EveryStep)
+                failure = CheckState();
+            if (!failure.empty())
+                return Format("step %zu (%s): ", i + 1, step.Describe().c_str()) + failure;
+        }
+        std::string failure = CheckState();
+        if (failure.empty())
+            failure = CheckHistory();
+        return failure;
+    }
+
+private:
+    std::string Run(const TEditStep& Step) {
+        try {
+            int undoBefore = FEdit.UndoList()->Count();
+            int redoBefore = FEdit.RedoList()->Count();
+            bool history = Step.Kind == TEditStep::esCommand &&
+                           (Step.Command == ecUndo || Step.Command == ecRedo);
+            // A redo after a new change would replay a record made for another text.
+            if (Step.Kind == TEditStep::esCommand && Step.Command == ecRedo && FValidRedos == 0)
+                return "";
+            Apply(Step);
+            if (history)
+                FValidRedos = std::max(0, FValidRedos + FEdit.RedoList()->Count() - redoBefore);
+            else if (FEdit.UndoList()->Count() > undoBefore)
+                FValidRedos = 0;
+        } catch (const std::exception& E) {
+            return std::string("raised ") + E.what();
+        }
+        return "";
+    }
+
+    void Apply(const TEditStep& Step) {
+        switch (Step.Kind) {
+        case TEditStep::esCommand: {
+            TPoint target = Step.A;
+            void* data = nullptr;
+            if (Step.Command == ecImeStr)
+                data = const_cast<char*>(Step.Text.c_str());
+            else if (Step.Command == ecGotoXY || Step.Command == ecSelGotoXY)
+                data = &target;
+            FEdit.ProcessCommand(Step.Command, Step.Char, data);
+            break;
+        }
+        case TEditStep::esCaret:
+            FEdit.SetCaretPoint(Step.A);
+            break;
+        case TEditStep::esSelect:
+            FEdit.SetSelectionMode(Step.Mode);
+            FEdit.SetCaretPoint(Step.B);
+            FEdit.SetSelectionStart(Step.A);
+            FEdit.SetSelectionEnd(Step.B);
+            break;
+        case TEditStep::esSelText:
+            FEdit.SetSelText(Step.Text);
+            break;
+        case TEditStep::esOption: {
+            TkxEditorOptions options = FEdit.GetOptions();
+            if (options.Contains(Step.Option))
+                options.Exclude(Step.Option);
+            else
+                options.Include(Step.Option);
+            FEdit.SetOptions(options);
+            break;
+        }
+        }
+    }
+
+    std::string CheckState() {
+        if (FEdit.LineCount() < 1)
+            return "the text has no line";
+        if (FEdit.CaretY() < 1 || FEdit.CaretY() > FEdit.LineCount())
+            return "the caret is on line " + std::to_string(FEdit.CaretY()) + " of " +
+                   std::to_string(FEdit.LineCount());
+        // The stored start range of every line, against a scan from the top.
+        TUnrealScriptParser2 fresh(nullptr);
+        fresh.ResetRange();
+        for (int i = 0; i < FEdit.LineCount(); ++i) {
+            if (FEdit.Lines()->GetObject(i) != fresh.GetRange())
+                return "the stored range of line " + std::to_string(i + 1) +
+                       " is not what a fresh scan gives";
+            fresh.SetLine(FEdit.Lines()->Ref(i), i);
+            fresh.SkipToLineEnd();
+        }
+        ::testing::AssertionResult painted = FRaster->MatchesFreshPaint();
+        if (!painted)
+            return std::string("the window differs from a fresh paint:\n") + painted.message();
+        return "";
+    }
+
+    std::string CheckHistory() {
+        std::string edited = FEdit.GetText();
+        int steps = 0;
+        while (FEdit.CanUndo()) {
+            FEdit.Undo();
+            if (++steps > (1 << 20))
+                return "undoing never ends";
+        }
+        if (FEdit.GetText() != FOriginal)
+            return "undoing everything does not give back the start text; " +
+                   Difference(FOriginal, FEdit.GetText());
+        if (FEdit.GetModified())
+            return "the start text is given back but still marked modified";
+        if (std::string failure = CheckState(); !failure.empty())
+            return "after undoing everything: " + failure;
+        for (int i = 0; i < steps; ++i) {
+            if (!FEdit.CanRedo())
+                return "nothing left to redo after " + std::to_string(i) + " of " +
+                       std::to_string(steps) + " steps";
+            FEdit.Redo();
+        }
+        if (FEdit.GetText() != edited)
+            return "redoing everything does not give the edited text; " +
+                   Difference(edited, FEdit.GetText());
+        if (std::string failure = CheckState(); !failure.empty())
+            return "after redoing everything: " + failure;
+        return "";
+    }
+
+    const TEditSession& FSession;
+    TUnrealScriptParser2 FParser{nullptr};
+    TkxCustomEdit FEdit{nullptr};
+    THeadlessWindow* FWindow = nullptr;
+    std::unique_ptr<TWindowRaster> FRaster;
+    std::string FOriginal;
+    // Records on top of the redo list that the undos since the last change put there.
+    int FValidRedos = 0;
+};
+
+TEditSession SessionFrom(TDraw& D, const std::string& Text, int Steps) {
+    TEditSession s;
+    s.Text = Text;
+    TkxEditorOptions options = TkxEditorOptions::FromBits(kxDefaultOptionBits);
+    for (TkxEditorOption o : ToggledOptions)
+        if (D.Below(4) == 0) {
+            if (options.Contains(o))
+                options.Exclude(o);
+            else
+                options.Include(o);
+        }
+    s.Options = options;
+    s.TabWidth = D.Below(9);
+    s.InsertMode = D.Below(4) != 0;
+    int lines = LineCountOf(Text);
+    int columns = WidestLineOf(Text);
+    for (int i = 0; i < Steps && !D.Exhausted(); ++i)
+        s.Steps.push_back(RandomStep(D, lines, columns));
+    return s;
+}
+
+} // namespace
+
+std::string TEditStep::Describe() const {
+    switch (Kind) {
+    case esCommand: {
+        std::string name = CommandToText(Command);
+        if (Command == ecChar)
+            return name + " '" + Escaped(std::string(1, Char)) + "'";
+        if (Command == ecImeStr)
+            return name + " \"" + Escaped(Text) + "\"";
+        if (Command == ecGotoXY || Command == ecSelGotoXY)
+            return name + " " + PointText(A);
+        return name;
+    }
+    case esCaret:
+        return "CaretPoint := " + PointText(A);
+    case esSelect:
+        return std::string("select ") + ModeName(Mode) + " " + PointText(A) + " to " + PointText(B);
+    case esSelText:
+        return "SelText := \"" + Escaped(Text) + "\"";
+    case esOption:
+        return std::string("toggle ") + OptionName(Option);
+    }
+    return "";
+}
+
+std::string TEditSession::Describe() const {
+    std::string s = "options";
+    for (TkxEditorOption o : ToggledOptions)
+        if (Options.Contains(o))
+            s += std::string(" ") + OptionName(o);
+    s += Format(", tab width %d, %s mode, code page %d\ntext \"%s\"\n%zu steps:\n", TabWidth,
+                InsertMode ? "insert" : "overwrite", CodePage, Escaped(Text).c_str(), Steps.size());
+    for (const TEditStep& step : Steps)
+        s += "  " + step.Describe() + "\n";
+    return s;
+}
+
+TEditSession RandomSession(uint32_t Seed, const std::string& Text, int Steps) {
+    TRandomDraw draw(Seed);
+    return SessionFrom(draw, Text, Steps);
+}
+
+TEditSession SessionFromBytes(const uint8_t* Data, size_t Size) {
+    TByteDraw draw(Data, Size);
+    // The start text from the first byte, the rest as it comes.
+    std::mt19937 rng(uint32_t(draw.Below(256)));
+    std::string text = SmallSourceText(rng);
+    return SessionFrom(draw, text, 1 << 16);
+}
+
+std::string PlaySession(const TEditSession& Session, bool EveryStep) {
+    TPlayer player(Session);
+    return player.Play(EveryStep);
+}
+
+TEditSession ShrinkSession(const TEditSession& Session, bool EveryStep) {
+    TEditSession s = Session;
+    // Leave out ever smaller runs of steps while the session still fails.
+    for (size_t run = std::max<size_t>(s.Steps.size() / 2, 1); run >= 1; run /= 2) {
+        for (size_t at = 0; at < s.Steps.size();) {
+            TEditSession shorter = s;
+            auto first = shorter.Steps.begin() + long(at);
+            shorter.Steps.erase(first, first + long(std::min(run, s.Steps.size() - at)));
+            if (!PlaySession(shorter, EveryStep).empty())
+                s = shorter;
+            else
+                at += run;
+        }
+        if (run == 1)
+            break;
+    }
+    return s;
+}
+
+std::string SmallSourceText(std::mt19937& Rng) {
+    std::string text;
+    int lines = 3 + int(Rng() % 10);
+    for (int i = 0; i < lines; ++i)
+        text +=
+            std::string(SourceLines[Rng() % (sizeof SourceLines / sizeof *SourceLines)]) + "\r\n";
+    return text;
+}

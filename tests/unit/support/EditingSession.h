@@ -1,0 +1,59 @@
+// Editing sessions: a start text, options, and a sequence of steps (the navigation, editing
+// and selection commands, caret and selection writes, selected-text writes, option toggles,
+// undo and redo) played on an editor in a headless window with the UnrealScript highlighter.
+//
+// Every session must keep these: no step raises; the stored highlighter ranges equal a fresh
+// scan of every line; the window as painted equals a fresh paint; undoing everything gives
+// back the start text byte for byte (and Modified false); redoing as many steps gives the
+// edited text byte for byte. The random sessions of the unit test and the fuzz target are
+// checked the same way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/kxCustomEdit.h"
+
+struct TEditStep {
+    enum TKind : uint8_t { esCommand, esCaret, esSelect, esSelText, esOption };
+    TKind Kind = esCommand;
+    TkxEditorCommand Command = ecNone;
+    char Char = 0;
+    // ecImeStr's string, the selected text written.
+    std::string Text;
+    // The caret; the anchor and the active end of a selection.
+    TPoint A;
+    TPoint B;
+    TSelectionMode Mode = smNormal;
+    TkxEditorOption Option = kxeoAutoIndent;
+    // How a failing session shows the step.
+    std::string Describe() const;
+};
+
+struct TEditSession {
+    std::string Text;
+    TkxEditorOptions Options = TkxEditorOptions::FromBits(kxDefaultOptionBits);
+    int TabWidth = 4;
+    bool InsertMode = true;
+    int CodePage = 1252;
+    std::vector<TEditStep> Steps;
+    std::string Describe() const;
+};
+
+// A random session on Text, its options and steps drawn from Seed; positions fall within the
+// text's lines and a little beyond.
+TEditSession RandomSession(uint32_t Seed, const std::string& Text, int Steps);
+// A session read from fuzz input: its first bytes choose the options, the rest the steps.
+TEditSession SessionFromBytes(const uint8_t* Data, size_t Size);
+
+// Plays the session and runs the checks: after every step when EveryStep, else at the end.
+// Returns "" when all hold, else what failed first.
+std::string PlaySession(const TEditSession& Session, bool EveryStep);
+// The session with as few steps as could be left out while it still fails.
+TEditSession ShrinkSession(const TEditSession& Session, bool EveryStep);
+
+// A short text of lines with tabs, trailing blanks, strings and comments, drawn from Rng.
+std::string SmallSourceText(std::mt19937& Rng);
