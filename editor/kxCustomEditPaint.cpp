@@ -10,6 +10,7 @@
 #include "editor/kxSupportProcs.h"
 #include "editor/uTextDrawer.h"
 #include "platform/Canvas.h"
+#include "platform/CodePage.h"
 #include "platform/ImgList.h"
 #include "platform/SysUtils.h"
 
@@ -118,7 +119,6 @@ void TkxTextPainter::ComputeSelectionExtent(int FirstLine, int LastLine) {
 }
 
 void TkxTextPainter::LineSpan(int Line, const std::string& T) {
-    (void)T; // double-byte characters do not occur in the 8-bit code page
     FSpanStart = 0;
     FSpanEnd = 0;
     FPartly = false;
@@ -146,6 +146,13 @@ void TkxTextPainter::LineSpan(int Line, const std::string& T) {
             FSpanEnd = FSelLastCol;
             FPartly = true;
         }
+    }
+    // A column block's edges never split a double-byte character of this line.
+    if (column) {
+        if (ByteType(T, size_t(FSpanStart)) == mbTrailByte)
+            ++FSpanStart;
+        if (ByteType(T, size_t(FSpanEnd)) == mbTrailByte)
+            ++FSpanEnd;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "editor/kxCustomEdit.h"
+#include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -52,7 +53,11 @@ TPoint TkxCustomEdit::PixelToCaretPos(int X, int Y) {
     float f = float(double(X + LeftColumn() * FCellWidth - FGutterWidth - 2) / FCellWidth);
     int column = RoundHalfAway(f);
     int line = TopLine() + Y / FLineHeight;
-    // The 8-bit code page has no double-byte characters to step around.
+    // Never between the two bytes of a double-byte character: the boundary before it from
+    // its left half, the one after it from its right half.
+    if (line >= 1 && line <= FLines->Count() &&
+        ByteType(FLines->Ref(line - 1), size_t(std::max(column, 0))) == mbTrailByte)
+        column += f - std::floor(f) >= 0.5f ? -1 : 1;
     FCaretShifted = false;
     return Point(column, line);
 }

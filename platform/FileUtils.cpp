@@ -94,10 +94,14 @@ private:
     int FFd = -1;
 };
 
-// Special files (devices, pipes) cannot be replaced; they are written where they are.
+// Special files (devices, pipes) cannot be replaced; they are written where they are. A pipe
+// nobody reads is refused rather than waited on for ever; once open, writes may wait.
 void WriteSpecialFile(const std::string& Target, std::string_view Bytes,
                       const std::string& FileName) {
-    TFileHandle file(Target, O_WRONLY | O_TRUNC, FileName);
+    TFileHandle file(Target, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY, FileName);
+    int flags = ::fcntl(file.Fd(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        WriteFailed(FileName, errno);
     WriteAll(file.Fd(), Bytes, FileName);
     file.Close(FileName);
 }

@@ -1,6 +1,7 @@
 // The program as a process: its options, and its start where there is no display.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -100,5 +101,23 @@ TEST(Program, WithoutADisplayItSaysSoInOneLineAndExits) {
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err, c.Err);
+    }
+}
+
+TEST(Program, AnAnswerThatCannotBeWrittenIsAnError) {
+    // Help and version text lost on a full disk is no success.
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no full device";
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        QProcess process;
+        process.setProcessEnvironment(NoDisplay());
+        process.setStandardOutputFile("/dev/full");
+        process.start(TARVO_PROGRAM, {option});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        std::string err = process.readAllStandardError().toStdString();
+        EXPECT_EQ(err.substr(0, 19), "tarvo: write error:") << err;
     }
 }

@@ -12,6 +12,7 @@
 #include "editor/kxHighlighter.h"
 #include "editor/kxSupportClasses.h"
 #include "highlighters/UnrealScriptParser2.h"
+#include "platform/CodePage.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {
@@ -198,6 +199,27 @@ TEST_F(EditorPaintTest, SelectionShapes) {
         Select(c.Anchor, c.Active, c.Mode);
         EXPECT_EQ(PaintText(), FontNormal + c.Expected) << c.Name;
     }
+}
+
+TEST_F(EditorPaintTest, AColumnBlockNeverSplitsADoubleByteCharacter) {
+    // Line 2 holds two double-byte characters, in columns 3-4 and 5-6. The block's edges in
+    // columns 4 and 6 move off their second bytes there, as the block's text does; lines 1
+    // and 3 keep them.
+    SetACP(932);
+    Open("abcdefgh\r\nab\x82\xA0\x82\xA0gh\r\nabcdefgh\r\n");
+    Select(Point(4, 1), Point(6, 3), smColumn);
+    std::string painted = PaintText();
+    SetACP(1252);
+    EXPECT_EQ(painted, std::string(FontNormal) +
+                           "text (32,0,56,16) \"abcd\" black/white at 32,0\n"
+                           "text (72,0,112,16) \"fgh\" black/white at 72,0\n"
+                           "text (56,0,72,16) \"def\" yellow/navy at 56,0\n"
+                           "text (32,16,64,32) \"ab\\x82\\xA0\\x82\" black/white at 32,16\n"
+                           "text (80,16,112,32) \"gh\" black/white at 80,16\n"
+                           "text (64,16,80,32) \"\\x82\\xA0g\" yellow/navy at 64,16\n"
+                           "text (32,32,56,48) \"abcd\" black/white at 32,32\n"
+                           "text (72,32,112,48) \"fgh\" black/white at 72,32\n"
+                           "text (56,32,72,48) \"def\" yellow/navy at 56,32\n");
 }
 
 TEST_F(EditorPaintTest, HiddenSelectionFollowsTheFocus) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/kxCustomEdit.h"
+#include "platform/CodePage.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {
@@ -390,6 +391,42 @@ TEST_F(EditorViewTest, PixelsRoundToTheNearestCellBoundary) {
     Edit->SetOptions(options);
     Edit->MoveCaretToPixel(TextLeft + 5 * Cell + 5, LineH + 2);
     EXPECT_EQ(Edit->CaretPoint(), Point(7, 3));
+}
+
+TEST_F(EditorViewTest, APixelNeverPointsInsideADoubleByteCharacter) {
+    // "ab", a double-byte character in columns 3 and 4, then "cd". A pixel rounds to the
+    // boundary before or after the whole character, whichever half of it it is in.
+    struct TCase {
+        int CodePage;
+        double Cells; // pixels right of the text's left edge, in cells
+        int Column;
+    };
+    const TCase cases[] = {
+        {932, 2.25, 3},
+        {932, 2.5, 3},
+        {932, 3.0, 5},
+        {932, 3.25, 5},
+        {932, 3.5, 5},
+        {932, 3.75, 5},
+        {932, 4.5, 6},
+        {932, 1.5, 3},
+        // In 1252 the same two bytes are two characters.
+        {1252, 2.5, 4},
+        {1252, 3.25, 4},
+    };
+    for (const TCase& c : cases) {
+        SetACP(c.CodePage);
+        Open(3);
+        Edit->SetText("ab\x82\xA0"
+                      "cd\r\nline 2\r\n");
+        int x = TextLeft + int(c.Cells * Cell);
+        EXPECT_EQ(Edit->PixelToCaretPos(x, 2), Point(c.Column, 1))
+            << "code page " << c.CodePage << ", " << c.Cells << " cells";
+    }
+    // The line below has no such character: the boundary before its fourth one stays.
+    SetACP(932);
+    EXPECT_EQ(Edit->PixelToCaretPos(TextLeft + 3 * Cell, LineH + 2), Point(4, 2));
+    SetACP(1252);
 }
 
 TEST_F(EditorViewTest, RoundHalfAway) {

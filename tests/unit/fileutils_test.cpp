@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -178,6 +179,26 @@ TEST(WriteFileAtomic, ASpecialFileIsWrittenInPlace) {
         GTEST_SKIP() << "no full device";
     EXPECT_THROW(WriteFileAtomic("/dev/full", "x"), EWriteError);
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(WriteFileAtomic, ANamedPipeTakesTheBytesOfAReaderAndRefusesWithoutOne) {
+    TTempDir dir;
+    std::string pipe = dir.File("pipe.uc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Nobody reads: the save fails at once instead of waiting for a reader for ever (the
+    // alarm ends the test program should it wait all the same).
+    ::alarm(60);
+    EXPECT_THROW(WriteFileAtomic(pipe, "x"), EFCreateError);
+    // A reader takes what is written.
+    int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_NO_THROW(WriteFileAtomic(pipe, "class A;"));
+    ::alarm(0);
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 8);
+    EXPECT_EQ(std::string(got), "class A;");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 // ---- where a rename would change the file, it is written in place ------------------------
