@@ -56,7 +56,7 @@ TPoint TkxCustomEdit::PixelToCaretPos(int X, int Y) {
     // Never between the two bytes of a double-byte character: the boundary before it from
     // its left half, the one after it from its right half.
     if (line >= 1 && line <= FLines->Count() &&
-        ByteType(FLines->Ref(line - 1), size_t(std::max(column, 0))) == mbTrailByte)
+        ByteType(FLines->LineView(line - 1), size_t(std::max(column, 0))) == mbTrailByte)
         column += f - std::floor(f) >= 0.5f ? -1 : 1;
     FCaretShifted = false;
     return Point(column, line);
