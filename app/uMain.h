@@ -149,6 +149,9 @@ private:
     TkxSearchFlags ReplaceFlags() const;
     // "Selection only" is checked and there is a selection to search.
     bool ReplaceInSelection() const;
+    // The last press replaced a match of the scope, adding LinesAdded lines: the scope's
+    // end moves with the text after it.
+    void FollowReplacement(int LinesAdded);
     // The selection is the match the last press selected within the scope.
     bool ReplaceScopeGoesOn() const;
     // The selection becomes the scope.

@@ -223,15 +223,12 @@ bool TfrmMain::ReplaceNextInScope(bool Replace) {
         FReplacePress.From = Point(1, FReplaceScope.Start.Y);
     }
     SelectReplaceScope();
-    const std::string& text = ReplaceDialog->FindText;
-    const std::string& replacement = ReplaceDialog->ReplaceText;
-    Editor->SearchReplace(text, replacement,
+    const int lines = Editor->LineCount();
+    Editor->SearchReplace(ReplaceDialog->FindText, ReplaceDialog->ReplaceText,
                           ReplaceFlags() +
                               TkxSearchFlags{srfSelectionOnly, srfReplaceAll, srfPrompt});
-    // A replacement on the scope's last line moves the scope's end with the text.
-    if (FReplacePress.Replaced && FReplaceScope.Mode == smNormal &&
-        FReplacePress.ReplacedAt.Y == FReplaceScope.End.Y)
-        FReplaceScope.End.X += int(replacement.size()) - int(text.size());
+    if (FReplacePress.Replaced)
+        FollowReplacement(Editor->LineCount() - lines);
     if (FReplacePress.Stopped) {
         FReplaceScope.MatchStart = Editor->SelectionStart();
         FReplaceScope.MatchEnd = Editor->SelectionEnd();
@@ -249,6 +246,21 @@ bool TfrmMain::ReplaceNextInScope(bool Replace) {
     Editor->SetSelectionEnd(oldEnd);
     Editor->SetCaretPoint(caret);
     return false;
+}
+
+void TfrmMain::FollowReplacement(int LinesAdded) {
+    const TPoint at = FReplacePress.ReplacedAt;
+    TPoint& end = FReplaceScope.End;
+    // The rest of the match's line now begins just after the new text.
+    if (FReplaceScope.Mode == smNormal && end.Y == at.Y) {
+        const std::string& text = ReplaceDialog->FindText;
+        const std::string& replacement = ReplaceDialog->ReplaceText;
+        const size_t lineEnd = replacement.find_last_of("\r\n");
+        const int rest = lineEnd == std::string::npos ? at.X + int(replacement.size())
+                                                      : int(replacement.size() - lineEnd);
+        end.X += rest - (at.X + int(text.size()));
+    }
+    end.Y += LinesAdded;
 }
 
 bool TfrmMain::ReplaceScopeGoesOn() const {

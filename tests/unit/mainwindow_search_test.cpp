@@ -343,6 +343,35 @@ TEST_F(MainWindowSearchTest, ReplacingInTheSelectionKeepsToItsScope) {
     }
 }
 
+// A replacement text pasted with line breaks moves the rest of the scope down; the presses
+// that follow still reach the scope's last match, and no further.
+TEST_F(MainWindowSearchTest, ReplacingInTheSelectionFollowsTheLinesAReplacementBrings) {
+    struct {
+        const char* Name;
+        TPoint Anchor, Active;
+        TSelectionMode Mode;
+        const char* Scope; // selected again after the last replacement
+    } cases[] = {
+        {"a run of text", {1, 1}, {4, 2}, smNormal, "(1,1)-(2,6)"},
+        {"whole lines", {2, 1}, {1, 2}, smLine, "(2,1)-(1,6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open("a a\r\na a\r\na\r\n");
+        Select(c.Anchor, c.Active, c.Mode);
+        OpenReplace();
+        Dialogs.Replace("a", "x\ny", {frSelectionOnly});
+        EXPECT_EQ(Selected(), "(1,1)-(2,1)") << "the first press finds";
+        for (int i = 0; i < 3; ++i)
+            Dialogs.Replace("a", "x\ny", {frSelectionOnly});
+        ExpectNotFound();
+        Dialogs.Replace("a", "x\ny", {frSelectionOnly});
+        EXPECT_EQ(Edit->GetText(), "x\r\ny x\r\ny\r\nx\r\ny x\r\ny\r\na\r\n");
+        EXPECT_EQ(Selected(), c.Scope);
+        Dialogs.CancelFindDialog();
+    }
+}
+
 TEST_F(MainWindowSearchTest, ReplaceAllInTheSelectionTakesTheWholeScope) {
     Open("a a\r\na a\r\na a\r\n");
     Select(Point(1, 1), Point(4, 2));
