@@ -82,6 +82,7 @@ void TfrmMain::FindFromCaret() {
         ShowMessage(NotFoundText);
         return;
     }
+    NoteFoundMatch();
     KeepClearOfMatch(FindDialog);
 }
 
@@ -117,6 +118,9 @@ void TfrmMain::Replace1Click(TObject*) {
 }
 
 void TfrmMain::UpdateReplaceDialog(bool Selected) {
+    // A selection made later at the same place is the user's.
+    if (!FoundMatchSelected())
+        FFoundStart = FFoundEnd = TPoint{};
     if (ReplaceDialog->Options.Contains(frDisableSelectionOnly) == !Selected)
         return;
     if (Selected)
@@ -143,9 +147,21 @@ TkxSearchFlags TfrmMain::ReplaceFlags() const {
     return flags;
 }
 
-// "Selection only" counts while there is a selection to search.
+// "Selection only" counts while there is a selection to search. The box stays checked while
+// it is greyed, and a search selects its match: that one is no scope.
 bool TfrmMain::ReplaceInSelection() const {
-    return ReplaceDialog->Options.Contains(frSelectionOnly) && Editor->HasSelection();
+    if (!ReplaceDialog->Options.Contains(frSelectionOnly) || !Editor->HasSelection())
+        return false;
+    return ReplaceScopeGoesOn() || !FoundMatchSelected();
+}
+
+bool TfrmMain::FoundMatchSelected() const {
+    return Editor->SelectionStart() == FFoundStart && Editor->SelectionEnd() == FFoundEnd;
+}
+
+void TfrmMain::NoteFoundMatch() {
+    FFoundStart = Editor->SelectionStart();
+    FFoundEnd = Editor->SelectionEnd();
 }
 
 void TfrmMain::ReplaceCommand(TFindOption Button) {
@@ -173,8 +189,11 @@ bool TfrmMain::ReplaceNext(bool Replace) {
     Editor->LockPaint();
     TryFinally(
         [&] {
-            found =
-                ReplaceInSelection() ? ReplaceNextInScope(Replace) : ReplaceNextFromCaret(Replace);
+            if (ReplaceInSelection()) {
+                found = ReplaceNextInScope(Replace);
+            } else if ((found = ReplaceNextFromCaret(Replace))) {
+                NoteFoundMatch();
+            }
         },
         [&] {
             FReplacePress.Active = false;
