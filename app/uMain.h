@@ -149,8 +149,15 @@ private:
     // Replaces every match of the scope and says how many there were.
     void ReplaceAll();
     TkxSearchFlags ReplaceFlags() const;
-    // "Selection only" is checked and there is a selection to search.
+    // "Selection only" is checked and there is a selection to search: one the user made,
+    // not the match a search selected.
     bool ReplaceInSelection() const;
+    // The selection is a match found: FFoundStart and FFoundEnd take its ends.
+    void NoteFoundMatch();
+    bool FoundMatchSelected() const;
+    // The last press replaced a match of the scope, adding LinesAdded lines: the scope's
+    // end moves with the text after it.
+    void FollowReplacement(int LinesAdded);
     // The selection is the match the last press selected within the scope.
     bool ReplaceScopeGoesOn() const;
     // The selection becomes the scope.
@@ -162,6 +169,10 @@ private:
     TFileFormat FFileFormat = ffCodePage;
     std::string FFindText;
     uint8_t FFindOptions = 0;
+    // The match the last search through the text selected, while it stays selected ((0, 0)
+    // twice otherwise): found, not chosen as a scope to replace in.
+    TPoint FFoundStart;
+    TPoint FFoundEnd;
 
     // Replacing one by one within a selection: the selection it works in and the match it
     // selected last, so that each press goes on after the one before.

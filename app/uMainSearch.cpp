@@ -82,6 +82,7 @@ void TfrmMain::FindFromCaret() {
         ShowMessage(NotFoundText);
         return;
     }
+    NoteFoundMatch();
     KeepClearOfMatch(FindDialog);
 }
 
@@ -117,6 +118,9 @@ void TfrmMain::Replace1Click(TObject*) {
 }
 
 void TfrmMain::UpdateReplaceDialog(bool Selected) {
+    // A selection made later at the same place is the user's.
+    if (!FoundMatchSelected())
+        FFoundStart = FFoundEnd = TPoint{};
     if (ReplaceDialog->Options.Contains(frDisableSelectionOnly) == !Selected)
         return;
     if (Selected)
@@ -143,9 +147,21 @@ TkxSearchFlags TfrmMain::ReplaceFlags() const {
     return flags;
 }
 
-// "Selection only" counts while there is a selection to search.
+// "Selection only" counts while there is a selection to search. The box stays checked while
+// it is greyed, and a search selects its match: that one is no scope.
 bool TfrmMain::ReplaceInSelection() const {
-    return ReplaceDialog->Options.Contains(frSelectionOnly) && Editor->HasSelection();
+    if (!ReplaceDialog->Options.Contains(frSelectionOnly) || !Editor->HasSelection())
+        return false;
+    return ReplaceScopeGoesOn() || !FoundMatchSelected();
+}
+
+bool TfrmMain::FoundMatchSelected() const {
+    return Editor->SelectionStart() == FFoundStart && Editor->SelectionEnd() == FFoundEnd;
+}
+
+void TfrmMain::NoteFoundMatch() {
+    FFoundStart = Editor->SelectionStart();
+    FFoundEnd = Editor->SelectionEnd();
 }
 
 void TfrmMain::ReplaceCommand(TFindOption Button) {
@@ -173,8 +189,11 @@ bool TfrmMain::ReplaceNext(bool Replace) {
     Editor->LockPaint();
     TryFinally(
         [&] {
-            found =
-                ReplaceInSelection() ? ReplaceNextInScope(Replace) : ReplaceNextFromCaret(Replace);
+            if (ReplaceInSelection()) {
+                found = ReplaceNextInScope(Replace);
+            } else if ((found = ReplaceNextFromCaret(Replace))) {
+                NoteFoundMatch();
+            }
         },
         [&] {
             FReplacePress.Active = false;
@@ -223,15 +242,12 @@ bool TfrmMain::ReplaceNextInScope(bool Replace) {
         FReplacePress.From = Point(1, FReplaceScope.Start.Y);
     }
     SelectReplaceScope();
-    const std::string& text = ReplaceDialog->FindText;
-    const std::string& replacement = ReplaceDialog->ReplaceText;
-    Editor->SearchReplace(text, replacement,
+    const int lines = Editor->LineCount();
+    Editor->SearchReplace(ReplaceDialog->FindText, ReplaceDialog->ReplaceText,
                           ReplaceFlags() +
                               TkxSearchFlags{srfSelectionOnly, srfReplaceAll, srfPrompt});
-    // A replacement on the scope's last line moves the scope's end with the text.
-    if (FReplacePress.Replaced && FReplaceScope.Mode == smNormal &&
-        FReplacePress.ReplacedAt.Y == FReplaceScope.End.Y)
-        FReplaceScope.End.X += int(replacement.size()) - int(text.size());
+    if (FReplacePress.Replaced)
+        FollowReplacement(Editor->LineCount() - lines);
     if (FReplacePress.Stopped) {
         FReplaceScope.MatchStart = Editor->SelectionStart();
         FReplaceScope.MatchEnd = Editor->SelectionEnd();
@@ -249,6 +265,21 @@ bool TfrmMain::ReplaceNextInScope(bool Replace) {
     Editor->SetSelectionEnd(oldEnd);
     Editor->SetCaretPoint(caret);
     return false;
+}
+
+void TfrmMain::FollowReplacement(int LinesAdded) {
+    const TPoint at = FReplacePress.ReplacedAt;
+    TPoint& end = FReplaceScope.End;
+    // The rest of the match's line now begins just after the new text.
+    if (FReplaceScope.Mode == smNormal && end.Y == at.Y) {
+        const std::string& text = ReplaceDialog->FindText;
+        const std::string& replacement = ReplaceDialog->ReplaceText;
+        const size_t lineEnd = replacement.find_last_of("\r\n");
+        const int rest = lineEnd == std::string::npos ? at.X + int(replacement.size())
+                                                      : int(replacement.size() - lineEnd);
+        end.X += rest - (at.X + int(text.size()));
+    }
+    end.Y += LinesAdded;
 }
 
 bool TfrmMain::ReplaceScopeGoesOn() const {

@@ -23,18 +23,19 @@ private:
 
     void TakeScope();
     void SearchScope();
-    // The matches of line Y in the order of the search; false when the run ends on one.
+    // The matches of line Y of the scope in the order of the search; false when the run
+    // ends on one.
     bool SearchLine(int Y);
     // Column is where the match stood when its line was scanned.
     bool InScope(int Column, int Y) const;
-    // The match at Column of line Y is met: false when the run ends with it. A replacement
-    // adds to Shift what it moved the line's later matches by.
-    bool Visit(int Column, int Y, int& Shift);
+    // The match at Column of line Row of the text is met: false when the run ends with it.
+    // A replacement adds to Shift what it moved the line's later matches by.
+    bool Visit(int Column, int Row, int& Shift);
     void SelectMatch(int Column, int Y);
     TkxReplaceAction Ask(int Column, int Y);
     void ReplaceFromNowOn();
     // Returns how far the line's later matches moved to the left.
-    int Replace(int Column);
+    int Replace(int Column, int Row);
     int LineLength(int Y) const { return int(FEdit.Lines()->LineView(Y - 1).size()); }
     int SearchLength() const { return int(FSearch.size()); }
 
@@ -50,6 +51,9 @@ private:
     TScopeKind FKind = skText;
     bool FPaintLocked = false;
     int FCount = 0;
+    // Searching forward, the lines that replacements brought: line Y of the scope, as it
+    // was taken, is now line Y + FLinesAdded of the text.
+    int FLinesAdded = 0;
 };
 
 int TkxCustomEdit::SearchReplace(const std::string& SearchText, const std::string& ReplaceText,
@@ -109,7 +113,7 @@ void TkxSearchRun::TakeScope() {
 
 void TkxSearchRun::SearchScope() {
     // The scope's lines all exist: its ends lie within the text, and a replacement takes no
-    // line away.
+    // line away (it may bring some: a match holds no line break, its replacement may).
     if (FBackward) {
         for (int y = FEnd.Y; y >= FStart.Y; --y)
             if (!SearchLine(y))
@@ -126,14 +130,14 @@ bool TkxSearchRun::SearchLine(int Y) {
     // columns kept for the later ones instead of scanning the line again.
     // From a copy: the engine reads the NUL after the text, and a search through a loaded
     // text gives none of its lines a string of its own.
-    FLine.assign(FEdit.Lines()->LineView(Y - 1));
+    FLine.assign(FEdit.Lines()->LineView(Y + FLinesAdded - 1));
     const int count = FFinder.CollectMatches(FLine);
     int shift = 0;
     for (int i = 0; i < count; ++i) {
         const int column = FFinder.Match(FBackward ? count - 1 - i : i);
         // The scope is the text as it was, so a replacement that shortens the line does not
         // pull text from beyond the scope's end into it.
-        if (InScope(column + shift, Y) && !Visit(column, Y, shift))
+        if (InScope(column + shift, Y) && !Visit(column, Y + FLinesAdded, shift))
             return false;
     }
     return true;
@@ -152,22 +156,22 @@ bool TkxSearchRun::InScope(int Column, int Y) const {
     return (Y != FStart.Y || Column >= FStart.X) && (Y != FEnd.Y || end <= FEnd.X);
 }
 
-bool TkxSearchRun::Visit(int Column, int Y, int& Shift) {
+bool TkxSearchRun::Visit(int Column, int Row, int& Shift) {
     ++FCount;
-    SelectMatch(Column, Y);
+    SelectMatch(Column, Row);
     if (!FFlags.Contains(srfReplace) && !FFlags.Contains(srfReplaceAll))
         return false;
-    switch (Ask(Column, Y)) {
+    switch (Ask(Column, Row)) {
     case rpaCancel:
         return false;
     case rpaSkip:
         break;
     case rpaReplaceAll:
         ReplaceFromNowOn();
-        Shift += Replace(Column);
+        Shift += Replace(Column, Row);
         break;
     case rpaReplace:
-        Shift += Replace(Column);
+        Shift += Replace(Column, Row);
         break;
     }
     return FFlags.Contains(srfReplaceAll);
@@ -206,12 +210,15 @@ void TkxSearchRun::ReplaceFromNowOn() {
     }
 }
 
-int TkxSearchRun::Replace(int Column) {
+int TkxSearchRun::Replace(int Column, int Row) {
     FEdit.SetSelText(FReplace);
     if (FBackward)
         return 0;
-    FEdit.SetCaretX(Column + int(FReplace.size()));
-    const int delta = SearchLength() - int(FReplace.size());
+    // The caret stands just after the new text, where the rest of the line begins now: on
+    // a later line when the replacement holds line breaks.
+    const TPoint rest = FEdit.CaretPoint();
+    FLinesAdded += rest.Y - Row;
+    const int delta = Column + SearchLength() - rest.X;
     FFinder.ShiftMatches(Column, delta);
     return delta;
 }

@@ -64,6 +64,18 @@ std::string CodePageFromQString(const QString& Text) {
     return CodePageFromUtf8(Text.toUtf8().toStdString());
 }
 
+// The text to find, in the code page. A character the code page cannot hold stands nowhere
+// in the document, so a text with one must match nothing: the character becomes a line
+// break, which no line holds, where the substitute '?' would find question marks.
+std::string FindTextFromQString(const QString& Text) {
+    std::string text;
+    for (char32_t c : Text.toStdU32String()) {
+        int b = CodePageFromUnicode(c);
+        text += b < 0 ? '\n' : char(b);
+    }
+    return text;
+}
+
 TRect TRectFromQRect(const QRect& R) {
     return TRect{R.left(), R.top(), R.left() + R.width(), R.top() + R.height()};
 }
@@ -81,7 +93,7 @@ public:
 
         FFindText = AddField(grid, 0, "Fi&nd what:", "findText");
         connect(FFindText, &QLineEdit::textEdited, this,
-                [this](const QString& Text) { FDialog.FindText = CodePageFromQString(Text); });
+                [this](const QString& Text) { FDialog.FindText = FindTextFromQString(Text); });
         connect(FFindText, &QLineEdit::textChanged, this, [this] { EnableButtons(); });
         if (replace) {
             FReplaceText = AddField(grid, 1, "Re&place with:", "replaceText");
@@ -119,7 +131,9 @@ public:
     // The component's texts and options, shown.
     void Load() {
         const TFindOptions options = FDialog.Options;
-        FFindText->setText(QStringFromCodePage(FDialog.FindText));
+        // A field that already holds the text keeps it as typed.
+        if (FindTextFromQString(FFindText->text()) != FDialog.FindText)
+            FFindText->setText(QStringFromCodePage(FDialog.FindText));
         if (FReplaceText)
             FReplaceText->setText(
                 QStringFromCodePage(static_cast<TReplaceDialog&>(FDialog).ReplaceText));

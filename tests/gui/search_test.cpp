@@ -178,3 +178,48 @@ TEST_F(QtSearch, ReplacingInTheSelectionLeavesTheRestAlone) {
     EXPECT_EQ(message.toStdString(), "2 occurrences replaced.");
     EXPECT_EQ(Form->Editor->GetText(), "x x\r\nyy yy\r\nx x\r\n");
 }
+
+// A letter the code page has no place for (here Polish l with stroke, typed as the user
+// types it) stands nowhere in the text: neither finding it nor replacing it touches the
+// question marks that stand where such letters were lost.
+TEST_F(QtSearch, ALetterTheCodePageLacksIsFoundNowhere) {
+    const std::string text = "x = a ? b : c; // ?\r\n";
+    Form->Editor->SetText(text);
+    const QString letter = QString::fromUtf8("\xC5\x82");
+    // A key that types a letter beyond ASCII, as a keyboard layout gives it.
+    auto TypeLetter = [](QWidget* Field, const QString& Letter) {
+        QTest::sendKeyEvent(QTest::Click, Field, Qt::Key_unknown, Letter, Qt::NoModifier);
+    };
+
+    Key('F', {ssCtrl});
+    QDialog* find = DialogWindow(*Form->FindDialog);
+    ASSERT_NE(find, nullptr);
+    auto* findText = Child<QLineEdit>(find, "findText");
+    ASSERT_NE(findText, nullptr);
+    TypeLetter(findText, letter);
+    QString message;
+    CloseNextBox(message);
+    QTest::keyClick(findText, Qt::Key_Return);
+    EXPECT_EQ(message.toStdString(), "Cannot find search string.");
+    EXPECT_EQ(Selected(), "none at (1,1)");
+    QTest::mouseClick(Child<QPushButton>(find, "cancel"), Qt::LeftButton);
+
+    Key('H', {ssCtrl});
+    QDialog* replace = DialogWindow(*Form->ReplaceDialog);
+    ASSERT_NE(replace, nullptr);
+    auto* replaceFind = Child<QLineEdit>(replace, "findText");
+    ASSERT_NE(replaceFind, nullptr);
+    replaceFind->clear();
+    TypeLetter(replaceFind, letter);
+    QTest::keyClicks(Child<QLineEdit>(replace, "replaceText"), "l");
+    CloseNextBox(message);
+    QTest::mouseClick(Child<QPushButton>(replace, "replaceAll"), Qt::LeftButton);
+    EXPECT_EQ(message.toStdString(), "0 occurrences replaced.");
+    EXPECT_EQ(Form->Editor->GetText(), text);
+    // A selection made offers "Selection only": the dialog shows its texts anew.
+    Form->Editor->SetSelectionStart(Point(1, 1));
+    Form->Editor->SetSelectionEnd(Point(2, 1));
+    Form->MenuUpdateTimerTimer(nullptr);
+    ASSERT_TRUE(Child<QCheckBox>(replace, "selectionOnly")->isEnabled());
+    EXPECT_EQ(replaceFind->text(), letter) << "the field keeps what was typed";
+}

@@ -343,8 +343,50 @@ TEST_F(SearchReplaceTest, AFailingPromptEndsTheRunAndItsLock) {
     EXPECT_EQ(Edit->PaintLockDepth(), 0);
 }
 
+// A replacement that brings line breaks moves the rest of its line, and every later line of
+// the scope, down: the run goes on with them where they are now.
+TEST_F(SearchReplaceTest, ReplacementsWithLineBreaksGoOnWhereTheTextMoved) {
+    struct {
+        const char* Name;
+        const char* Text;
+        TPoint Anchor, Active;
+        TSelectionMode Mode;
+        TkxSearchFlags Flags;
+        const char* Replace;
+        int Result;
+        const char* Want;
+        const char* Where;
+    } cases[] = {
+        // clang-format off
+        {"two on a line", "aXbXc", {1, 1}, {1, 1}, smNormal, {srfReplaceAll}, "1\r\n2", 2,
+         "a1|2b1|2c", "none caret (2,3)"},
+        {"the lines below", "X X|X|tail", {1, 1}, {1, 1}, smNormal,
+         {srfReplaceAll, srfEntireText}, "<\n>", 3, "<|> <|>|<|>|tail", "none caret (2,5)"},
+        {"a lone CR", "XX", {1, 1}, {1, 1}, smNormal, {srfReplaceAll}, "\r", 2, "||",
+         "none caret (1,3)"},
+        {"within a selection", "aXb|cXd|eXf", {1, 1}, {3, 2}, smNormal,
+         {srfReplaceAll, srfSelectionOnly}, "1\r\n2", 2, "a1|2b|c1|2d|eXf",
+         "none caret (2,4)"},
+        {"within whole lines", "XaX|X|X", {2, 1}, {1, 2}, smLine,
+         {srfReplaceAll, srfSelectionOnly}, "\n", 3, "|a||||X", "none caret (1,5)"},
+        {"backward", "aXbXc|X", {1, 1}, {1, 1}, smNormal,
+         {srfReplaceAll, srfEntireText, srfBackward}, "1\r\n2", 3, "a1|2b1|2c|1|2",
+         "none caret (2,2)"},
+        // clang-format on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open(c.Text);
+        Select(c.Anchor, c.Active, c.Mode);
+        Edit->OnReplaceText = nullptr;
+        EXPECT_EQ(Edit->SearchReplace("X", c.Replace, c.Flags), c.Result);
+        EXPECT_EQ(LinesOf(*Edit), c.Want);
+        EXPECT_EQ(Where(), c.Where);
+    }
+}
+
 // Replacing everything gives what replacing each match from the left of every line gives,
-// in either direction, on random texts.
+// in either direction, on random texts; the replacements may hold line breaks.
 TEST_F(SearchReplaceTest, ReplacingAllAgreesWithAPlainReplacement) {
     std::mt19937 random(20240611);
     auto word = [&](size_t Min, size_t Max, const char* Letters) {
@@ -364,13 +406,16 @@ TEST_F(SearchReplaceTest, ReplacingAllAgreesWithAPlainReplacement) {
     for (int round = 0; round < 300; ++round) {
         std::string bars, want;
         std::string search = word(1, 3, "ab.");
-        std::string by = word(0, 3, "ab.");
+        std::string by = word(0, 3, round % 2 ? "ab." : "a.\n");
         int lines = std::uniform_int_distribution<int>(1, 4)(random);
         for (int i = 0; i < lines; ++i) {
             std::string line = word(0, 12, "ab.");
             bars += (i ? "|" : "") + line;
             want += (i ? "|" : "") + plain(line, search, by);
         }
+        for (char& ch : want)
+            if (ch == '\n')
+                ch = '|';
         for (TkxSearchFlags direction : {Forward, Backward}) {
             SCOPED_TRACE("\"" + bars + "\": " + search + " by " + by);
             Open(bars);

@@ -343,6 +343,73 @@ TEST_F(MainWindowSearchTest, ReplacingInTheSelectionKeepsToItsScope) {
     }
 }
 
+// A replacement text pasted with line breaks moves the rest of the scope down; the presses
+// that follow still reach the scope's last match, and no further.
+TEST_F(MainWindowSearchTest, ReplacingInTheSelectionFollowsTheLinesAReplacementBrings) {
+    struct {
+        const char* Name;
+        TPoint Anchor, Active;
+        TSelectionMode Mode;
+        const char* Scope; // selected again after the last replacement
+    } cases[] = {
+        {"a run of text", {1, 1}, {4, 2}, smNormal, "(1,1)-(2,6)"},
+        {"whole lines", {2, 1}, {1, 2}, smLine, "(2,1)-(1,6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Open("a a\r\na a\r\na\r\n");
+        Select(c.Anchor, c.Active, c.Mode);
+        OpenReplace();
+        Dialogs.Replace("a", "x\ny", {frSelectionOnly});
+        EXPECT_EQ(Selected(), "(1,1)-(2,1)") << "the first press finds";
+        for (int i = 0; i < 3; ++i)
+            Dialogs.Replace("a", "x\ny", {frSelectionOnly});
+        ExpectNotFound();
+        Dialogs.Replace("a", "x\ny", {frSelectionOnly});
+        EXPECT_EQ(Edit->GetText(), "x\r\ny x\r\ny\r\nx\r\ny x\r\ny\r\na\r\n");
+        EXPECT_EQ(Selected(), c.Scope);
+        Dialogs.CancelFindDialog();
+    }
+}
+
+// "Selection only" stays checked once the user has checked it. The match a search selects
+// is what was found, not a selection to replace in: Replace goes on through the text, and
+// Replace All takes the whole text.
+TEST_F(MainWindowSearchTest, AMatchASearchSelectedIsNoScopeToReplaceIn) {
+    Open("a cat, a cat\r\ncat\r\ncat\r\n");
+    Select(Point(1, 2), Point(4, 2));
+    OpenReplace();
+    Headless.ExpectMessageBox("1 occurrences replaced.", "Tarvo", MB_OK, IDOK);
+    Dialogs.ReplaceAll("cat", "dog", {frSelectionOnly});
+    Edit->SetCaretPoint(Point(1, 1));
+    Headless.Tick(500);
+    ASSERT_TRUE(Form->ReplaceDialog->Options.Contains(frSelectionOnly));
+    ASSERT_TRUE(Form->ReplaceDialog->Options.Contains(frDisableSelectionOnly));
+
+    std::vector<std::string> presses;
+    for (int i = 0; i < 3; ++i) {
+        Dialogs.Replace("cat", "dog", {frSelectionOnly});
+        presses.push_back(Edit->Lines()->Get(0) + " " + Selected());
+    }
+    EXPECT_EQ(presses,
+              (std::vector<std::string>{"a cat, a cat (3,1)-(6,1)", "a dog, a cat (10,1)-(13,1)",
+                                        "a dog, a dog (1,3)-(4,3)"}));
+    Headless.ExpectMessageBox("1 occurrences replaced.", "Tarvo", MB_OK, IDOK);
+    Dialogs.ReplaceAll("cat", "dog", {frSelectionOnly});
+    EXPECT_EQ(Edit->GetText(), "a dog, a dog\r\ndog\r\ndog\r\n");
+
+    // Found with the find dialog, the same.
+    Open("cat cat\r\n");
+    Dialogs.CancelFindDialog();
+    OpenFind();
+    Dialogs.FindNext("cat", Down);
+    Dialogs.CancelFindDialog();
+    OpenReplace();
+    Headless.ExpectMessageBox("2 occurrences replaced.", "Tarvo", MB_OK, IDOK);
+    Dialogs.ReplaceAll("cat", "dog", {frSelectionOnly});
+    EXPECT_EQ(Edit->GetText(), "dog dog\r\n");
+}
+
 TEST_F(MainWindowSearchTest, ReplaceAllInTheSelectionTakesTheWholeScope) {
     Open("a a\r\na a\r\na a\r\n");
     Select(Point(1, 1), Point(4, 2));
