@@ -30,7 +30,7 @@ struct TSearchEditor {
         Edit.SetBounds(0, 0, 1600, 1000);
         Edit.HandleNeeded();
         for (int i = 0; i < Edit.LineCount(); ++i)
-            LineBytes += int64_t(Edit.Lines()->Ref(i).size());
+            LineBytes += int64_t(Edit.Lines()->LineView(i).size());
         std::ifstream in(Sample().Name(), std::ios::binary);
         Block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

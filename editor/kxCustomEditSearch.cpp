@@ -41,7 +41,6 @@ private:
 
     TkxCustomEdit& FEdit;
     TkxEditSearch& FFinder;
-    std::string FLine;
     const std::string& FSearch;
     const std::string& FReplace;
     TkxSearchFlags FFlags;
@@ -128,10 +127,9 @@ void TkxSearchRun::SearchScope() {
 bool TkxSearchRun::SearchLine(int Y) {
     // All the line's matches are found before any is replaced; a replacement moves the
     // columns kept for the later ones instead of scanning the line again.
-    // From a copy: the engine reads the NUL after the text, and a search through a loaded
-    // text gives none of its lines a string of its own.
-    FLine.assign(FEdit.Lines()->LineView(Y + FLinesAdded - 1));
-    const int count = FFinder.CollectMatches(FLine);
+    // Through the view, so that a search through a loaded text gives none of its lines a
+    // string of its own.
+    const int count = FFinder.CollectMatches(FEdit.Lines()->LineView(Y + FLinesAdded - 1));
     int shift = 0;
     for (int i = 0; i < count; ++i) {
         const int column = FFinder.Match(FBackward ? count - 1 - i : i);

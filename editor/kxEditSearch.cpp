@@ -132,7 +132,7 @@ void TkxEditSearch::MarkTrailBytes() {
 
 // The scan is written out in each of its callers, so that a line without matches costs one
 // call.
-int TkxEditSearch::CollectMatches(const std::string& Text) {
+int TkxEditSearch::CollectMatches(std::string_view Text) {
     FMatches.clear();
     if (!StartText(Text))
         return 0;
@@ -141,7 +141,7 @@ int TkxEditSearch::CollectMatches(const std::string& Text) {
     return int(FMatches.size());
 }
 
-int TkxEditSearch::FirstMatch(const std::string& Text) {
+int TkxEditSearch::FirstMatch(std::string_view Text) {
     return StartText(Text) ? ScanOn() : 0;
 }
 
@@ -149,14 +149,13 @@ int TkxEditSearch::NextMatch() {
     return ScanOn();
 }
 
-inline bool TkxEditSearch::StartText(const std::string& Text) {
+inline bool TkxEditSearch::StartText(std::string_view Text) {
     if (FPatternLength == 0)
         throw Exception("Pattern is empty");
     if (FCodePage != GetACP())
         PreparePattern();
-    FTextStart = Text.c_str();
+    FTextStart = Text.data();
     FTextLength = int(Text.size());
-    FTextStop = FTextStart + FTextLength;
     FScan = -1;
     FCharStart = 0;
     FPrevCharStart = -1;
@@ -179,33 +178,43 @@ inline bool TkxEditSearch::StartText(const std::string& Text) {
     const ptrdiff_t full = m + 1;
     ptrdiff_t scan = FScan + m;
     while (scan < stop) {
+        if (scan + 1 == stop) {
+            // The last window: only the end of the text follows it.
+            if (fold[text[scan]] == last && Accepts(scan))
+                return int(scan - m + 2);
+            break;
+        }
         // Where a window and the character after it leave a full step certain, the next
         // window ends that far on whatever the text holds, so the scan runs ahead of its
         // loads.
+        bool atEnd = false;
         for (;;) {
             unsigned pair = text[scan] | unsigned(text[scan + 1]) << 8;
             if ((pairStops[pair >> 6] >> (pair & 63)) & 1)
                 break;
             scan += full;
-            if (scan >= stop)
-                goto end;
+            if (scan + 1 >= stop) {
+                atEnd = true;
+                break;
+            }
         }
+        if (atEnd)
+            continue;
         if (fold[text[scan]] != last) {
-            // The character just after the window (at most the terminating NUL) says
-            // where the next window that can match ends.
+            // The character just after the window says where the next window that can
+            // match ends.
             scan += skip[text[scan + 1]];
             continue;
         }
         if (Accepts(scan))
             return int(scan - m + 2);
         // The next window that can match ends where the pattern holds its last character
-        // again; beyond the NUL no window fits any more.
+        // again; at the end of the text no window fits any more.
         const ptrdiff_t probe = scan + FRecheckDistance;
-        if (probe > stop)
+        if (probe >= stop)
             break;
         scan = probe + skip[text[probe]] - 1;
     }
-end:
     FScan = FTextLength;
     return 0;
 }
@@ -258,8 +267,8 @@ bool TkxEditSearch::IsWholeWordMatch() {
         if (pair ? IsAlphaNumeric(before) : !delimiters[before])
             return false;
     }
-    // The character after is at most the terminating NUL, a delimiter.
-    if (FScan < FTextLength && !delimiters[text[FScan + 1]])
+    // The end of the text counts as a delimiter.
+    if (FScan + 1 < FTextLength && !delimiters[text[FScan + 1]])
         return false;
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Classes.h"
@@ -46,10 +47,11 @@ public:
 
     // Finds every match in Text (they do not overlap) and keeps their start columns; returns
     // how many there are.
-    int CollectMatches(const std::string& Text);
+    // Nothing past the end of Text is read, so a view into a larger block will do.
+    int CollectMatches(std::string_view Text);
     // The 1-based column of the first match in Text, or 0. Text must live while NextMatch
     // goes on searching it.
-    int FirstMatch(const std::string& Text);
+    int FirstMatch(std::string_view Text);
     // The column of the next match after the last one found, or 0 at the end of the text.
     int NextMatch();
 
@@ -68,8 +70,6 @@ protected:
     // the first window).
     ptrdiff_t FScan = -1;
     const char* FTextStart = nullptr;
-    // One past the text's last character, where its terminating NUL is.
-    const char* FTextStop = nullptr;
     std::string FPattern;
     int FTextLength = 0;
     // How far to move on after a failed full comparison: to the next place in the pattern
@@ -92,7 +92,7 @@ private:
     void PreparePattern();
     void PreparePairStops();
     // Takes Text as the text to search; false when it is too short for the pattern.
-    bool StartText(const std::string& Text);
+    bool StartText(std::string_view Text);
     // The scan from the window after the last one found: the next match's column, or 0.
     int ScanOn();
     // The full comparison of the window that ends at End, and the tests of a match that

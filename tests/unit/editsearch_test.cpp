@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/kxEditSearch.h"
@@ -12,7 +13,7 @@ namespace {
 
 using TColumns = std::vector<int>;
 
-TColumns Collect(TkxEditSearch& S, const std::string& Text) {
+TColumns Collect(TkxEditSearch& S, std::string_view Text) {
     int count = S.CollectMatches(Text);
     TColumns columns;
     for (int i = 0; i < S.MatchCount(); ++i)
@@ -21,8 +22,7 @@ TColumns Collect(TkxEditSearch& S, const std::string& Text) {
     return columns;
 }
 
-TColumns Search(const std::string& Pattern, const std::string& Text, bool MatchCase,
-                bool WholeWord) {
+TColumns Search(const std::string& Pattern, std::string_view Text, bool MatchCase, bool WholeWord) {
     TkxEditSearch s;
     s.SetPattern(Pattern);
     s.SetCaseSensitive(MatchCase);
@@ -362,7 +362,11 @@ TEST_F(EditSearch, AgreesWithANaiveSearchOnRandomTexts) {
             std::string text = pick(page.Alphabet, int(random() % 80));
             bool matchCase = random() % 2, wholeWord = random() % 2;
             TColumns expected = TNaiveSearch(pattern, matchCase, wholeWord).Run(text);
-            ASSERT_EQ(Search(pattern, text, matchCase, wholeWord), expected)
+            // Searched as a view into a longer block, as a loaded line is: what follows the
+            // text in memory must change nothing.
+            std::string block = text + pick(page.Alphabet, 8);
+            std::string_view view(block.data(), text.size());
+            ASSERT_EQ(Search(pattern, view, matchCase, wholeWord), expected)
                 << "code page " << page.CodePage << ", pattern \"" << pattern << "\", text \""
                 << text << "\", match case " << matchCase << ", whole word " << wholeWord;
         }
