@@ -109,15 +109,20 @@ protected:
     // Runs Action in the message that the Count-th ProcessMessages from now handles (the
     // selecting loop handles messages once before its steps and once after each).
     void AtMessage(int Count, std::function<void()> Action) {
-        auto left = std::make_shared<int>(Count);
-        auto step = std::make_shared<std::function<void()>>();
-        *step = [this, left, step, Action] {
-            if (--*left > 0)
-                Headless.Post(*step);
-            else
-                Action();
+        // Each message posts the next one until the count runs out; the step is a plain
+        // object, so no posted copy keeps itself alive.
+        struct TCountdown {
+            THeadlessBackend* Backend;
+            int Left;
+            std::function<void()> Action;
+            void operator()() const {
+                if (Left > 1)
+                    Backend->Post(TCountdown{Backend, Left - 1, Action});
+                else
+                    Action();
+            }
         };
-        Headless.Post(*step);
+        Headless.Post(TCountdown{&Headless, Count, std::move(Action)});
     }
 
     std::unique_ptr<TkxCustomEdit> Edit;
