@@ -378,6 +378,8 @@ TEST_F(ClipboardTest, EditActionsRunTheirCommands) {
         {"cut", std::make_unique<TEditCut>(nullptr), "a|def", "bc", false},
         {"copy", std::make_unique<TEditCopy>(nullptr), "abc|def", "bc", true},
         {"paste", std::make_unique<TEditPaste>(nullptr), "aQ|def", "Q", false},
+        // Del: the selection goes, the clipboard stays as it was.
+        {"delete", std::make_unique<TEditDelete>(nullptr), "a|def", "Q", false},
         {"select all", std::make_unique<TEditSelectAll>(nullptr), "abc|def", "Q", true},
     };
     for (auto& c : cases) {
