@@ -468,6 +468,9 @@ private:
     void ReplayRecord(TReplayRecord& R, bool Undoing);
     // Replaces the record's range with its text, recording the range's text on Target.
     void ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target);
+    // Deletes the lines past the end of the text Image was taken of, which a rectangle
+    // brought.
+    void DropLinesBroughtByBlock(const TLineImage* Image);
     void UndoInsertion(TReplayRecord& R);
     void UndoDeletion(TReplayRecord& R);
     void UndoLineBreak(TReplayRecord& R);
@@ -522,7 +525,9 @@ private:
     void PutTextOnClipboard(const std::string& Text);
     void PasteBlock(IClipboard* Clipboard);
     void PasteText(IClipboard* Clipboard);
-    void PushSelDelete();
+    // Deletes the selection that a paste replaces, recording it as urSelDelete, and leaves
+    // the caret where the pasted text goes in.
+    void DeleteSelectionForPaste();
     // Mouse steps.
     bool InTextArea(int X, int Y) const;
     void SelectToPointer(int X, int Y);

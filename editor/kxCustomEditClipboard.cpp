@@ -1,9 +1,14 @@
 // Exchanging text with the clipboard: the plain text, and beside it a private block that
 // keeps the selection mode, so that a column or line block pastes in its own shape.
+//
+// Cut and paste record the lines they touch as they were (ImageOfLines), as the editing
+// commands do, so that undoing and redoing them gives back the bytes exactly: a column
+// block's deletion trims blanks from line ends, a rectangle pads short lines with spaces.
 #include <algorithm>
 #include <new>
 
 #include "editor/kxCustomEdit.h"
+#include "editor/kxSupportProcs.h"
 #include "platform/ActnList.h"
 #include "platform/Clipbrd.h"
 
@@ -41,6 +46,16 @@ struct TBlock {
     TSelectionMode Mode = smNormal;
     std::string Text;
 };
+
+// CR LF, a lone CR and a lone LF are one line break each.
+int CountLineBreaks(const std::string& Text) {
+    int breaks = 0;
+    for (const char* p = FindLineEnd(Text.c_str()); *p; p = FindLineEnd(p)) {
+        p += p[0] == '\r' && p[1] == '\n' ? 2 : 1;
+        ++breaks;
+    }
+    return breaks;
+}
 
 TBlock ReadBlock(const std::string& Bytes) {
     TBlock block;
@@ -96,25 +111,44 @@ void TkxCustomEdit::CutToClipboard() {
     std::string text = GetSelText();
     // A failed copy cuts nothing.
     PutTextOnClipboard(text);
-    FUndoList->PushChange(urDelete, FSelAnchor, FSelActive, text.c_str(), FSelectionMode);
+    FUndoList->PushChange(urDelete, FSelAnchor, FSelActive, text.c_str(), FSelectionMode,
+                          SelectionImage());
     SuspendUndo();
     TryFinally([&] { SetSelText(""); }, [&] { ResumeUndo(); });
 }
 
 // ---- paste ---------------------------------------------------------------------------------
 
-void TkxCustomEdit::PushSelDelete() {
-    FUndoList->PushChange(urSelDelete, FSelAnchor, FSelActive, GetSelText().c_str(),
-                          FSelectionMode);
+void TkxCustomEdit::DeleteSelectionForPaste() {
+    KeepCaretOnText();
+    if (!HasSelection())
+        return;
+    FUndoList->PushChange(urSelDelete, FSelAnchor, FSelActive, GetSelText().c_str(), FSelectionMode,
+                          SelectionImage());
+    TPoint start = SelectionStart();
+    TPoint end = SelectionEnd();
+    TSelectionMode mode = FSelectionMode;
+    ReplaceSelection(smNormal, nullptr, nullptr);
+    // A column block's deletion leaves the caret on the line of its active end; what
+    // replaces the block goes in where the block began, at its top left corner, as the
+    // records of the paste say.
+    if (mode == smColumn)
+        SetCaretPoint(Point(std::min(start.X, end.X), start.Y));
 }
 
 void TkxCustomEdit::PasteFromClipboard() {
     IClipboard* clipboard = Clipboard();
-    // The private block first: it knows the shape the text was copied in.
-    if (clipboard->HasFormat(BlockTypeFormat()))
-        PasteBlock(clipboard);
-    else if (clipboard->HasFormat(CF_TEXT))
-        PasteText(clipboard);
+    // The deletion of the selection and the insertion change the window once.
+    LockPaint();
+    TryFinally(
+        [&] {
+            // The private block first: it knows the shape the text was copied in.
+            if (clipboard->HasFormat(BlockTypeFormat()))
+                PasteBlock(clipboard);
+            else if (clipboard->HasFormat(CF_TEXT))
+                PasteText(clipboard);
+        },
+        [&] { UnlockPaint(); });
     StatusChanged({chgSelection});
 }
 
@@ -129,29 +163,27 @@ void TkxCustomEdit::PasteBlock(IClipboard* Clipboard) {
             // A block without text pastes nothing, and so deletes nothing either.
             if (block.Text.empty())
                 return;
+            DeleteSelectionForPaste();
             TPoint start = CaretPoint();
-            if (HasSelection()) {
-                PushSelDelete();
-                // The anchor becomes the earlier end; a line block is deleted from column 1.
-                start = SelectionStart();
-                TPoint end = SelectionEnd();
-                FSelAnchor = start;
-                FSelActive = end;
-                if (FSelectionMode == smLine)
-                    start.X = 1;
-            }
+            // A rectangle touches a line for each of its own, past the last line too.
+            int lastLine = start.Y + (block.Mode == smColumn ? CountLineBreaks(block.Text) : 0);
+            std::unique_ptr<TLineImage> image =
+                ImageOfLines(start.Y, lastLine, block.Mode == smColumn ? smColumn : smNormal);
             int lastSegmentLength = 0;
             ReplaceSelection(block.Mode, block.Text.c_str(), &lastSegmentLength);
             TPoint end = SelectionEnd();
             if (block.Mode != smLine)
-                FUndoList->PushChange(urPaste, start, end, GetSelText().c_str(), block.Mode);
-            else if (CaretX() == 1) // the lines ended with a line break
+                FUndoList->PushChange(urPaste, start, end, GetSelText().c_str(), block.Mode,
+                                      std::move(image));
+            else if (CaretX() == 1) // the lines ended with a line break: whole lines came in
+                // Any end column past the first makes the lines a selection, however narrow
+                // the window.
                 FUndoList->PushChange(urPaste, Point(1, start.Y),
-                                      Point(FVisibleColumnCount, end.Y - 1), GetSelText().c_str(),
-                                      smLine);
+                                      Point(std::max(FVisibleColumnCount, 2), end.Y - 1),
+                                      GetSelText().c_str(), smLine);
             else
                 FUndoList->PushChange(urPaste, Point(1, start.Y), end, GetSelText().c_str(),
-                                      smNormal);
+                                      smNormal, std::move(image));
             // A rectangle leaves the caret on the line below it, at its left column.
             if (block.Mode == smColumn)
                 SetCaretPoint(Point(std::min(start.X, end.X), std::max(start.Y, end.Y) + 1));
@@ -172,16 +204,15 @@ void TkxCustomEdit::PasteText(IClipboard* Clipboard) {
         },
         [&] { Clipboard->Close(); });
     text.resize(std::min(text.find('\0'), text.size()));
-    if (HasSelection())
-        PushSelDelete();
-    TPoint start = SelectionStart();
-    TPoint end = SelectionEnd();
-    FSelAnchor = start;
-    FSelActive = end;
+    DeleteSelectionForPaste();
+    TPoint start = CaretPoint();
+    std::unique_ptr<TLineImage> image = ImageOfLines(start.Y, start.Y, smNormal);
     // Always inserted as normal text, whatever the selection mode.
-    SuspendUndo();
-    TryFinally([&] { SetSelText(text); }, [&] { ResumeUndo(); });
-    FUndoList->PushChange(urPaste, start, SelectionEnd(), GetSelText().c_str(), smNormal);
+    if (!text.empty())
+        ReplaceSelectionText(text);
+    // The caret is after the text; an empty text leaves it, and the selection, alone.
+    FUndoList->PushChange(urPaste, start, CaretPoint(), GetSelText().c_str(), smNormal,
+                          std::move(image));
     EnsureCaretVisible();
 }
 
@@ -220,4 +251,3 @@ bool TkxCustomEdit::UpdateAction(TBasicAction* Action) {
         Action->Enabled = CanUndo();
     return true;
 }
-

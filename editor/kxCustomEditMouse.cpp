@@ -384,14 +384,17 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
     TPoint target = drop;
     if (!KeyPressed(VK_CONTROL)) {
         target = DropAfterDeletion(drop);
-        FUndoList->PushChange(urDragDelete, FSelAnchor, FSelActive, text.c_str(), FSelectionMode);
+        // The lines as they were, for an undo that gives back the bytes exactly.
+        FUndoList->PushChange(urDragDelete, FSelAnchor, FSelActive, text.c_str(), FSelectionMode,
+                              SelectionImage());
         SuspendUndo();
         SetSelText("");
-    } else {
-        SuspendUndo();
+        ResumeUndo();
     }
     SetSelectionStart(target);
     TPoint insertAt = SelectionStart();
+    std::unique_ptr<TLineImage> image = ImageOfLines(insertAt.Y, insertAt.Y, smNormal);
+    SuspendUndo();
     // The caret may stand past the line's end for the insertion.
     TkxEditorOptions options = FOptions;
     if (!options.Contains(kxeoScrollPastEol))
@@ -404,8 +407,9 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
         },
         [&] { SetOptions(options); });
     ResumeUndo();
-    FUndoList->PushChange(urDragInsert, insertAt, SelectionEnd(), GetSelText().c_str(),
-                          FSelectionMode);
+    // The text went in as normal text, whatever the selection's mode, and is taken out so.
+    FUndoList->PushChange(urDragInsert, insertAt, SelectionEnd(), GetSelText().c_str(), smNormal,
+                          std::move(image));
 }
 
 // ---- cursor, gutter and dropped files

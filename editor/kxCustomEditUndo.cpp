@@ -111,8 +111,29 @@ void TkxCustomEdit::ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target) {
     Target->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
                        std::move(R.OtherSide));
     ReplaceSelection(R.Mode, R.TextOrNull(), nullptr);
+    // Taking a rectangle out (the undo of its insertion) takes the lines it brought too.
+    if (R.Mode == smColumn && Target == FRedoList.get())
+        DropLinesBroughtByBlock(R.Image.get());
     RestoreLineImage(R.Image.get());
     SetCaretPoint(R.Start);
+}
+
+void TkxCustomEdit::DropLinesBroughtByBlock(const TLineImage* Image) {
+    // A rectangle pasted past the last line appended lines for its own, up to its last
+    // line at most; a text with more lines than that is not the one the record was made on.
+    if (!Image)
+        return;
+    int count = FLines->Count();
+    if (count <= Image->TextLines || count > Image->First + Image->Count - 1)
+        return;
+    FLines->BeginUpdate();
+    TryFinally(
+        [&] {
+            for (int y = count; y > Image->TextLines; --y)
+                FLines->Delete(y - 1);
+        },
+        [&] { FLines->EndUpdate(); });
+    KeepCaretOnText();
 }
 
 void TkxCustomEdit::UndoInsertion(TReplayRecord& R) {

@@ -1,7 +1,8 @@
 // Editing sessions from the input bytes (the first choose the start text and the options, the
-// rest the steps), played with every check of the unit test's random sessions: no step
-// raises, the highlighter ranges and the window stay right after every step, and undoing and
-// redoing everything give back the start and the edited text byte for byte.
+// rest the steps: editing, the clipboard, drags with the mouse, undo and redo), played with
+// every check of the unit test's random sessions: no step raises or shows the error box, the
+// highlighter ranges and the window stay right after every step, and undoing and redoing
+// everything give back the start and the edited text byte for byte.
 #include <cstdio>
 #include <cstdlib>
 

@@ -221,10 +221,11 @@ TEST_F(ClipboardTest, PlainTextPastesAsNormalTextWhateverTheSelectionMode) {
     Select({{2, 1}, {4, 2}, Column});
     Clip.SetAsText("Z\nW");
     Edit->PasteFromClipboard();
-    // The column block is deleted as a column block; the text goes in as normal text.
-    EXPECT_EQ(LinesOf(*Edit), "adef|gZ|Wjkl");
-    EXPECT_EQ(Edit->CaretPoint(), Point(2, 3));
-    EXPECT_EQ(Records(), "urSelDelete (2,1)-(4,2) column 'bc|hi'; urPaste (2,1)-(2,3) normal ''");
+    // The column block is deleted as a column block; the text goes in as normal text, where
+    // the block began.
+    EXPECT_EQ(LinesOf(*Edit), "aZ|Wdef|gjkl");
+    EXPECT_EQ(Edit->CaretPoint(), Point(2, 2));
+    EXPECT_EQ(Records(), "urSelDelete (2,1)-(4,2) column 'bc|hi'; urPaste (2,1)-(2,2) normal ''");
     EXPECT_FALSE(Edit->UndoList()->Locked());
 
     Edit->ClearUndoHistory();
@@ -235,6 +236,160 @@ TEST_F(ClipboardTest, PlainTextPastesAsNormalTextWhateverTheSelectionMode) {
     Edit->PasteFromClipboard();
     EXPECT_EQ(LinesOf(*Edit), "one|two|three");
     EXPECT_EQ(Records(), "urPaste (4,1)-(6,3) normal ''");
+}
+
+// Undo gives back the bytes before a cut or a paste, and Redo the bytes after it, each in
+// one step, whatever the modes of the selection and of the block: blanks that a deletion
+// trims from line ends, spaces that a rectangle pads short lines with, and lines that it
+// brings past the last line all come and go exactly.
+TEST_F(ClipboardTest, UndoAndRedoOfACutOrAPasteGiveBackTheBytesInOneStep) {
+    enum TOp { Cut, PasteBlock, PastePlain };
+    struct {
+        const char* Name;
+        const char* Lines;
+        TSelection Sel; // the caret alone when both ends agree
+        TOp Op;
+        TSelectionMode BlockMode;
+        const char* Text;
+        const char* After;
+    } cases[] = {
+        // The text goes in at the column block's top left corner, where the block was.
+        {"plain text over a column block",
+         "abcdef|ghijkl",
+         {{2, 1}, {4, 2}, Column},
+         PastePlain,
+         Normal,
+         "Z\nW",
+         "aZ|Wdef|gjkl"},
+        {"plain text over a column block selected from below",
+         "abcdef|ghijkl|mnopqr",
+         {{4, 3}, {2, 2}, Column},
+         PastePlain,
+         Normal,
+         "Z",
+         "abcdef|gZjkl|mpqr"},
+        {"a rectangle over a column block with blanks at the line ends",
+         "ab  cd  |x|uvwxyz",
+         {{3, 1}, {5, 3}, Column},
+         PasteBlock,
+         Column,
+         "12\r\n34\r\n56",
+         "ab12cd|x 34|uv56yz"},
+        {"a rectangle of lines of different widths",
+         "abcdef|ghijkl",
+         {{3, 1}, {3, 1}, Normal},
+         PasteBlock,
+         Column,
+         "12\r\n345",
+         "ab12cdef|gh345ijkl"},
+        {"a rectangle past the last line",
+         "abc",
+         {{2, 1}, {2, 1}, Normal},
+         PasteBlock,
+         Column,
+         "X\r\nYZ\r\n\r\nW",
+         "aXbc| YZ|| W"},
+        {"a rectangle over lines at the end of the text",
+         "a|b|c",
+         {{1, 2}, {1, 3}, Line},
+         PasteBlock,
+         Column,
+         "12\r\n34\r\n56",
+         "a|12|34|56"},
+        {"whole lines over a run that ends in blanks",
+         "one  |two|three",
+         {{6, 1}, {4, 2}, Normal},
+         PasteBlock,
+         Line,
+         "L1\r\nL2\r\n",
+         "L1|L2|one|three"},
+        {"a last line without its break in front of a line that ends in blanks",
+         "bcd  |e",
+         {{2, 1}, {2, 1}, Normal},
+         PasteBlock,
+         Line,
+         "L1",
+         "L1bcd  |e"},
+        {"normal text past the end of the line",
+         "ab|cd",
+         {{5, 1}, {5, 1}, Normal},
+         PasteBlock,
+         Normal,
+         "x\r\ny",
+         "ab  x|y|cd"},
+        {"plain text over whole lines",
+         "a|b  |c",
+         {{3, 2}, {1, 2}, Line},
+         PastePlain,
+         Normal,
+         "X\r\n",
+         "a|X|c"},
+        {"a run of text over a column block past short lines",
+         "abcdef|x|uvwxyz",
+         {{2, 1}, {4, 3}, Column},
+         PasteBlock,
+         Normal,
+         "1\r\n2",
+         "a1|2def|x|uxyz"},
+        {"cut a column block of blanks past the line ends",
+         "abc   |x  |uvwxyz",
+         {{4, 1}, {7, 3}, Column},
+         Cut,
+         Normal,
+         "",
+         "abc|x|uvw"},
+        {"cut a run whose line break joins a line that ends in blanks",
+         "one  |two|three",
+         {{6, 1}, {4, 2}, Normal},
+         Cut,
+         Normal,
+         "",
+         "one|three"},
+        {"cut whole lines down to the last",
+         "one|two  |three  ",
+         {{2, 3}, {1, 2}, Line},
+         Cut,
+         Normal,
+         "",
+         "one|"},
+    };
+    for (const auto& c : cases) {
+        Edit->ClearUndoHistory();
+        Open(c.Lines);
+        Select(c.Sel);
+        if (c.Op == PasteBlock)
+            OfferBlock(c.BlockMode, c.Text);
+        else
+            Clip.SetAsText(c.Text);
+        std::string before = Edit->GetText();
+        if (c.Op == Cut)
+            Edit->CutToClipboard();
+        else
+            Edit->PasteFromClipboard();
+        EXPECT_EQ(LinesOf(*Edit), c.After) << c.Name;
+        std::string after = Edit->GetText();
+        Edit->Undo();
+        EXPECT_EQ(Edit->GetText(), before) << c.Name << ": undone";
+        EXPECT_FALSE(Edit->CanUndo()) << c.Name << ": undone in one step";
+        Edit->Redo();
+        EXPECT_EQ(Edit->GetText(), after) << c.Name << ": redone";
+        EXPECT_FALSE(Edit->CanRedo()) << c.Name << ": redone in one step";
+        Edit->Undo();
+        EXPECT_EQ(Edit->GetText(), before) << c.Name << ": undone again";
+    }
+}
+
+// The record of whole lines pasted names a column past the first, whatever the window's
+// width; with none, one pasted line would be no selection to take out.
+TEST_F(ClipboardTest, WholeLinesPastedInAWindowWithoutRoomForTextAreUndone) {
+    Edit->SetBounds(0, 0, 1, 10 * Edit->LineHeight());
+    Open("a|b");
+    Select({{1, 2}, {1, 2}, Normal});
+    OfferBlock(Line, "L1\r\n");
+    Edit->PasteFromClipboard();
+    ASSERT_EQ(LinesOf(*Edit), "a|L1|b");
+    Edit->Undo();
+    EXPECT_EQ(LinesOf(*Edit), "a|b");
 }
 
 TEST_F(ClipboardTest, AnEmptyClipboardPastesNothingButReportsTheSelection) {
@@ -378,6 +533,8 @@ TEST_F(ClipboardTest, EditActionsRunTheirCommands) {
         {"cut", std::make_unique<TEditCut>(nullptr), "a|def", "bc", false},
         {"copy", std::make_unique<TEditCopy>(nullptr), "abc|def", "bc", true},
         {"paste", std::make_unique<TEditPaste>(nullptr), "aQ|def", "Q", false},
+        // Del: the selection goes, the clipboard stays as it was.
+        {"delete", std::make_unique<TEditDelete>(nullptr), "a|def", "Q", false},
         {"select all", std::make_unique<TEditSelectAll>(nullptr), "abc|def", "Q", true},
     };
     for (auto& c : cases) {

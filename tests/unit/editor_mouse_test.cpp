@@ -366,6 +366,7 @@ TEST_F(MouseTest, ADoubleClickInTheGutterSelectsNothing) {
 // ---- dragging the selection
 // -------------------------------------------------------------------------
 
+// Undo takes a drop back in one step, Redo makes it again in one, both to the byte.
 TEST_F(MouseTest, DraggingTheSelectionMovesOrCopiesItWithItsUndoRecords) {
     struct {
         const char* Name;
@@ -375,6 +376,7 @@ TEST_F(MouseTest, DraggingTheSelectionMovesOrCopiesItWithItsUndoRecords) {
         bool Ctrl;
         const char* After;
         const char* Records;
+        TSelectionMode Mode = smNormal;
     } cases[] = {
         {"move to the end of the line",
          "abc def",
@@ -426,10 +428,53 @@ TEST_F(MouseTest, DraggingTheSelectionMovesOrCopiesItWithItsUndoRecords) {
          "abc def",
          ""},
         {"onto its end", "abc def", {1, 1}, {4, 1}, {2, 1}, {4, 1}, false, "abc def", ""},
+        // The line the run leaves ends in blanks, which the deletion trims.
+        {"move a run out of a line that ends in blanks",
+         "ab  cd  |x",
+         {5, 1},
+         {7, 1},
+         {5, 1},
+         {1, 2},
+         false,
+         "ab|cdx",
+         "urDragDelete (5,1)-(7,1) normal 'cd'; urDragInsert (1,2)-(3,2) normal ''"},
+        // A column block goes in as normal text, and comes out so.
+        {"move a column block below",
+         "abcd|efgh|ijkl",
+         {2, 1},
+         {4, 2},
+         {2, 1},
+         {3, 3},
+         false,
+         "ad|eh|ijbc|fgkl",
+         "urDragDelete (2,1)-(4,2) column 'bc|fg'; urDragInsert (3,3)-(3,4) normal ''",
+         smColumn},
+        {"copy a column block past the end of a line",
+         "abcd|efgh|ij",
+         {2, 1},
+         {4, 2},
+         {2, 1},
+         {6, 3},
+         true,
+         "abcd|efgh|ij   bc|fg",
+         "urDragInsert (6,3)-(3,4) normal ''",
+         smColumn},
+        // Whole lines dropped on a later line land where that line is once they are gone.
+        {"move whole lines down",
+         "one|two|three|four",
+         {1, 1},
+         {2, 2},
+         {1, 1},
+         {1, 4},
+         false,
+         "three|one|two|four",
+         "urDragDelete (1,1)-(2,2) line 'one|two|'; urDragInsert (1,2)-(1,4) normal ''",
+         smLine},
     };
     for (const auto& c : cases) {
         Open(c.Lines);
-        Select(c.Anchor, c.Active);
+        MakeSelection(*Edit, c.Anchor, c.Active, c.Mode);
+        std::string before = Edit->GetText();
         if (c.Ctrl)
             Headless.KeysDown = {VK_CONTROL};
         StartDrag(c.Press);
@@ -443,6 +488,14 @@ TEST_F(MouseTest, DraggingTheSelectionMovesOrCopiesItWithItsUndoRecords) {
         EXPECT_FALSE(Window->Captured) << c.Name;
         EXPECT_FALSE(Edit->Dragging()) << c.Name;
         EXPECT_EQ(Window->Cursor(), crIBeam) << c.Name;
+        std::string after = Edit->GetText();
+        Edit->Undo();
+        EXPECT_EQ(Edit->GetText(), before) << c.Name << ": undone";
+        EXPECT_FALSE(Edit->CanUndo()) << c.Name << ": in one step";
+        Edit->Redo();
+        EXPECT_EQ(Edit->GetText(), after) << c.Name << ": redone";
+        EXPECT_FALSE(Edit->CanRedo()) << c.Name << ": in one step";
+        Edit->SetSelectionMode(smNormal);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "editor/kxKeyCmds.h"
 #include "highlighters/UnrealScriptParser2.h"
+#include "platform/Clipbrd.h"
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -39,9 +40,14 @@ const TkxEditorCommand NavigationCommands[] = {
 };
 // Characters typed: code, strings, comments and brackets, so that highlighting changes.
 const char TypedChars[] = "abcxyz019 _;.=(){}[]\"'/*";
+const TkxEditorCommand ClipboardCommands[] = {ecCut, ecCopy, ecPaste};
 const TkxEditorOption ToggledOptions[] = {kxeoAutoIndent, kxeoScrollPastEol, kxeoSmartTabs,
                                           kxeoNoSelection};
 const char* const LineBreaks[] = {"\r\n", "\n", "\r"};
+
+// The window of a session, in text cells.
+constexpr int WindowColumns = 30;
+constexpr int WindowLines = 8;
 
 // Pieces of the start texts; some end in blanks, some start with tabs.
 const char* const SourceLines[] = {
@@ -159,41 +165,70 @@ std::string RandomText(TDraw& D, int MaxLength) {
     return s;
 }
 
+// Up to three pieces of text joined by line breaks of every kind; a piece may be empty.
+std::string RandomLines(TDraw& D) {
+    std::string text;
+    int segments = D.Below(3);
+    for (int i = 0; i <= segments; ++i) {
+        if (i > 0)
+            text += Pick(D, LineBreaks);
+        if (D.Below(3) > 0)
+            text += RandomText(D, 6);
+    }
+    return text;
+}
+
 TEditStep RandomStep(TDraw& D, int Lines, int Columns) {
     TEditStep step;
     int r = D.Below(100);
-    if (r < 30) {
+    if (r < 26) {
         step.Command = ecChar;
         step.Char = TypedChars[D.Below(int(sizeof TypedChars - 1))];
-    } else if (r < 33) {
+    } else if (r < 29) {
         step.Command = ecImeStr;
         step.Text = RandomText(D, 3);
-    } else if (r < 52) {
+    } else if (r < 45) {
         step.Command = Pick(D, EditingCommands);
-    } else if (r < 70) {
+    } else if (r < 59) {
         step.Command = Pick(D, NavigationCommands);
         step.A = RandomPoint(D, Lines, Columns);
-    } else if (r < 75) {
+    } else if (r < 63) {
         step.Kind = TEditStep::esCaret;
         step.A = RandomPoint(D, Lines, Columns);
-    } else if (r < 81) {
+    } else if (r < 69) {
         step.Kind = TEditStep::esSelect;
         step.A = RandomPoint(D, Lines, Columns);
         step.B = RandomPoint(D, Lines, Columns);
         step.Mode = TSelectionMode(D.Below(3));
-    } else if (r < 85) {
+    } else if (r < 73) {
         step.Kind = TEditStep::esSelText;
-        int segments = D.Below(3);
-        for (int i = 0; i <= segments; ++i) {
-            if (i > 0)
-                step.Text += Pick(D, LineBreaks);
-            if (D.Below(3) > 0)
-                step.Text += RandomText(D, 6);
-        }
-    } else if (r < 87) {
+        step.Text = RandomLines(D);
+    } else if (r < 75) {
         step.Kind = TEditStep::esOption;
         step.Option = Pick(D, ToggledOptions);
-    } else if (r < 95) {
+    } else if (r < 78) {
+        // Setting, moving or taking off a bookmark at the caret, or jumping to one.
+        int n = D.Below(10);
+        step.Command = TkxEditorCommand(D.Below(2) == 0 ? ecSetMarker0 + n : ecGotoMarker0 + n);
+    } else if (r < 83) {
+        step.Command = Pick(D, ClipboardCommands);
+    } else if (r < 85) {
+        // What another program, or another editor of ours, copied.
+        step.Kind = TEditStep::esClipboard;
+        step.Plain = D.Below(2) == 0;
+        step.Mode = TSelectionMode(D.Below(3));
+        step.Text = RandomLines(D);
+    } else if (r < 89) {
+        step.Kind = TEditStep::esDrag;
+        step.Ctrl = D.Below(3) == 0;
+        step.A = RandomPoint(D, Lines, Columns);
+        // On a whole cell of the window's text area, or now and then past its right or
+        // bottom edge, where nothing takes the drop.
+        int column = D.Below(WindowColumns + 2);
+        int line = D.Below(WindowLines + 1);
+        step.B = Point(column < WindowColumns ? column : WindowColumns + 8,
+                       line < WindowLines ? line : WindowLines + 4);
+    } else if (r < 96) {
         step.Command = ecUndo;
     } else {
         step.Command = ecRedo;
@@ -233,6 +268,10 @@ std::string Difference(const std::string& Want, const std::string& Got) {
 class TPlayer {
 public:
     explicit TPlayer(const TEditSession& Session) : FSession(Session) {
+        // Every session starts from an empty clipboard, no key held and no error shown.
+        FBackend.SystemClipboard.Reset();
+        FBackend.KeysDown.clear();
+        FBackend.ErrorBoxes.clear();
         SetACP(Session.CodePage);
         FEdit.SetTabWidth(Session.TabWidth);
         FEdit.SetOptions(Session.Options);
@@ -240,7 +279,8 @@ public:
         FEdit.SetMaxUndo(1 << 20);
         FEdit.SetText(Session.Text);
         FEdit.SetHighLighter(&FParser);
-        FEdit.SetBounds(0, 0, 2 + 30 * FEdit.CellWidth() + 20, 8 * FEdit.LineHeight() + 7);
+        FEdit.SetBounds(0, 0, FEdit.TextOrigin() + WindowColumns * FEdit.CellWidth() + 20,
+                        WindowLines * FEdit.LineHeight() + 7);
         FEdit.HandleNeeded();
         FWindow = THeadlessBackend::WindowOf(&FEdit);
         FWindow->Focus(true);
@@ -248,7 +288,10 @@ public:
         FOriginal = FEdit.GetText();
         FRaster = std::make_unique<TWindowRaster>(*FWindow);
     }
-    ~TPlayer() { SetACP(1252); }
+    ~TPlayer() {
+        FBackend.KeysDown.clear();
+        SetACP(1252);
+    }
 
     std::string Play(bool EveryStep) {
         for (size_t i = 0; i < FSession.Steps.size(); ++i) {
@@ -276,6 +319,12 @@ private:
             if (Step.Kind == TEditStep::esCommand && Step.Command == ecRedo && FValidRedos == 0)
                 return "";
             Apply(Step);
+            // The window's entry points show what they catch in the error box.
+            if (!FBackend.ErrorBoxes.empty()) {
+                std::string shown = FBackend.ErrorBoxes.front();
+                FBackend.ErrorBoxes.clear();
+                return "the error box showed \"" + shown + "\"";
+            }
             if (history)
                 FValidRedos = std::max(0, FValidRedos + FEdit.RedoList()->Count() - redoBefore);
             else if (FEdit.UndoList()->Count() > undoBefore)
@@ -319,7 +368,84 @@ private:
             FEdit.SetOptions(options);
             break;
         }
+        case TEditStep::esClipboard:
+            OfferOnClipboard(Step);
+            break;
+        case TEditStep::esDrag:
+            DragSelection(Step);
+            break;
         }
+    }
+
+    void OfferOnClipboard(const TEditStep& Step) {
+        THeadlessClipboard& clipboard = FBackend.SystemClipboard;
+        clipboard.Open();
+        clipboard.Empty();
+        clipboard.SetData(CF_TEXT, Step.Text + '\0');
+        if (!Step.Plain)
+            clipboard.SetData(RegisterClipboardFormat("kxEdit Control Block Type"),
+                              char(Step.Mode) + Step.Text + '\0');
+        clipboard.Close();
+    }
+
+    // The pixel of a text cell (column, line) in the window as it is now: the left half of
+    // the cell, so that a press there gives that column.
+    TPoint PixelOf(TPoint Cell) const {
+        return Point((Cell.X - 1) * FEdit.CellWidth() + FEdit.TextOrigin() + 1,
+                     (Cell.Y - FEdit.TopLine()) * FEdit.LineHeight() + 2);
+    }
+
+    // A press inside the selection (brought into view first), a move past the drag distance,
+    // then to the drop cell, and the release there, with Ctrl held for a copy. Without a
+    // selection, the caret's is extended to the step's point first.
+    void DragSelection(const TEditStep& Step) {
+        if (!FEdit.HasSelection()) {
+            FEdit.SetSelectionEnd(Step.A);
+            FEdit.SetCaretPoint(Step.A);
+        }
+        if (!FEdit.HasSelection())
+            return;
+        TPoint s = FEdit.SelectionStart();
+        TPoint e = FEdit.SelectionEnd();
+        TPoint press = FEdit.GetSelectionMode() == smColumn ? Point(std::min(s.X, e.X), s.Y) : s;
+        if (FEdit.GetSelectionMode() == smLine)
+            press.X = 1;
+        if (press.Y < FEdit.TopLine() || press.Y >= FEdit.TopLine() + FEdit.VisibleLineCount())
+            FEdit.SetTopLine(press.Y);
+        if (press.X < FEdit.LeftColumn() ||
+            press.X >= FEdit.LeftColumn() + FEdit.VisibleColumnCount())
+            FEdit.SetLeftColumn(press.X);
+        TPoint at = PixelOf(press);
+        int d = FWindow->DragDistance;
+        if (Step.Ctrl)
+            FBackend.KeysDown = {VK_CONTROL};
+        TryFinally(
+            [&] {
+                // A press that does not start a drag is a click. (With the button down
+                // outside the text area the selecting loop would wait for a release that
+                // only the message loop of a desktop delivers.)
+                FWindow->MouseDown(mbLeft, at.X, at.Y);
+                if (FEdit.EditState().Contains(esDragPending)) {
+                    FWindow->MouseMove(at.X + d, at.Y);
+                    FWindow->MouseMove(at.X + 2 * d, at.Y);
+                }
+                if (!FEdit.Dragging()) {
+                    FWindow->MouseUp(mbLeft, at.X, at.Y);
+                    return;
+                }
+                TPoint drop =
+                    PixelOf(Point(FEdit.LeftColumn() + Step.B.X, FEdit.TopLine() + Step.B.Y));
+                // The caret keeps itself in view where it marks the drop point, so the view
+                // may scroll under the pointer: the pointer stays until the point under it
+                // stays too, as it is for the release.
+                TPoint shown;
+                for (int i = 0; i < 10 && (i == 0 || FEdit.CaretPoint() != shown); ++i) {
+                    shown = FEdit.CaretPoint();
+                    FWindow->MouseMove(drop.X, drop.Y);
+                }
+                FWindow->MouseUp(mbLeft, drop.X, drop.Y);
+            },
+            [&] { FBackend.KeysDown.clear(); });
     }
 
     std::string CheckState() {
@@ -374,6 +500,7 @@ private:
     }
 
     const TEditSession& FSession;
+    THeadlessBackend& FBackend = THeadlessBackend::Current();
     TUnrealScriptParser2 FParser{nullptr};
     TkxCustomEdit FEdit{nullptr};
     THeadlessWindow* FWindow = nullptr;
@@ -426,6 +553,13 @@ std::string TEditStep::Describe() const {
         return "SelText := \"" + Escaped(Text) + "\"";
     case esOption:
         return std::string("toggle ") + OptionName(Option);
+    case esClipboard:
+        return std::string("the clipboard gets ") +
+               (Plain ? std::string("plain text") : std::string(ModeName(Mode)) + " block") +
+               " \"" + Escaped(Text) + "\"";
+    case esDrag:
+        return std::string("drag the selection, or one from the caret to ") + PointText(A) + " (" +
+               (Ctrl ? "copy" : "move") + "), to cell " + PointText(B) + " of the window";
     }
     return "";
 }

@@ -1,11 +1,13 @@
 // Editing sessions: a start text, options, and a sequence of steps (the navigation, editing
 // and selection commands, caret and selection writes, selected-text writes, option toggles,
-// undo and redo) played on an editor in a headless window with the UnrealScript highlighter.
+// cut, copy and paste, what other programs put on the clipboard, dragging the selection with
+// the mouse, undo and redo) played on an editor in a headless window with the UnrealScript
+// highlighter.
 //
-// Every session must keep these: no step raises; the stored highlighter ranges equal a fresh
-// scan of every line; the window as painted equals a fresh paint; undoing everything gives
-// back the start text byte for byte (and Modified false); redoing as many steps gives the
-// edited text byte for byte. The random sessions of the unit test and the fuzz target are
+// Every session must keep these: no step raises or shows the error box; the stored highlighter
+// ranges equal a fresh scan of every line; the window as painted equals a fresh paint; undoing
+// everything gives back the start text byte for byte (and Modified false); redoing as many steps
+// gives the edited text byte for byte. The random sessions of the unit test and the fuzz target are
 // checked the same way.
 #pragma once
 
@@ -18,16 +20,23 @@
 #include "editor/kxCustomEdit.h"
 
 struct TEditStep {
-    enum TKind : uint8_t { esCommand, esCaret, esSelect, esSelText, esOption };
+    enum TKind : uint8_t { esCommand, esCaret, esSelect, esSelText, esOption, esClipboard, esDrag };
     TKind Kind = esCommand;
     TkxEditorCommand Command = ecNone;
     char Char = 0;
-    // ecImeStr's string, the selected text written.
+    // ecImeStr's string, the selected text written, the text put on the clipboard.
     std::string Text;
-    // The caret; the anchor and the active end of a selection.
+    // The caret; the anchor and the active end of a selection. A drag selects from the caret
+    // to A when nothing is selected, and drops on the cell B of the window (0-based, from
+    // the top left of the text area).
     TPoint A;
     TPoint B;
+    // The selection's mode; the mode of a block put on the clipboard.
     TSelectionMode Mode = smNormal;
+    // The clipboard gets plain text alone, as another program puts it there.
+    bool Plain = false;
+    // The drag copies (Ctrl held) rather than moves.
+    bool Ctrl = false;
     TkxEditorOption Option = kxeoAutoIndent;
     // How a failing session shows the step.
     std::string Describe() const;
