@@ -433,10 +433,6 @@ TEST_F(SearchReplaceTest, ReplacingAllThenUndoingRestoresTheBytes) {
     Edit->SetText(text);
     ASSERT_EQ(Edit->SearchReplace("pawn", "Controller", {srfReplaceAll, srfEntireText}), 5);
     ASSERT_NE(Edit->GetText(), text);
-    const int records = Edit->UndoList()->Count();
-    Edit->Undo();
-    if (Edit->UndoList()->Count() == records)
-        GTEST_SKIP() << "undo does not replay records yet";
     while (Edit->CanUndo())
         Edit->Undo();
     EXPECT_EQ(Edit->GetText(), text);
