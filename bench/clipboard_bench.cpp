@@ -1,11 +1,13 @@
 // The clipboard over the 50 MB sample (a million lines, highlighted, in a window): copying
 // and pasting blocks of ten thousand lines in each mode through the memory clipboard, and
-// what offering the primary selection adds to a selection that grows line by line.
+// what offering the primary selection adds to a selection that grows line by line and to
+// a selection of the whole text changed by keys.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "editor/kxCustomEdit.h"
+#include "editor/kxKeyCmds.h"
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/SampleSource.h"
@@ -98,6 +100,28 @@ void BM_GrowSelectionByLines(benchmark::State& State) {
     State.SetLabel(primary ? "offered" : "no primary selection");
 }
 BENCHMARK(BM_GrowSelectionByLines)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Shift+Right and Shift+Left in turn at the end of a selection of the whole text, as a
+// user extends a huge selection by keys: each step is a new selection to offer, and where
+// the desktop has none.
+void BM_ShiftArrowOverWholeText(benchmark::State& State) {
+    TClipboardEditor& e = Editor();
+    bool primary = State.range(0) != 0;
+    e.Backend.SetHasPrimarySelection(primary);
+    int last = e.Edit.LineCount();
+    e.Edit.SetCaretPoint(Point(1, last - 1));
+    e.Select(Point(1, 1), Point(1, last - 1), smNormal);
+    bool right = true;
+    for (auto _ : State) {
+        e.Edit.ProcessCommand(right ? ecSelRight : ecSelLeft, 0, nullptr);
+        right = !right;
+    }
+    if (e.Edit.SelectionStart() != Point(1, 1) || e.Edit.SelectionEnd().Y != last - 1)
+        State.SkipWithError("the selection does not hold the text");
+    e.Backend.SetHasPrimarySelection(true);
+    State.SetLabel(primary ? "offered" : "no primary selection");
+}
+BENCHMARK(BM_ShiftArrowOverWholeText)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
