@@ -1,7 +1,7 @@
 // The clipboard over the 50 MB sample (a million lines, highlighted, in a window): copying
 // and pasting blocks of ten thousand lines in each mode through the memory clipboard, and
-// what offering the primary selection adds to a selection that grows line by line and to
-// a selection of the whole text changed by keys.
+// what offering the primary selection adds to a selection that grows line by line, to a
+// selection of the whole text changed by keys, and to an edit after selecting it all.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -122,6 +122,23 @@ void BM_ShiftArrowOverWholeText(benchmark::State& State) {
     State.SetLabel(primary ? "offered" : "no primary selection");
 }
 BENCHMARK(BM_ShiftArrowOverWholeText)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Selecting the whole text, then typing a letter in front of it and taking the letter out
+// again: what was selected last is kept for other programs once, at the selection or at
+// the first change of the text after it.
+void BM_SelectAllThenType(benchmark::State& State) {
+    TClipboardEditor& e = Editor();
+    for (auto _ : State) {
+        e.Edit.SelectAll();
+        e.Edit.SetCaretPoint(Point(1, 1));
+        e.Edit.SetSelectionStart(Point(1, 1));
+        e.Edit.ProcessCommand(ecChar, 'x', nullptr);
+        e.Edit.ProcessCommand(ecDeleteLastChar, 0, nullptr);
+    }
+    if (e.Backend.Selection.GetAsText().size() < size_t(Sample().Bytes()) / 2)
+        State.SkipWithError("the whole text is not what other programs get");
+}
+BENCHMARK(BM_SelectAllThenType)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
