@@ -65,7 +65,8 @@ public:
     // The plain text up to its NUL; "" when there is none.
     std::string GetAsText();
     // Replaces the content with Offer's text as plain text, made when it is read. The
-    // clipboard withdraws the offer once other content replaces it.
+    // clipboard withdraws the offer once other content replaces it; an offer is given to
+    // one clipboard, once.
     virtual void OfferText(std::shared_ptr<TTextOffer> Offer) = 0;
 };
 
