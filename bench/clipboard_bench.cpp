@@ -1,11 +1,13 @@
 // The clipboard over the 50 MB sample (a million lines, highlighted, in a window): copying
 // and pasting blocks of ten thousand lines in each mode through the memory clipboard, and
-// what offering the primary selection adds to a selection that grows line by line.
+// what offering the primary selection adds to a selection that grows line by line, to a
+// selection of the whole text changed by keys, and to an edit after selecting it all.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "editor/kxCustomEdit.h"
+#include "editor/kxKeyCmds.h"
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/SampleSource.h"
@@ -98,6 +100,45 @@ void BM_GrowSelectionByLines(benchmark::State& State) {
     State.SetLabel(primary ? "offered" : "no primary selection");
 }
 BENCHMARK(BM_GrowSelectionByLines)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Shift+Right and Shift+Left in turn at the end of a selection of the whole text, as a
+// user extends a huge selection by keys: each step is a new selection to offer, and where
+// the desktop has none.
+void BM_ShiftArrowOverWholeText(benchmark::State& State) {
+    TClipboardEditor& e = Editor();
+    bool primary = State.range(0) != 0;
+    e.Backend.SetHasPrimarySelection(primary);
+    int last = e.Edit.LineCount();
+    e.Edit.SetCaretPoint(Point(1, last - 1));
+    e.Select(Point(1, 1), Point(1, last - 1), smNormal);
+    bool right = true;
+    for (auto _ : State) {
+        e.Edit.ProcessCommand(right ? ecSelRight : ecSelLeft, 0, nullptr);
+        right = !right;
+    }
+    if (e.Edit.SelectionStart() != Point(1, 1) || e.Edit.SelectionEnd().Y != last - 1)
+        State.SkipWithError("the selection does not hold the text");
+    e.Backend.SetHasPrimarySelection(true);
+    State.SetLabel(primary ? "offered" : "no primary selection");
+}
+BENCHMARK(BM_ShiftArrowOverWholeText)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Selecting the whole text, then typing a letter in front of it and taking the letter out
+// again: what was selected last is kept for other programs once, at the selection or at
+// the first change of the text after it.
+void BM_SelectAllThenType(benchmark::State& State) {
+    TClipboardEditor& e = Editor();
+    for (auto _ : State) {
+        e.Edit.SelectAll();
+        e.Edit.SetCaretPoint(Point(1, 1));
+        e.Edit.SetSelectionStart(Point(1, 1));
+        e.Edit.ProcessCommand(ecChar, 'x', nullptr);
+        e.Edit.ProcessCommand(ecDeleteLastChar, 0, nullptr);
+    }
+    if (e.Backend.Selection.GetAsText().size() < size_t(Sample().Bytes()) / 2)
+        State.SkipWithError("the whole text is not what other programs get");
+}
+BENCHMARK(BM_SelectAllThenType)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -106,6 +106,8 @@ TkxCustomEdit::~TkxCustomEdit() {
     Font()->OnChange = nullptr;
     FLines->OnChanging = nullptr;
     FLines->OnChange = nullptr;
+    // Another program may still ask for the block offered last; its text must not need us.
+    FixPrimaryOffer();
     FKeystrokes.reset();
     FFixedPitchFont.reset();
     FLines.reset();
@@ -439,6 +441,7 @@ void TkxCustomEdit::HandleMarkListChange(TObject*) {
 
 void TkxCustomEdit::HandleLinesChanging(TObject*) {
     FEditState.Include(esLinesChanging);
+    FixPrimaryOffer();
 }
 
 void TkxCustomEdit::HandleLinesChanged(TObject*) {

@@ -26,6 +26,7 @@ class TkxInternalImage;
 class TjyTextDrawer;
 class TCanvas;
 class IClipboard;
+class TTextOffer;
 
 // The editor's errors (clipboard failures).
 TARVO_EXCEPTION(EkxEditError, Exception);
@@ -541,6 +542,10 @@ private:
     void PastePrimarySelection();
     // Offers the selection as the primary selection when it is new.
     void OfferPrimarySelection();
+    // Before the text changes: the offered block keeps the text it has now.
+    void FixPrimaryOffer();
+    // The text of the block from Anchor to Active in Mode, as GetSelText builds it.
+    std::string BlockText(TPoint Anchor, TPoint Active, TSelectionMode Mode) const;
     // The background of the text area: the highlighter's white space, or Color.
     TColor EditorBackground() const;
     // Highlighter ranges: RescanFrom expects the highlighter's range set to line Index's
@@ -660,10 +665,14 @@ private:
     // lines per notch.
     int FPreciseAccumulatorX = 0;
     int FPreciseAccumulatorY = 0;
-    // The selection last offered as the primary selection.
+    // The block last offered as the primary selection. While the text is unchanged the
+    // live offer makes its text from these when a reader asks; FSelectionOffered holds
+    // while the selection is that block.
     TPoint FOfferedAnchor;
     TPoint FOfferedActive;
     TSelectionMode FOfferedMode = smNormal;
+    bool FSelectionOffered = false;
+    std::shared_ptr<TTextOffer> FPrimaryOffer;
     TCaretType FOverwriteCaret = ctBlock;
     TCaretType FInsertCaret = ctVerticalLine;
     TPoint FCaretShapeOffset;

@@ -448,19 +448,35 @@ void TkxCustomEdit::OfferPrimarySelection() {
     IClipboard* selection = PrimarySelection();
     if (!selection || !HasSelection()) {
         // Whatever is selected next is new, even with the same ends.
-        FOfferedAnchor = FOfferedActive = TPoint{};
+        FSelectionOffered = false;
         return;
     }
     // While the button is down the selection is still growing.
     if (MouseCapture())
         return;
-    if (FSelAnchor == FOfferedAnchor && FSelActive == FOfferedActive &&
+    if (FSelectionOffered && FSelAnchor == FOfferedAnchor && FSelActive == FOfferedActive &&
         FSelectionMode == FOfferedMode)
         return;
     FOfferedAnchor = FSelAnchor;
     FOfferedActive = FSelActive;
     FOfferedMode = FSelectionMode;
-    selection->SetAsText(GetSelText());
+    FSelectionOffered = true;
+    // A live offer reads the block when it is asked, so moving the block is all it takes.
+    if (FPrimaryOffer && FPrimaryOffer->Live())
+        return;
+    FPrimaryOffer = std::make_shared<TTextOffer>(
+        [this] { return BlockText(FOfferedAnchor, FOfferedActive, FOfferedMode); });
+    selection->OfferText(FPrimaryOffer);
+}
+
+void TkxCustomEdit::FixPrimaryOffer() {
+    if (!FPrimaryOffer)
+        return;
+    // Readers go on getting what was selected, as it reads now; the next selection is a new
+    // offer.
+    FPrimaryOffer->Fix();
+    FPrimaryOffer.reset();
+    FSelectionOffered = false;
 }
 
 void TkxCustomEdit::PastePrimarySelection() {

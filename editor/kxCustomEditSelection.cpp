@@ -16,6 +16,13 @@ bool Before(TPoint A, TPoint B) {
     return A.Y < B.Y || (A.Y == B.Y && A.X < B.X);
 }
 
+// Whether the block between two ends in Mode covers any text.
+bool IsBlock(TPoint Anchor, TPoint Active, TSelectionMode Mode) {
+    if (Anchor.X != Active.X)
+        return true;
+    return Anchor.Y != Active.Y && Mode != smColumn;
+}
+
 // True when column Column of S is the second byte of a double-byte character.
 bool OnTrailByte(std::string_view S, int Column) {
     return Column >= 1 && ByteType(S, size_t(Column)) == mbTrailByte;
@@ -99,9 +106,7 @@ void ForEachSelectedPiece(const TkxEditList& Lines, TSelectionMode Mode, TPoint 
 // ---- the two ends ------------------------------------------------------------------------
 
 bool TkxCustomEdit::HasSelection() const {
-    if (FSelAnchor.X != FSelActive.X)
-        return true;
-    return FSelAnchor.Y != FSelActive.Y && FSelectionMode != smColumn;
+    return IsBlock(FSelAnchor, FSelActive, FSelectionMode);
 }
 
 TPoint TkxCustomEdit::SelectionStart() const {
@@ -182,18 +187,22 @@ void TkxCustomEdit::SelectAll() {
 // ---- the selected text ----------------------------------------------------------------------
 
 std::string TkxCustomEdit::GetSelText() const {
-    if (!HasSelection())
+    return BlockText(FSelAnchor, FSelActive, FSelectionMode);
+}
+
+std::string TkxCustomEdit::BlockText(TPoint Anchor, TPoint Active, TSelectionMode Mode) const {
+    if (!IsBlock(Anchor, Active, Mode))
         return "";
-    TPoint s = SelectionStart();
-    TPoint e = SelectionEnd();
+    TPoint s = Before(Active, Anchor) ? Active : Anchor;
+    TPoint e = Before(Active, Anchor) ? Anchor : Active;
     // Size the result first, then fill it without growing it again.
     size_t length = 0;
-    ForEachSelectedPiece(*FLines, FSelectionMode, s, e, [&](std::string_view Text, size_t Spaces) {
+    ForEachSelectedPiece(*FLines, Mode, s, e, [&](std::string_view Text, size_t Spaces) {
         length += Text.size() + Spaces;
     });
     std::string result;
     result.reserve(length);
-    ForEachSelectedPiece(*FLines, FSelectionMode, s, e, [&](std::string_view Text, size_t Spaces) {
+    ForEachSelectedPiece(*FLines, Mode, s, e, [&](std::string_view Text, size_t Spaces) {
         result.append(Text);
         result.append(Spaces, ' ');
     });

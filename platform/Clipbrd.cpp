@@ -78,17 +78,71 @@ void SetPrimarySelection(IClipboard* Value) {
     InstalledSelection() = Value;
 }
 
+void TTextOffer::Fix() {
+    if (!FMaker)
+        return;
+    TMaker maker = std::move(FMaker);
+    FMaker = nullptr;
+    if (!FStanding)
+        return;
+    try {
+        FText = maker();
+    } catch (...) {
+        FText.clear();
+    }
+}
+
+void TTextOffer::Withdraw() {
+    FStanding = false;
+    FMaker = nullptr;
+    FText = std::string();
+}
+
+TMemoryClipboard::~TMemoryClipboard() {
+    WithdrawOffer();
+}
+
+void TMemoryClipboard::WithdrawOffer() {
+    if (!FOffer)
+        return;
+    FOffer->Withdraw();
+    FOffer.reset();
+}
+
+void TMemoryClipboard::Clear() {
+    WithdrawOffer();
+    FBlocks.clear();
+}
+
+bool TMemoryClipboard::HasFormat(unsigned Format) const {
+    return (Format == CF_TEXT && FOffer) || FBlocks.count(Format) != 0;
+}
+
+void TMemoryClipboard::OfferText(std::shared_ptr<TTextOffer> Offer) {
+    Clear();
+    FOffer = std::move(Offer);
+    FOffer->Take();
+}
+
 void TMemoryClipboard::Close() {
     if (FOpenDepth > 0)
         --FOpenDepth;
 }
 
 bool TMemoryClipboard::SetData(unsigned Format, const std::string& Block) {
+    // Text put there replaces the offered text; other formats go beside it.
+    if (Format == CF_TEXT)
+        WithdrawOffer();
     FBlocks[Format] = Block;
     return true;
 }
 
 bool TMemoryClipboard::GetData(unsigned Format, std::string& Block) {
+    if (Format == CF_TEXT && FOffer) {
+        Block = FOffer->Text();
+        Block += '\0';
+        return true;
+    }
     auto it = FBlocks.find(Format);
     if (it == FBlocks.end())
         return false;

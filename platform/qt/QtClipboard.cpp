@@ -5,6 +5,47 @@
 
 #include "platform/CodePage.h"
 
+namespace {
+
+const char* const PlainText = "text/plain";
+const char* const Utf8Text = "text/plain;charset=utf-8";
+
+// Offered text as the desktop sees it: plain text whose bytes are made from the offer each
+// time a reader asks. The clipboard owns it; when it lets it go, the offer is withdrawn.
+class TOfferedMimeData : public QMimeData {
+public:
+    explicit TOfferedMimeData(std::shared_ptr<TTextOffer> Offer) : FOffer(std::move(Offer)) {
+        FOffer->Take();
+    }
+    ~TOfferedMimeData() override { FOffer->Withdraw(); }
+    const TTextOffer& Offer() const { return *FOffer; }
+    QStringList formats() const override { return {PlainText, Utf8Text}; }
+    bool hasFormat(const QString& MimeType) const override {
+        return MimeType == PlainText || MimeType == Utf8Text;
+    }
+
+protected:
+    QVariant retrieveData(const QString& MimeType, QMetaType Type) const override {
+        if (!hasFormat(MimeType))
+            return {};
+        // The desktop's request comes through the event loop, where nothing may be thrown;
+        // a text that cannot be made gives the reader none.
+        try {
+            std::string utf8 = Utf8FromCodePage(FOffer->Text());
+            if (Type.id() == QMetaType::QString)
+                return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            return QByteArray(utf8.data(), qsizetype(utf8.size()));
+        } catch (...) {
+            return {};
+        }
+    }
+
+private:
+    std::shared_ptr<TTextOffer> FOffer;
+};
+
+} // namespace
+
 QString QtMimeTypeOfFormat(unsigned Format) {
     return QString("application/x-qt-windows-mime;value=\"%1\"")
         .arg(QString::fromStdString(ClipboardFormatName(Format)));
@@ -68,6 +109,11 @@ bool TQtClipboard::GetData(unsigned Format, std::string& Block) {
     const QMimeData* data = Current();
     if (!data || !HasFormat(Format))
         return false;
+    // Our own offer gives its code-page text as it is, with no way through Unicode.
+    if (auto* offered = dynamic_cast<const TOfferedMimeData*>(data); offered && Format == CF_TEXT) {
+        Block = offered->Offer().Text() + '\0';
+        return true;
+    }
     if (Format == CF_TEXT) {
         Block = CodePageFromUtf8(data->text().toStdString()) + '\0';
         return true;
@@ -75,4 +121,11 @@ bool TQtClipboard::GetData(unsigned Format, std::string& Block) {
     QByteArray bytes = data->data(QtMimeTypeOfFormat(Format));
     Block.assign(bytes.constData(), size_t(bytes.size()));
     return true;
+}
+
+void TQtClipboard::OfferText(std::shared_ptr<TTextOffer> Offer) {
+    Open();
+    // Close hands it to the desktop, which takes it over.
+    FPending = std::make_unique<TOfferedMimeData>(std::move(Offer));
+    Close();
 }

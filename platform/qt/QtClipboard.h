@@ -3,7 +3,8 @@
 // Plain text is offered as Unicode text, converted from the document code page, and read
 // back into it (what the code page cannot hold becomes its substitute). A registered
 // format is offered beside it under its own MIME type, its bytes unchanged, so that
-// another process of ours reads the block while other programs see only the text.
+// another process of ours reads the block while other programs see only the text. Offered
+// text is made when the desktop (or this process) asks for it.
 #pragma once
 
 #include <QClipboard>
@@ -27,6 +28,7 @@ public:
     bool HasFormat(unsigned Format) const override;
     bool SetData(unsigned Format, const std::string& Block) override;
     bool GetData(unsigned Format, std::string& Block) override;
+    void OfferText(std::shared_ptr<TTextOffer> Offer) override;
 
 private:
     // What the desktop offers now, or what this operation set so far.

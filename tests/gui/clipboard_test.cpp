@@ -1,13 +1,16 @@
 // The editor's clipboard through the real QClipboard (offscreen): Unicode text out and the
-// code page back in, the private block beside the text, and what another owner offers.
+// code page back in, the private block beside the text, what another owner offers, and
+// text offered to be made when it is read.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <memory>
 #include <string>
 
 #include "editor/kxCustomEdit.h"
+#include "platform/qt/QtClipboard.h"
 #include "support/EditorWindow.h"
 
 namespace {
@@ -117,4 +120,41 @@ TEST_F(QtClipboard, WhatAnotherOwnerOffersPastesByWhatItHolds) {
     }
     QGuiApplication::clipboard()->clear();
     EXPECT_FALSE(Edit->CanPaste());
+}
+
+TEST_F(QtClipboard, OfferedTextIsMadeWhenReadAndWithdrawnWithTheContent) {
+    TQtClipboard clip(QClipboard::Clipboard);
+    int made = 0;
+    std::string source = "then";
+    auto offer = std::make_shared<TTextOffer>([&] {
+        ++made;
+        return source;
+    });
+    clip.OfferText(offer);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasText());
+    EXPECT_TRUE(clip.HasFormat(CF_TEXT));
+    EXPECT_EQ(made, 0) << "offering and asking what is there make nothing";
+
+    // Made anew for each reader: Unicode for other programs, the code page for us.
+    source = "caf\xe9 \x80\r\n\xbd";
+    EXPECT_EQ(data->text(), QString::fromUtf8("café €\r\n½"));
+    EXPECT_EQ(data->data("text/plain"), QByteArray("caf\xc3\xa9 \xe2\x82\xac\r\n\xc2\xbd"));
+    EXPECT_EQ(clip.GetAsText(), source);
+    EXPECT_EQ(Clipboard()->GetAsText(), source) << "the installed clipboard reads it too";
+
+    // Another owner's content takes its place; the offer knows.
+    Offer("theirs");
+    EXPECT_FALSE(offer->Standing());
+    EXPECT_FALSE(offer->Live());
+    EXPECT_EQ(clip.GetAsText(), "theirs");
+
+    // Fixed, it keeps its text after its source changed; clearing the clipboard lets it go.
+    clip.OfferText(offer = std::make_shared<TTextOffer>([&] { return source; }));
+    offer->Fix();
+    source = "changed";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("café €\r\n½"));
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(offer->Standing());
 }

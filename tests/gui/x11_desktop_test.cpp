@@ -13,6 +13,7 @@
 #include "editor/kxCustomEdit.h"
 #include "support/EditorWindow.h"
 #include "support/GuiTest.h"
+#include "support/KeyEvents.h"
 
 namespace {
 
@@ -50,12 +51,15 @@ protected:
         EXPECT_TRUE(WaitFor(
             [&] { return Primary ? !clipboard->ownsSelection() : !clipboard->ownsClipboard(); }));
     }
-    void Select(TPoint Anchor, TPoint Active, TSelectionMode Mode) {
-        Edit->SetSelectionMode(Mode);
-        Edit->SetCaretPoint(Active);
-        Edit->SetSelectionStart(Anchor);
-        Edit->SetSelectionEnd(Active);
+    void Select(TPoint Anchor, TPoint Active, TSelectionMode Mode, TkxCustomEdit* E = nullptr) {
+        E = E ? E : Edit;
+        E->SetSelectionMode(Mode);
+        E->SetCaretPoint(Active);
+        E->SetSelectionStart(Anchor);
+        E->SetSelectionEnd(Active);
     }
+    // What another program gets for the primary selection now.
+    QByteArray Primary() { return Run("xclip", {"-selection", "primary", "-o"}); }
 };
 
 } // namespace
@@ -120,4 +124,41 @@ TEST_F(X11Desktop, ASelectionIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
     QTest::mouseClick(Viewport, Qt::MiddleButton, {}, At(1, 2));
     EXPECT_EQ(Lines(), "one two|\xfc"
                        "ber three");
+}
+
+TEST_F(X11Desktop, ThePrimarySelectionFollowsTheKeysAndOutlivesEditsAndItsEditor) {
+    QWidget* area = QtWidgetOf(Edit);
+    area->setFocus();
+    ASSERT_TRUE(WaitFor([&] { return area->hasFocus(); }));
+    Edit->SetText("one two\r\nthree\r\n");
+    Select(Point(1, 1), Point(4, 1), smNormal);
+    EXPECT_EQ(Primary(), QByteArray("one"));
+    ClickKey(area, UsKey(VK_RIGHT, {ssShift}));
+    ClickKey(area, UsKey(VK_RIGHT, {ssShift}));
+    EXPECT_EQ(Primary(), QByteArray("one t"));
+    ClickKey(area, UsKey(VK_DOWN, {ssShift}));
+    EXPECT_EQ(Primary(), QByteArray("one two\r\nthree"));
+
+    // Typed over, the text is gone from the editor but not from other programs.
+    TypeText(area, "X");
+    ASSERT_EQ(Lines(), "X");
+    EXPECT_EQ(Primary(), QByteArray("one two\r\nthree"));
+
+    // Another program takes it over; a change of the selection here takes it back.
+    TypeText(area, "YZ");
+    ClickKey(area, UsKey(VK_LEFT, {ssShift}));
+    EXPECT_EQ(Primary(), QByteArray("Z"));
+    OfferWithXclip("primary", "theirs", true);
+    EXPECT_EQ(Primary(), QByteArray("theirs"));
+    ClickKey(area, UsKey(VK_LEFT, {ssShift}));
+    EXPECT_EQ(Primary(), QByteArray("YZ"));
+
+    // An editor that goes leaves what it offered to other programs.
+    auto* other = new TEditorWindow(Application);
+    other->Show();
+    other->Editor->SetText("left behind\r\n");
+    Select(Point(6, 1), Point(12, 1), smNormal, other->Editor);
+    delete other;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Primary(), QByteArray("behind"));
 }

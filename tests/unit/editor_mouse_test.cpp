@@ -663,6 +663,20 @@ TEST_F(MouseTest, AMiddleClickPastesThePrimarySelectionThere) {
     EXPECT_EQ(LinesOf(*Edit), "XY|Zabcde|fgXY|Zhij");
 }
 
+TEST_F(MouseTest, AMiddleClickPastesWhatTheEditorItselfSelected) {
+    Open("abcde|fghij");
+    Run({{S::Down, {2, 1}}, {S::Move, {4, 1}}, {S::Up, {4, 1}}});
+    // The press collapses the selection before the release pastes: what was selected is
+    // still what is offered.
+    Run({{S::Click, {1, 1}, {}, mbMiddle}});
+    EXPECT_EQ(LinesOf(*Edit), "bcabcde|fghij");
+    EXPECT_FALSE(Edit->HasSelection());
+    // The paste moved the selected letters; the offer still holds bc, not what its columns
+    // hold now.
+    Run({{S::Click, {3, 2}, {}, mbMiddle}});
+    EXPECT_EQ(LinesOf(*Edit), "bcabcde|fgbchij");
+}
+
 // ---- the wheel sideways and the touchpad
 // ----------------------------------------------------------
 
