@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// CR LF, a lone CR and a lone LF are one line break each; the text ends at its NUL.
 int CountLineBreaks(const char* Text) {
     int breaks = 0;
     for (const char* p = Text; *p; ++p) {
@@ -15,6 +12,8 @@ int CountLineBreaks(const char* Text) {
     }
     return breaks;
 }
+
+namespace {
 
 // The lines joined by '|'.
 std::string LinesText(const TkxCustomEdit& Edit) {
@@ -39,13 +38,20 @@ std::string ToString(const TLineChange& Change) {
 
 std::vector<TLineChange> ReplacementChanges(const TkxCustomEdit& Edit, int ActiveLine,
                                             TSelectionMode Mode, const char* Text) {
+    return ReplacementChanges(Edit.SelectionStart(), Edit.SelectionEnd(), Edit.GetSelectionMode(),
+                              Edit.CaretY(), ActiveLine, Mode, Text);
+}
+
+std::vector<TLineChange> ReplacementChanges(TPoint From, TPoint To, TSelectionMode SelMode,
+                                            int CaretLine, int ActiveLine, TSelectionMode Mode,
+                                            const char* Text) {
     std::vector<TLineChange> changes;
     // The block goes first, leaving the caret where the text goes in.
-    int at = Edit.CaretY();
-    if (Edit.HasSelection()) {
-        int first = Edit.SelectionStart().Y;
-        int last = Edit.SelectionEnd().Y;
-        switch (Edit.GetSelectionMode()) {
+    int at = CaretLine;
+    if (From.X != To.X || (From.Y != To.Y && SelMode != smColumn)) {
+        int first = std::min(From.Y, To.Y);
+        int last = std::max(From.Y, To.Y);
+        switch (SelMode) {
         case smNormal:
             changes.push_back({TLineChange::lcNormalBlockRemoved, first, last});
             at = first;
