@@ -417,6 +417,7 @@ private:
             OfferOnClipboard(Step);
             break;
         case TEditStep::esDrag:
+            // Played by DragSelection, which tells the marks' model about the drop.
             break;
         }
     }

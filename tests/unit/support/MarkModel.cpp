@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+namespace {
+
+// CR LF, a lone CR and a lone LF are one line break each; the text ends at its NUL.
 int CountLineBreaks(const char* Text) {
     int breaks = 0;
     for (const char* p = Text; *p; ++p) {
@@ -12,8 +15,6 @@ int CountLineBreaks(const char* Text) {
     }
     return breaks;
 }
-
-namespace {
 
 // The lines joined by '|'.
 std::string LinesText(const TkxCustomEdit& Edit) {

@@ -61,8 +61,6 @@ std::vector<TLineChange> ReplacementChanges(const TkxCustomEdit& Edit, int Activ
 std::vector<TLineChange> ReplacementChanges(TPoint From, TPoint To, TSelectionMode SelMode,
                                             int CaretLine, int ActiveLine, TSelectionMode Mode,
                                             const char* Text);
-// CR LF, a lone CR and a lone LF are one line break each; the text ends at its NUL.
-int CountLineBreaks(const char* Text);
 
 class TMarkModel {
 public:
