@@ -184,6 +184,9 @@ public:
     // within the lines and the column limit, in normal mode within its line.
     TPoint SelectionStart() const;
     TPoint SelectionEnd() const;
+    // The active end, the one a selection grows from; a column block's deletion leaves the
+    // caret on its line.
+    TPoint SelectionActive() const { return FSelActive; }
     void SetSelectionStart(TPoint Value);
     void SetSelectionEnd(TPoint Value);
     bool HasSelection() const;

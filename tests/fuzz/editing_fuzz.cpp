@@ -1,8 +1,9 @@
 // Editing sessions from the input bytes (the first choose the start text and the options, the
 // rest the steps: editing, the clipboard, drags with the mouse, undo and redo), played with
 // every check of the unit test's random sessions: no step raises or shows the error box, the
-// highlighter ranges and the window stay right after every step, and undoing and redoing
-// everything give back the start and the edited text byte for byte.
+// highlighter ranges, the window and the marks stay right after every step (the marks also
+// through undoing and redoing everything), and undoing and redoing everything give back the
+// start and the edited text byte for byte.
 #include <cstdio>
 #include <cstdlib>
 

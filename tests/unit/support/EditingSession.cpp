@@ -10,6 +10,8 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/MarkModel.h"
+#include "support/StepChanges.h"
 #include "support/WindowRaster.h"
 
 namespace {
@@ -287,6 +289,8 @@ public:
         FEdit.SetModified(false);
         FOriginal = FEdit.GetText();
         FRaster = std::make_unique<TWindowRaster>(*FWindow);
+        PlaceMarks();
+        FMarks = std::make_unique<TMarkModel>(FEdit);
     }
     ~TPlayer() {
         FBackend.KeysDown.clear();
@@ -309,6 +313,24 @@ public:
     }
 
 private:
+    // Bookmarks spread over the text, and marks that are no bookmarks on its first and last
+    // lines.
+    void PlaceMarks() {
+        int lines = FEdit.LineCount();
+        for (int n = 0; n < 5; ++n)
+            FEdit.PlaceBookmark(n, 1 + 2 * n, 1 + (n * 7 + n * n) % lines);
+        for (int line : {1, lines}) {
+            auto* mark = new TMark(&FEdit);
+            mark->SetBookmarkNumber(-1);
+            mark->SetImageIndex(line % 10);
+            mark->SetColumn(1);
+            mark->SetLine(line);
+            mark->SetInternalImage(true);
+            mark->SetVisible(true);
+            FEdit.Marks()->Add(mark);
+        }
+    }
+
     std::string Run(const TEditStep& Step) {
         try {
             int undoBefore = FEdit.UndoList()->Count();
@@ -318,7 +340,9 @@ private:
             // A redo after a new change would replay a record made for another text.
             if (Step.Kind == TEditStep::esCommand && Step.Command == ecRedo && FValidRedos == 0)
                 return "";
-            Apply(Step);
+            ::testing::AssertionResult marks = ApplyWatched(Step);
+            if (!marks)
+                return std::string("the marks did not follow their lines: ") + marks.message();
             // The window's entry points show what they catch in the error box.
             if (!FBackend.ErrorBoxes.empty()) {
                 std::string shown = FBackend.ErrorBoxes.front();
@@ -333,6 +357,27 @@ private:
             return std::string("raised ") + E.what();
         }
         return "";
+    }
+
+    static bool IsMarkerCommand(TkxEditorCommand Command, TkxEditorCommand First) {
+        return Command >= First && Command <= First + 9;
+    }
+
+    // The step, with the mark model told first what it will do to the lines.
+    ::testing::AssertionResult ApplyWatched(const TEditStep& Step) {
+        if (Step.Kind == TEditStep::esCommand && IsMarkerCommand(Step.Command, ecSetMarker0))
+            return FMarks->SetBookmarkKey(Step.Command - ecSetMarker0);
+        if (Step.Kind == TEditStep::esCommand && IsMarkerCommand(Step.Command, ecGotoMarker0))
+            return FMarks->GotoBookmarkKey(Step.Command - ecGotoMarker0);
+        if (Step.Kind == TEditStep::esDrag)
+            return DragSelection(Step);
+        std::vector<TLineChange> changes;
+        if (Step.Kind == TEditStep::esCommand)
+            changes = CommandChanges(FEdit, Step.Command, Step.Char, Step.Text.c_str());
+        else if (Step.Kind == TEditStep::esSelText)
+            changes =
+                ReplacementChanges(FEdit, FEdit.SelectionActive().Y, smNormal, Step.Text.c_str());
+        return FMarks->Edit(Step.Describe(), changes, [&] { Apply(Step); });
     }
 
     void Apply(const TEditStep& Step) {
@@ -372,7 +417,7 @@ private:
             OfferOnClipboard(Step);
             break;
         case TEditStep::esDrag:
-            DragSelection(Step);
+            // Played by DragSelection, which tells the marks' model about the drop.
             break;
         }
     }
@@ -397,14 +442,15 @@ private:
 
     // A press inside the selection (brought into view first), a move past the drag distance,
     // then to the drop cell, and the release there, with Ctrl held for a copy. Without a
-    // selection, the caret's is extended to the step's point first.
-    void DragSelection(const TEditStep& Step) {
+    // selection, the caret's is extended to the step's point first. The drop's changes are
+    // known once the pointer is over the drop point, where the caret then shows it.
+    ::testing::AssertionResult DragSelection(const TEditStep& Step) {
         if (!FEdit.HasSelection()) {
             FEdit.SetSelectionEnd(Step.A);
             FEdit.SetCaretPoint(Step.A);
         }
         if (!FEdit.HasSelection())
-            return;
+            return ::testing::AssertionSuccess();
         TPoint s = FEdit.SelectionStart();
         TPoint e = FEdit.SelectionEnd();
         TPoint press = FEdit.GetSelectionMode() == smColumn ? Point(std::min(s.X, e.X), s.Y) : s;
@@ -417,35 +463,48 @@ private:
             FEdit.SetLeftColumn(press.X);
         TPoint at = PixelOf(press);
         int d = FWindow->DragDistance;
+        TPoint drop;
         if (Step.Ctrl)
             FBackend.KeysDown = {VK_CONTROL};
+        ::testing::AssertionResult marks = ::testing::AssertionSuccess();
         TryFinally(
             [&] {
                 // A press that does not start a drag is a click. (With the button down
                 // outside the text area the selecting loop would wait for a release that
                 // only the message loop of a desktop delivers.)
-                FWindow->MouseDown(mbLeft, at.X, at.Y);
-                if (FEdit.EditState().Contains(esDragPending)) {
-                    FWindow->MouseMove(at.X + d, at.Y);
-                    FWindow->MouseMove(at.X + 2 * d, at.Y);
-                }
-                if (!FEdit.Dragging()) {
-                    FWindow->MouseUp(mbLeft, at.X, at.Y);
+                marks = FMarks->Edit("press and drag", {}, [&] {
+                    FWindow->MouseDown(mbLeft, at.X, at.Y);
+                    if (FEdit.EditState().Contains(esDragPending)) {
+                        FWindow->MouseMove(at.X + d, at.Y);
+                        FWindow->MouseMove(at.X + 2 * d, at.Y);
+                    }
+                    if (!FEdit.Dragging()) {
+                        FWindow->MouseUp(mbLeft, at.X, at.Y);
+                        return;
+                    }
+                    drop =
+                        PixelOf(Point(FEdit.LeftColumn() + Step.B.X, FEdit.TopLine() + Step.B.Y));
+                    // The caret keeps itself in view where it marks the drop point, so the
+                    // view may scroll under the pointer: the pointer stays until the point
+                    // under it stays too, as it is for the release.
+                    TPoint shown;
+                    for (int i = 0; i < 10 && (i == 0 || FEdit.CaretPoint() != shown); ++i) {
+                        shown = FEdit.CaretPoint();
+                        FWindow->MouseMove(drop.X, drop.Y);
+                    }
+                });
+                if (!marks || !FEdit.Dragging())
                     return;
-                }
-                TPoint drop =
-                    PixelOf(Point(FEdit.LeftColumn() + Step.B.X, FEdit.TopLine() + Step.B.Y));
-                // The caret keeps itself in view where it marks the drop point, so the view
-                // may scroll under the pointer: the pointer stays until the point under it
-                // stays too, as it is for the release.
-                TPoint shown;
-                for (int i = 0; i < 10 && (i == 0 || FEdit.CaretPoint() != shown); ++i) {
-                    shown = FEdit.CaretPoint();
-                    FWindow->MouseMove(drop.X, drop.Y);
-                }
-                FWindow->MouseUp(mbLeft, drop.X, drop.Y);
+                // Past the window's edge nothing takes the drop.
+                bool inside = drop.X < FEdit.ClientWidth() && drop.Y < FEdit.ClientHeight();
+                std::vector<TLineChange> changes;
+                if (inside)
+                    changes = DropChanges(FEdit, FEdit.CaretPoint(), Step.Ctrl);
+                marks = FMarks->Edit(Step.Describe(), changes,
+                                     [&] { FWindow->MouseUp(mbLeft, drop.X, drop.Y); });
             },
             [&] { FBackend.KeysDown.clear(); });
+        return marks;
     }
 
     std::string CheckState() {
@@ -474,7 +533,11 @@ private:
         std::string edited = FEdit.GetText();
         int steps = 0;
         while (FEdit.CanUndo()) {
-            FEdit.Undo();
+            ::testing::AssertionResult marks = FMarks->Edit(
+                "undo", CommandChanges(FEdit, ecUndo, '\0', nullptr), [&] { FEdit.Undo(); });
+            if (!marks)
+                return std::string("undoing everything, the marks did not follow their lines: ") +
+                       marks.message();
             if (++steps > (1 << 20))
                 return "undoing never ends";
         }
@@ -489,7 +552,11 @@ private:
             if (!FEdit.CanRedo())
                 return "nothing left to redo after " + std::to_string(i) + " of " +
                        std::to_string(steps) + " steps";
-            FEdit.Redo();
+            ::testing::AssertionResult marks = FMarks->Edit(
+                "redo", CommandChanges(FEdit, ecRedo, '\0', nullptr), [&] { FEdit.Redo(); });
+            if (!marks)
+                return std::string("redoing everything, the marks did not follow their lines: ") +
+                       marks.message();
         }
         if (FEdit.GetText() != edited)
             return "redoing everything does not give the edited text; " +
@@ -505,6 +572,8 @@ private:
     TkxCustomEdit FEdit{nullptr};
     THeadlessWindow* FWindow = nullptr;
     std::unique_ptr<TWindowRaster> FRaster;
+    // Where the marks must stand, from what each step does to the lines.
+    std::unique_ptr<TMarkModel> FMarks;
     std::string FOriginal;
     // Records on top of the redo list that the undos since the last change put there.
     int FValidRedos = 0;

@@ -5,10 +5,12 @@
 // highlighter.
 //
 // Every session must keep these: no step raises or shows the error box; the stored highlighter
-// ranges equal a fresh scan of every line; the window as painted equals a fresh paint; undoing
-// everything gives back the start text byte for byte (and Modified false); redoing as many steps
-// gives the edited text byte for byte. The random sessions of the unit test and the fuzz target are
-// checked the same way.
+// ranges equal a fresh scan of every line; the window as painted equals a fresh paint; the
+// marks (bookmarks spread over the text, other marks on its first and last lines) stand after
+// every step, every undo and every redo on the lines a model of the step's changes gives
+// (TMarkModel, StepChanges); undoing everything gives back the start text byte for byte (and
+// Modified false); redoing as many steps gives the edited text byte for byte. The random
+// sessions of the unit test and the fuzz target are checked the same way.
 #pragma once
 
 #include <cstddef>

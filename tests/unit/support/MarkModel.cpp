@@ -39,13 +39,20 @@ std::string ToString(const TLineChange& Change) {
 
 std::vector<TLineChange> ReplacementChanges(const TkxCustomEdit& Edit, int ActiveLine,
                                             TSelectionMode Mode, const char* Text) {
+    return ReplacementChanges(Edit.SelectionStart(), Edit.SelectionEnd(), Edit.GetSelectionMode(),
+                              Edit.CaretY(), ActiveLine, Mode, Text);
+}
+
+std::vector<TLineChange> ReplacementChanges(TPoint From, TPoint To, TSelectionMode SelMode,
+                                            int CaretLine, int ActiveLine, TSelectionMode Mode,
+                                            const char* Text) {
     std::vector<TLineChange> changes;
     // The block goes first, leaving the caret where the text goes in.
-    int at = Edit.CaretY();
-    if (Edit.HasSelection()) {
-        int first = Edit.SelectionStart().Y;
-        int last = Edit.SelectionEnd().Y;
-        switch (Edit.GetSelectionMode()) {
+    int at = CaretLine;
+    if (From.X != To.X || (From.Y != To.Y && SelMode != smColumn)) {
+        int first = std::min(From.Y, To.Y);
+        int last = std::max(From.Y, To.Y);
+        switch (SelMode) {
         case smNormal:
             changes.push_back({TLineChange::lcNormalBlockRemoved, first, last});
             at = first;

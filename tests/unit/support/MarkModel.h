@@ -55,6 +55,12 @@ std::string ToString(const TLineChange& Change);
 // where a column block's deletion leaves the caret.
 std::vector<TLineChange> ReplacementChanges(const TkxCustomEdit& Edit, int ActiveLine,
                                             TSelectionMode Mode, const char* Text);
+// The same for the range From..To read in SelMode, as the undo and redo replay selects the
+// range of a record (no range where the two points make no selection); the text goes in on
+// CaretLine when there is no range, and on ActiveLine after a column block.
+std::vector<TLineChange> ReplacementChanges(TPoint From, TPoint To, TSelectionMode SelMode,
+                                            int CaretLine, int ActiveLine, TSelectionMode Mode,
+                                            const char* Text);
 
 class TMarkModel {
 public:
