@@ -16,6 +16,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/EditingSession.h"
 #include "support/EditorOptions.h"
 #include "support/WindowRaster.h"
 
@@ -663,24 +664,6 @@ std::string SampleCode() {
     return text;
 }
 
-const TkxEditorCommand RandomCommands[] = {
-    ecLeft,          ecRight,        ecUp,
-    ecDown,          ecWordLeft,     ecWordRight,
-    ecLineStart,     ecLineEnd,      ecPageUp,
-    ecPageDown,      ecPageLeft,     ecPageRight,
-    ecPageTop,       ecPageBottom,   ecEditorTop,
-    ecEditorBottom,  ecGotoXY,       ecSelLeft,
-    ecSelRight,      ecSelUp,        ecSelDown,
-    ecSelWordLeft,   ecSelWordRight, ecSelLineStart,
-    ecSelLineEnd,    ecSelPageUp,    ecSelPageDown,
-    ecSelPageLeft,   ecSelPageRight, ecSelPageTop,
-    ecSelPageBottom, ecSelEditorTop, ecSelEditorBottom,
-    ecSelGotoXY,     ecScrollUp,     ecScrollDown,
-    ecScrollLeft,    ecScrollRight,  ecNormalSelect,
-    ecColumnSelect,  ecLineSelect,   ecMatchBracket,
-    ecSelectAll,
-};
-
 } // namespace
 
 TEST_F(NavigationTest, RandomCommandsRepaintWhatTheyAlter) {
@@ -699,7 +682,7 @@ TEST_F(NavigationTest, RandomCommandsRepaintWhatTheyAlter) {
         std::mt19937 random(seed);
         std::string steps;
         for (int i = 1; i <= 80; ++i) {
-            TkxEditorCommand command = RandomCommands[random() % std::size(RandomCommands)];
+            TkxEditorCommand command = NavigationCommands[random() % std::size(NavigationCommands)];
             TPoint point{int(random() % 90), int(random() % 34)};
             std::string step;
             // Now and then the options change first.

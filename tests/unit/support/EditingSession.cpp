@@ -23,23 +23,6 @@ const TkxEditorCommand EditingCommands[] = {
     ecInsertLine,     ecTab,        ecShiftTab,      ecBlockIndent,
     ecBlockUnindent,  ecInsertMode, ecOverwriteMode, ecToggleMode,
 };
-const TkxEditorCommand NavigationCommands[] = {
-    ecLeft,          ecRight,        ecUp,
-    ecDown,          ecWordLeft,     ecWordRight,
-    ecLineStart,     ecLineEnd,      ecPageUp,
-    ecPageDown,      ecPageLeft,     ecPageRight,
-    ecPageTop,       ecPageBottom,   ecEditorTop,
-    ecEditorBottom,  ecGotoXY,       ecSelLeft,
-    ecSelRight,      ecSelUp,        ecSelDown,
-    ecSelWordLeft,   ecSelWordRight, ecSelLineStart,
-    ecSelLineEnd,    ecSelPageUp,    ecSelPageDown,
-    ecSelPageLeft,   ecSelPageRight, ecSelPageTop,
-    ecSelPageBottom, ecSelEditorTop, ecSelEditorBottom,
-    ecSelGotoXY,     ecScrollUp,     ecScrollDown,
-    ecScrollLeft,    ecScrollRight,  ecNormalSelect,
-    ecColumnSelect,  ecLineSelect,   ecMatchBracket,
-    ecSelectAll,
-};
 // Characters typed: code, strings, comments and brackets, so that highlighting changes.
 const char TypedChars[] = "abcxyz019 _;.=(){}[]\"'/*";
 const TkxEditorCommand ClipboardCommands[] = {ecCut, ecCopy, ecPaste};

@@ -21,6 +21,26 @@
 
 #include "editor/kxCustomEdit.h"
 
+// The navigation and selection commands a session draws from; every one moves the caret,
+// selects or scrolls, and none changes the text.
+inline constexpr TkxEditorCommand NavigationCommands[] = {
+    ecLeft,          ecRight,        ecUp,
+    ecDown,          ecWordLeft,     ecWordRight,
+    ecLineStart,     ecLineEnd,      ecPageUp,
+    ecPageDown,      ecPageLeft,     ecPageRight,
+    ecPageTop,       ecPageBottom,   ecEditorTop,
+    ecEditorBottom,  ecGotoXY,       ecSelLeft,
+    ecSelRight,      ecSelUp,        ecSelDown,
+    ecSelWordLeft,   ecSelWordRight, ecSelLineStart,
+    ecSelLineEnd,    ecSelPageUp,    ecSelPageDown,
+    ecSelPageLeft,   ecSelPageRight, ecSelPageTop,
+    ecSelPageBottom, ecSelEditorTop, ecSelEditorBottom,
+    ecSelGotoXY,     ecScrollUp,     ecScrollDown,
+    ecScrollLeft,    ecScrollRight,  ecNormalSelect,
+    ecColumnSelect,  ecLineSelect,   ecMatchBracket,
+    ecSelectAll,
+};
+
 struct TEditStep {
     enum TKind : uint8_t { esCommand, esCaret, esSelect, esSelText, esOption, esClipboard, esDrag };
     TKind Kind = esCommand;
