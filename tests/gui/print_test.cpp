@@ -115,20 +115,8 @@ std::vector<std::string> SourceLines() {
     return lines;
 }
 
-// Runs Action on the next modal widget of type T.
-template <typename T> void WhenModalIs(std::function<void(T*)> Action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [Action, poll] {
-        if (T* modal = qobject_cast<T*>(QApplication::activeModalWidget()))
-            Action(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 void AcceptPrintDialog() {
-    WhenModalIs<QPrintDialog>([](QPrintDialog* D) { D->accept(); });
+    WhenModalOf<QPrintDialog>([](QPrintDialog* D) { D->accept(); });
 }
 
 class QtPrinting : public ::testing::Test {
@@ -231,24 +219,24 @@ TEST_F(QtPrinting, CancelInTheStatusWindowStopsTheJobAndLeavesNoFile) {
     std::string status;
     bool onTop = false, centred = false;
     // The status window's Cancel is clicked as soon as the job lets the windows run.
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&, poll] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->windowTitle() != "Printing")
-                continue;
-            onTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            if (QLabel* label = w->findChild<QLabel*>()) {
-                status = label->text().toStdString();
-                centred = label->alignment().testFlag(Qt::AlignHCenter);
+    PollUntil(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || w->windowTitle() != "Printing")
+                    continue;
+                onTop = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                if (QLabel* label = w->findChild<QLabel*>()) {
+                    status = label->text().toStdString();
+                    centred = label->alignment().testFlag(Qt::AlignHCenter);
+                }
+                if (QPushButton* cancel = w->findChild<QPushButton*>()) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    return true;
+                }
             }
-            if (QPushButton* cancel = w->findChild<QPushButton*>()) {
-                QTest::mouseClick(cancel, Qt::LeftButton);
-                return;
-            }
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+            return false;
+        },
+        5);
     AcceptPrintDialog();
     PressCtrlP();
     EXPECT_EQ(status.rfind("Page number: ", 0), 0u) << status;
@@ -268,7 +256,7 @@ TEST_F(QtPrinting, ThePreviewShowsThePagesThatPrintWrites) {
     ASSERT_GE(printed, 2u);
 
     int previewed = -1;
-    WhenModalIs<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* D) {
+    WhenModalOf<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* D) {
         if (auto* view = D->findChild<QPrintPreviewWidget*>())
             previewed = view->pageCount();
         D->reject();
@@ -282,8 +270,8 @@ TEST_F(QtPrinting, APrinterErrorShowsInTheErrorBox) {
     Form->Editor->SetText("class A;\r\n");
     QtPrinter()->setOutputFileName(Dir.filePath("no such folder/job.pdf"));
     std::string message;
-    WhenModalIs<QPrintDialog>([&message](QPrintDialog* D) {
-        WhenModalIs<QMessageBox>([&message](QMessageBox* Box) {
+    WhenModalOf<QPrintDialog>([&message](QPrintDialog* D) {
+        WhenModalOf<QMessageBox>([&message](QMessageBox* Box) {
             message = Box->text().toStdString();
             Box->accept();
         });

@@ -25,17 +25,29 @@ inline bool WaitFor(const std::function<bool()>& Done, int Ms = 3000) {
     return true;
 }
 
+// Runs Step from the event loop as soon as it runs and then every Ms milliseconds, until
+// Step says it is done. A timer of its own does it, and goes after the last run.
+inline void PollUntil(std::function<bool()> Step, int Ms = 10) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, Step, Ms] {
+        poll->setInterval(Ms);
+        if (!Step())
+            return;
+        poll->stop();
+        poll->deleteLater();
+    });
+    poll->start(0);
+}
+
 // Runs Action once a modal widget of type T is up (a box that follows a closing dialog
 // waits for the dialog to go).
 template <typename T> void WhenModalOf(std::function<void(T*)> Action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [Action, poll] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()))
+    PollUntil([Action] {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (modal)
             Action(modal);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        return modal != nullptr;
+    });
 }
 
 // Runs Action once the next modal widget is up (a message box or a modal form).
