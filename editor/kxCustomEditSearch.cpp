@@ -76,7 +76,7 @@ private:
 
     // A run starts small, so that a match near the caret is found at once, and grows while
     // runs hold nothing. Its bytes stay within what the engine takes as one text.
-    static constexpr int FirstRunLines = 256;
+    static constexpr int FirstRunLines = 16;
     static constexpr int MostRunLines = 65536;
     static constexpr size_t MostRunBytes = size_t(1) << 30;
     bool FPickLines = false;
