@@ -57,8 +57,9 @@ void BM_FindAbsent(benchmark::State& State, const char* Pattern, TkxSearchFlags 
 
 // Each iteration times three walks: Find from the top, the engine over the same bytes as
 // one text, and memmem over that block. find_over_memmem compares Find with memmem;
-// outside_scan_share is what Find costs beyond its bytes at the one-text rate (the per-line
-// calls, list access and the start and end of a scan on every line).
+// outside_scan_share is what Find costs beyond its bytes at the one-text rate (the walk over
+// the list for runs of loaded lines, the lines searched one by one, the start and end of
+// each scan).
 void BM_FindAgainstOneBlock(benchmark::State& State, const char* Pattern, TkxSearchFlags Flags) {
     TSearchEditor& e = Editor();
     TkxEditSearch engine;

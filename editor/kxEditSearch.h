@@ -57,7 +57,8 @@ public:
 
     // The 0-based offset in Text of the first place where the pattern stands, compared
     // through the folding alone: whole words and double-byte characters are not looked at,
-    // so every match has such a place and some places are none. -1 when there is none.
+    // so every match stands at such a place, though not every such place is a match. -1
+    // when there is none.
     // For picking out, in many lines at once, the few that may hold a match.
     ptrdiff_t FirstCandidate(std::string_view Text);
 
