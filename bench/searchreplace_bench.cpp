@@ -87,6 +87,33 @@ void BM_FindAgainstOneBlock(benchmark::State& State, const char* Pattern, TkxSea
     State.counters["find_GBps"] = double(e.LineBytes) * double(State.iterations()) / find / 1e9;
 }
 
+// Find upwards from the end of the text.
+void BM_FindAbsentUp(benchmark::State& State, const char* Pattern) {
+    TSearchEditor& e = Editor();
+    const int last = e.Edit.LineCount();
+    const TPoint end = Point(int(e.Edit.Lines()->LineView(last - 1).size()) + 1, last);
+    for (auto _ : State) {
+        e.Edit.SetSelectionStart(end);
+        e.Edit.SetCaretPoint(end);
+        if (e.Edit.SearchReplace(Pattern, "", {srfMatchCase, srfBackward}) != 0)
+            State.SkipWithError("the pattern occurs in the sample");
+    }
+    State.SetBytesProcessed(State.iterations() * e.LineBytes);
+}
+
+// Find from the top after every Spacing-th line has been given a string of its own, as a
+// changed line has: the loaded lines come in short runs between them.
+void BM_FindAbsentAmongChangedLines(benchmark::State& State, const char* Pattern) {
+    TSearchEditor& e = Editor();
+    const int spacing = int(State.range(0));
+    for (int i = 0; i < e.Edit.LineCount(); i += spacing)
+        e.Edit.Lines()->Ref(i);
+    for (auto _ : State)
+        if (e.FindFromTheTop(Pattern, {srfMatchCase}) != 0)
+            State.SkipWithError("the pattern occurs in the sample");
+    State.SetBytesProcessed(State.iterations() * e.LineBytes);
+}
+
 // Replacing every Velocity by a name of the same length and back again, each under one
 // paint lock; the time is per replacement, its undo records included.
 void BM_ReplaceAll(benchmark::State& State) {
@@ -125,6 +152,14 @@ BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent8_nocase, "MaxSpeed", TkxSearchF
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent1_case, "#", TkxSearchFlags{srfMatchCase})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAbsentUp, absent8_case, "MaxSpeed")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
+// Last, as they change how the lines are held; the lines of each spacing hold those of the
+// one before it, so each runs with its own spacing.
+BENCHMARK_CAPTURE(BM_FindAbsentAmongChangedLines, absent8_case, "MaxSpeed")
+    ->Arg(1000)
+    ->Arg(50)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
