@@ -131,8 +131,9 @@ void TkxEditSearch::MarkTrailBytes() {
 }
 
 // The scan is written out in each of its callers, so that a line without matches costs one
-// call.
-int TkxEditSearch::CollectMatches(std::string_view Text) {
+// call. Where its loop falls against the cache lines moves its speed by a fifth, so the
+// callers that hold it start on a line of their own.
+[[gnu::aligned(64)]] int TkxEditSearch::CollectMatches(std::string_view Text) {
     FMatches.clear();
     if (!StartText(Text))
         return 0;
@@ -149,7 +150,7 @@ int TkxEditSearch::NextMatch() {
     return ScanOn<true>();
 }
 
-ptrdiff_t TkxEditSearch::FirstCandidate(std::string_view Text) {
+[[gnu::aligned(64)]] ptrdiff_t TkxEditSearch::FirstCandidate(std::string_view Text) {
     return StartText(Text) ? ptrdiff_t(ScanOn<false>()) - 1 : -1;
 }
 
