@@ -155,7 +155,8 @@ BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent1_case, "#", TkxSearchFlags{srfM
 BENCHMARK_CAPTURE(BM_FindAbsentUp, absent8_case, "MaxSpeed")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
 // Last, as they change how the lines are held; the lines of each spacing hold those of the
-// one before it, so each runs with its own spacing.
+// one before it, so each runs with its own spacing. The lines that replacing everything
+// changed before them hold strings of their own too.
 BENCHMARK_CAPTURE(BM_FindAbsentAmongChangedLines, absent8_case, "MaxSpeed")
     ->Arg(1000)
     ->Arg(50)
