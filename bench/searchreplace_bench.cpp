@@ -153,6 +153,12 @@ BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent8_nocase, "MaxSpeed", TkxSearchF
 BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent1_case, "#", TkxSearchFlags{srfMatchCase})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindAbsentUp, absent8_case, "MaxSpeed")->Unit(benchmark::kMillisecond);
+// Common in the sample, never as a whole word: nearly every line holds a place to look at.
+BENCHMARK_CAPTURE(BM_FindAbsent, common_part_of_words, "tion",
+                  TkxSearchFlags{srfMatchCase, srfWholeWord})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAbsent, common_part_of_words_nocase, "e", TkxSearchFlags{srfWholeWord})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
 // Last, as they change how the lines are held; the lines of each spacing hold those of the
 // one before it, so each runs with its own spacing. The lines that replacing everything

@@ -41,6 +41,10 @@ private:
     size_t RunOffset(int Row) const;
     // The rows of the run that hold a place that may match, in ascending order.
     void CollectCandidateRows();
+    // Where nearly every line holds a place that may match, looking for them first only
+    // doubles the work: a place found on the very line the scan started on sends the next
+    // lines straight to SearchLine, more of them each time it happens again in a row.
+    void Picked(bool OnTheFirstLine);
     // The text is about to change, or may have: the run no longer describes it.
     void DropRun();
     // The matches of line Y of the scope in the order of the search; false when the run
@@ -83,6 +87,11 @@ private:
     // The run of loaded lines being scanned (rows of the text, 0-based).
     TStringList::TLoadedRun FRun;
     int FRunLines = FirstRunLines;
+    static constexpr int FirstDirectLines = 8;
+    static constexpr int MostDirectLines = 1024;
+    // The lines still to go straight to SearchLine, and how many the next time.
+    int FDirectLines = 0;
+    int FNextDirectLines = FirstDirectLines;
     // Backward: the rows of FRun that hold a place that may match.
     std::vector<int> FCandidateRows;
 };
@@ -169,6 +178,10 @@ bool TkxSearchRun::CanPickLines() const {
 int TkxSearchRun::NextLineToSearch(int Y) {
     if (!FPickLines)
         return Y;
+    if (FDirectLines > 0) {
+        --FDirectLines;
+        return Y;
+    }
     const TkxEditList& lines = *FEdit.Lines();
     while (Y <= FEnd.Y) {
         const int row = Y + FLinesAdded - 1;
@@ -179,12 +192,17 @@ int TkxSearchRun::NextLineToSearch(int Y) {
         }
         const size_t from = RunOffset(row);
         const ptrdiff_t at = FFinder.FirstCandidate(FRun.Text.substr(from));
-        if (at >= 0)
-            return Y + lines.LoadedRunLine(FRun, from + size_t(at)) - row;
+        if (at >= 0) {
+            // A place never starts in a line break, so one before the row's end is on it.
+            const bool here = size_t(at) < lines.LineView(row).size();
+            Picked(here);
+            return Y + (here ? 0 : lines.LoadedRunLine(FRun, from + size_t(at), row) - row);
+        }
         // Nothing in the rest of the run: the search goes on after it.
         Y += FRun.First + FRun.Count - row;
         FRun = {};
         FRunLines = std::min(2 * FRunLines, MostRunLines);
+        Picked(false);
     }
     return Y;
 }
@@ -192,6 +210,10 @@ int TkxSearchRun::NextLineToSearch(int Y) {
 int TkxSearchRun::PrevLineToSearch(int Y) {
     if (!FPickLines)
         return Y;
+    if (FDirectLines > 0) {
+        --FDirectLines;
+        return Y;
+    }
     // Searching backward, a replacement changes nothing above the line it is on.
     const TkxEditList& lines = *FEdit.Lines();
     while (Y >= FStart.Y) {
@@ -204,11 +226,14 @@ int TkxSearchRun::PrevLineToSearch(int Y) {
         }
         while (!FCandidateRows.empty() && FCandidateRows.back() > row)
             FCandidateRows.pop_back();
-        if (!FCandidateRows.empty())
+        if (!FCandidateRows.empty()) {
+            Picked(FCandidateRows.back() == row);
             return Y - (row - FCandidateRows.back());
+        }
         Y -= row - FRun.First + 1;
         FRun = {};
         FRunLines = std::min(2 * FRunLines, MostRunLines);
+        Picked(false);
     }
     return Y;
 }
@@ -222,16 +247,24 @@ void TkxSearchRun::CollectCandidateRows() {
     FCandidateRows.clear();
     const TkxEditList& lines = *FEdit.Lines();
     const int end = FRun.First + FRun.Count;
-    for (size_t from = 0;;) {
+    for (int next = FRun.First; next < end;) {
+        const size_t from = RunOffset(next);
         const ptrdiff_t at = FFinder.FirstCandidate(FRun.Text.substr(from));
         if (at < 0)
             return;
-        const int row = lines.LoadedRunLine(FRun, from + size_t(at));
+        const int row = lines.LoadedRunLine(FRun, from + size_t(at), next);
         FCandidateRows.push_back(row);
-        if (row + 1 >= end)
-            return;
-        from = RunOffset(row + 1);
+        next = row + 1;
     }
+}
+
+void TkxSearchRun::Picked(bool OnTheFirstLine) {
+    if (!OnTheFirstLine) {
+        FNextDirectLines = FirstDirectLines;
+        return;
+    }
+    FDirectLines = FNextDirectLines;
+    FNextDirectLines = std::min(2 * FNextDirectLines, MostDirectLines);
 }
 
 void TkxSearchRun::DropRun() {

@@ -429,13 +429,24 @@ struct TStringList::TStorage {
         return run;
     }
 
-    // The last line of Run that starts at or before Offset of its text.
-    int RunLine(const TLoadedRun& Run, size_t Offset) const {
+    // The last line of Run that starts at or before Offset of its text. The search gallops
+    // on from line From, where the caller expects the line to be near, then halves.
+    int RunLine(const TLoadedRun& Run, size_t Offset, int From) const {
         const uint64_t base = At(size_t(Run.First)).Start;
-        size_t low = size_t(Run.First), high = size_t(Run.First) + size_t(Run.Count);
+        const size_t end = size_t(Run.First) + size_t(Run.Count);
+        auto startsBy = [&](size_t Line) { return At(Line).Start - base <= Offset; };
+        size_t low = size_t(Run.First);
+        if (From > Run.First && size_t(From) < end && startsBy(size_t(From)))
+            low = size_t(From);
+        size_t step = 1;
+        while (step < end - low && startsBy(low + step)) {
+            low += step;
+            step *= 2;
+        }
+        size_t high = std::min(low + step, end);
         while (high - low > 1) {
             size_t middle = low + (high - low) / 2;
-            if (At(middle).Start - base <= Offset)
+            if (startsBy(middle))
                 low = middle;
             else
                 high = middle;
@@ -498,10 +509,10 @@ TStringList::TLoadedRun TStringList::LoadedRunBefore(int Index, int MaxLines,
     return FStorage->Run(size_t(Index), size_t(std::max(MaxLines, 0)), MaxBytes, false);
 }
 
-int TStringList::LoadedRunLine(const TLoadedRun& Run, size_t Offset) const {
+int TStringList::LoadedRunLine(const TLoadedRun& Run, size_t Offset, int From) const {
     if (Run.Count <= 0 || !FStorage->Has(Run.First) || !FStorage->Has(Run.First + Run.Count - 1))
         Error(Run.First);
-    return FStorage->RunLine(Run, Offset);
+    return FStorage->RunLine(Run, Offset, From);
 }
 
 std::string TStringList::Get(int Index) const {

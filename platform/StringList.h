@@ -109,8 +109,8 @@ public:
     // The run that ends at line Index, under the same limits.
     TLoadedRun LoadedRunBefore(int Index, int MaxLines, size_t MaxBytes) const;
     // The line of Run that holds byte Offset of its text; a line break counts with the line
-    // it ends.
-    int LoadedRunLine(const TLoadedRun& Run, size_t Offset) const;
+    // it ends. It is looked for first near line From, where the caller expects it.
+    int LoadedRunLine(const TLoadedRun& Run, size_t Offset, int From = 0) const;
 
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;

@@ -416,6 +416,13 @@ TEST(StringListStorage, LoadedRunsEndWhereTheLoadedTextIsBroken) {
     for (size_t offset : {0, 3, 4, 12, 13, 14, 19, 21})
         lines.push_back(list.LoadedRunLine(run, offset));
     EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 3, 4, 5, 6, 7}));
+    // Looked for from any line, before the one that holds the byte or after it.
+    for (int from = 0; from < 8; ++from) {
+        std::vector<int> near;
+        for (size_t offset : {0, 3, 4, 12, 13, 14, 19, 21})
+            near.push_back(list.LoadedRunLine(run, offset, from));
+        EXPECT_EQ(near, lines) << "from line " << from;
+    }
     EXPECT_THROW(list.LoadedRun(8, 1, SIZE_MAX), EStringListError);
 }
 
