@@ -45,6 +45,10 @@ private:
     // doubles the work: a place found on the very line the scan started on sends the next
     // lines straight to SearchLine, more of them each time it happens again in a row.
     void Picked(bool OnTheFirstLine);
+    // Whether the next line to search is picked out of a run, or goes straight to SearchLine.
+    bool PicksNextLine();
+    // The run held no place from where the scan began: the next one may be longer.
+    void RunSpent();
     // The text is about to change, or may have: the run no longer describes it.
     void DropRun();
     // The matches of line Y of the scope in the order of the search; false when the run
@@ -176,12 +180,8 @@ bool TkxSearchRun::CanPickLines() const {
 }
 
 int TkxSearchRun::NextLineToSearch(int Y) {
-    if (!FPickLines)
+    if (!PicksNextLine())
         return Y;
-    if (FDirectLines > 0) {
-        --FDirectLines;
-        return Y;
-    }
     const TkxEditList& lines = *FEdit.Lines();
     while (Y <= FEnd.Y) {
         const int row = Y + FLinesAdded - 1;
@@ -200,20 +200,14 @@ int TkxSearchRun::NextLineToSearch(int Y) {
         }
         // Nothing in the rest of the run: the search goes on after it.
         Y += FRun.First + FRun.Count - row;
-        FRun = {};
-        FRunLines = std::min(2 * FRunLines, MostRunLines);
-        Picked(false);
+        RunSpent();
     }
     return Y;
 }
 
 int TkxSearchRun::PrevLineToSearch(int Y) {
-    if (!FPickLines)
+    if (!PicksNextLine())
         return Y;
-    if (FDirectLines > 0) {
-        --FDirectLines;
-        return Y;
-    }
     // Searching backward, a replacement changes nothing above the line it is on.
     const TkxEditList& lines = *FEdit.Lines();
     while (Y >= FStart.Y) {
@@ -231,9 +225,7 @@ int TkxSearchRun::PrevLineToSearch(int Y) {
             return Y - (row - FCandidateRows.back());
         }
         Y -= row - FRun.First + 1;
-        FRun = {};
-        FRunLines = std::min(2 * FRunLines, MostRunLines);
-        Picked(false);
+        RunSpent();
     }
     return Y;
 }
@@ -256,6 +248,21 @@ void TkxSearchRun::CollectCandidateRows() {
         FCandidateRows.push_back(row);
         next = row + 1;
     }
+}
+
+bool TkxSearchRun::PicksNextLine() {
+    if (!FPickLines)
+        return false;
+    if (FDirectLines == 0)
+        return true;
+    --FDirectLines;
+    return false;
+}
+
+void TkxSearchRun::RunSpent() {
+    FRun = {};
+    FRunLines = std::min(2 * FRunLines, MostRunLines);
+    Picked(false);
 }
 
 void TkxSearchRun::Picked(bool OnTheFirstLine) {
