@@ -1,5 +1,6 @@
 // Search and replace: the engine's matches, line by line over a scope, each selected as it
-// is met and replaced when asked.
+// is met and replaced when asked. Lines still read from the loaded text are first scanned
+// many at a time, so that only those that may hold a match are searched one by one.
 #include <algorithm>
 #include <utility>
 #include <vector>
