@@ -57,8 +57,9 @@ void BM_FindAbsent(benchmark::State& State, const char* Pattern, TkxSearchFlags 
 
 // Each iteration times three walks: Find from the top, the engine over the same bytes as
 // one text, and memmem over that block. find_over_memmem compares Find with memmem;
-// outside_scan_share is what Find costs beyond its bytes at the one-text rate (the per-line
-// calls, list access and the start and end of a scan on every line).
+// outside_scan_share is what Find costs beyond its bytes at the one-text rate (the walk over
+// the list for runs of loaded lines, the lines searched one by one, the start and end of
+// each scan).
 void BM_FindAgainstOneBlock(benchmark::State& State, const char* Pattern, TkxSearchFlags Flags) {
     TSearchEditor& e = Editor();
     TkxEditSearch engine;
@@ -84,6 +85,33 @@ void BM_FindAgainstOneBlock(benchmark::State& State, const char* Pattern, TkxSea
     State.counters["find_over_memmem"] = find / memmemOnly;
     State.counters["outside_scan_share"] = (find - scanOnly) / find;
     State.counters["find_GBps"] = double(e.LineBytes) * double(State.iterations()) / find / 1e9;
+}
+
+// Find upwards from the end of the text.
+void BM_FindAbsentUp(benchmark::State& State, const char* Pattern) {
+    TSearchEditor& e = Editor();
+    const int last = e.Edit.LineCount();
+    const TPoint end = Point(int(e.Edit.Lines()->LineView(last - 1).size()) + 1, last);
+    for (auto _ : State) {
+        e.Edit.SetSelectionStart(end);
+        e.Edit.SetCaretPoint(end);
+        if (e.Edit.SearchReplace(Pattern, "", {srfMatchCase, srfBackward}) != 0)
+            State.SkipWithError("the pattern occurs in the sample");
+    }
+    State.SetBytesProcessed(State.iterations() * e.LineBytes);
+}
+
+// Find from the top after every Spacing-th line has been given a string of its own, as a
+// changed line has: the loaded lines come in short runs between them.
+void BM_FindAbsentAmongChangedLines(benchmark::State& State, const char* Pattern) {
+    TSearchEditor& e = Editor();
+    const int spacing = int(State.range(0));
+    for (int i = 0; i < e.Edit.LineCount(); i += spacing)
+        e.Edit.Lines()->Ref(i);
+    for (auto _ : State)
+        if (e.FindFromTheTop(Pattern, {srfMatchCase}) != 0)
+            State.SkipWithError("the pattern occurs in the sample");
+    State.SetBytesProcessed(State.iterations() * e.LineBytes);
 }
 
 // Replacing every Velocity by a name of the same length and back again, each under one
@@ -124,6 +152,21 @@ BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent8_nocase, "MaxSpeed", TkxSearchF
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindAgainstOneBlock, absent1_case, "#", TkxSearchFlags{srfMatchCase})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAbsentUp, absent8_case, "MaxSpeed")->Unit(benchmark::kMillisecond);
+// Common in the sample, never as a whole word: nearly every line holds a place to look at.
+BENCHMARK_CAPTURE(BM_FindAbsent, common_part_of_words, "tion",
+                  TkxSearchFlags{srfMatchCase, srfWholeWord})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindAbsent, common_part_of_words_nocase, "e", TkxSearchFlags{srfWholeWord})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond);
+// Last, as they change how the lines are held; the lines of each spacing hold those of the
+// one before it, so each runs with its own spacing. The lines that replacing everything
+// changed before them hold strings of their own too.
+BENCHMARK_CAPTURE(BM_FindAbsentAmongChangedLines, absent8_case, "MaxSpeed")
+    ->Arg(1000)
+    ->Arg(50)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

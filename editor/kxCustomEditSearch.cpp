@@ -1,6 +1,9 @@
 // Search and replace: the engine's matches, line by line over a scope, each selected as it
-// is met and replaced when asked.
+// is met and replaced when asked. Lines still read from the loaded text are first scanned
+// many at a time, so that only those that may hold a match are searched one by one.
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "editor/kxCustomEdit.h"
 #include "platform/SysUtils.h"
@@ -23,6 +26,32 @@ private:
 
     void TakeScope();
     void SearchScope();
+    // Whether lines of the loaded text may be picked out many at a time: a match then lies
+    // within one line of that text, so a scan of many lines as one block finds a place in
+    // every line that holds a match.
+    bool CanPickLines() const;
+    // The lines of the loaded text are scanned a run at a time for places that may hold a
+    // match; only the lines with one are searched, by SearchLine with every rule. Changed
+    // lines, and lines a replacement made, are searched one by one. Forward: the first line
+    // of the scope from Y on that is to be searched.
+    int NextLineToSearch(int Y);
+    // Backward: the last line of the scope from Y back that is to be searched.
+    int PrevLineToSearch(int Y);
+    bool RunHolds(int Row) const { return Row >= FRun.First && Row < FRun.First + FRun.Count; }
+    // Where line Row of the run starts in its text.
+    size_t RunOffset(int Row) const;
+    // The rows of the run that hold a place that may match, in ascending order.
+    void CollectCandidateRows();
+    // Where nearly every line holds a place that may match, looking for them first only
+    // doubles the work: a place found on the very line the scan started on sends the next
+    // lines straight to SearchLine, more of them each time it happens again in a row.
+    void Picked(bool OnTheFirstLine);
+    // Whether the next line to search is picked out of a run, or goes straight to SearchLine.
+    bool PicksNextLine();
+    // The run held no place from where the scan began: the next one may be longer.
+    void RunSpent();
+    // The text is about to change, or may have: the run no longer describes it.
+    void DropRun();
     // The matches of line Y of the scope in the order of the search; false when the run
     // ends on one.
     bool SearchLine(int Y);
@@ -53,6 +82,23 @@ private:
     // Searching forward, the lines that replacements brought: line Y of the scope, as it
     // was taken, is now line Y + FLinesAdded of the text.
     int FLinesAdded = 0;
+
+    // A run starts small, so that a match near the caret is found at once, and grows while
+    // runs hold nothing. Its bytes stay within what the engine takes as one text.
+    static constexpr int FirstRunLines = 16;
+    static constexpr int MostRunLines = 65536;
+    static constexpr size_t MostRunBytes = size_t(1) << 30;
+    bool FPickLines = false;
+    // The run of loaded lines being scanned (rows of the text, 0-based).
+    TStringList::TLoadedRun FRun;
+    int FRunLines = FirstRunLines;
+    static constexpr int FirstDirectLines = 8;
+    static constexpr int MostDirectLines = 1024;
+    // The lines still to go straight to SearchLine, and how many the next time.
+    int FDirectLines = 0;
+    int FNextDirectLines = FirstDirectLines;
+    // Backward: the rows of FRun that hold a place that may match.
+    std::vector<int> FCandidateRows;
 };
 
 int TkxCustomEdit::SearchReplace(const std::string& SearchText, const std::string& ReplaceText,
@@ -69,6 +115,7 @@ int TkxSearchRun::Run() {
     FFinder.SetPattern(FSearch);
     FFinder.SetCaseSensitive(FFlags.Contains(srfMatchCase));
     FFinder.SetWholeWordsOnly(FFlags.Contains(srfWholeWord));
+    FPickLines = CanPickLines();
     // Replacing everything repaints once, at the end.
     if (FFlags.Contains(srfReplaceAll)) {
         FEdit.LockPaint();
@@ -114,14 +161,124 @@ void TkxSearchRun::SearchScope() {
     // The scope's lines all exist: its ends lie within the text, and a replacement takes no
     // line away (it may bring some: a match holds no line break, its replacement may).
     if (FBackward) {
-        for (int y = FEnd.Y; y >= FStart.Y; --y)
+        for (int y = PrevLineToSearch(FEnd.Y); y >= FStart.Y; y = PrevLineToSearch(y - 1))
             if (!SearchLine(y))
                 return;
     } else {
-        for (int y = FStart.Y; y <= FEnd.Y; ++y)
+        for (int y = NextLineToSearch(FStart.Y); y <= FEnd.Y; y = NextLineToSearch(y + 1))
             if (!SearchLine(y))
                 return;
     }
+}
+
+bool TkxSearchRun::CanPickLines() const {
+    // Whatever folds to a line break would let a match reach across one.
+    const uint8_t* fold = CaseFoldTable(FFlags.Contains(srfMatchCase));
+    return std::none_of(FSearch.begin(), FSearch.end(), [&](char Ch) {
+        const uint8_t folded = fold[uint8_t(Ch)];
+        return folded == '\r' || folded == '\n' || Ch == '\r' || Ch == '\n';
+    });
+}
+
+int TkxSearchRun::NextLineToSearch(int Y) {
+    if (!PicksNextLine())
+        return Y;
+    const TkxEditList& lines = *FEdit.Lines();
+    while (Y <= FEnd.Y) {
+        const int row = Y + FLinesAdded - 1;
+        if (!RunHolds(row)) {
+            FRun = lines.LoadedRun(row, std::min(FRunLines, FEnd.Y - Y + 1), MostRunBytes);
+            if (FRun.Count == 0)
+                return Y;
+        }
+        const size_t from = RunOffset(row);
+        const ptrdiff_t at = FFinder.FirstCandidate(FRun.Text.substr(from));
+        if (at >= 0) {
+            // A place never starts in a line break, so one before the row's end is on it.
+            const bool here = size_t(at) < lines.LineView(row).size();
+            Picked(here);
+            return Y + (here ? 0 : lines.LoadedRunLine(FRun, from + size_t(at), row) - row);
+        }
+        // Nothing in the rest of the run: the search goes on after it.
+        Y += FRun.First + FRun.Count - row;
+        RunSpent();
+    }
+    return Y;
+}
+
+int TkxSearchRun::PrevLineToSearch(int Y) {
+    if (!PicksNextLine())
+        return Y;
+    // Searching backward, a replacement changes nothing above the line it is on.
+    const TkxEditList& lines = *FEdit.Lines();
+    while (Y >= FStart.Y) {
+        const int row = Y - 1;
+        if (!RunHolds(row)) {
+            FRun = lines.LoadedRunBefore(row, std::min(FRunLines, Y - FStart.Y + 1), MostRunBytes);
+            if (FRun.Count == 0)
+                return Y;
+            CollectCandidateRows();
+        }
+        while (!FCandidateRows.empty() && FCandidateRows.back() > row)
+            FCandidateRows.pop_back();
+        if (!FCandidateRows.empty()) {
+            Picked(FCandidateRows.back() == row);
+            return Y - (row - FCandidateRows.back());
+        }
+        Y -= row - FRun.First + 1;
+        RunSpent();
+    }
+    return Y;
+}
+
+size_t TkxSearchRun::RunOffset(int Row) const {
+    return size_t(FEdit.Lines()->LineView(Row).data() - FRun.Text.data());
+}
+
+void TkxSearchRun::CollectCandidateRows() {
+    // One place in a row is enough: the scan goes on at the next row.
+    FCandidateRows.clear();
+    const TkxEditList& lines = *FEdit.Lines();
+    const int end = FRun.First + FRun.Count;
+    for (int next = FRun.First; next < end;) {
+        const size_t from = RunOffset(next);
+        const ptrdiff_t at = FFinder.FirstCandidate(FRun.Text.substr(from));
+        if (at < 0)
+            return;
+        const int row = lines.LoadedRunLine(FRun, from + size_t(at), next);
+        FCandidateRows.push_back(row);
+        next = row + 1;
+    }
+}
+
+bool TkxSearchRun::PicksNextLine() {
+    if (!FPickLines)
+        return false;
+    if (FDirectLines == 0)
+        return true;
+    --FDirectLines;
+    return false;
+}
+
+void TkxSearchRun::RunSpent() {
+    FRun = {};
+    FRunLines = std::min(2 * FRunLines, MostRunLines);
+    Picked(false);
+}
+
+void TkxSearchRun::Picked(bool OnTheFirstLine) {
+    if (!OnTheFirstLine) {
+        FNextDirectLines = FirstDirectLines;
+        return;
+    }
+    FDirectLines = FNextDirectLines;
+    FNextDirectLines = std::min(2 * FNextDirectLines, MostDirectLines);
+}
+
+void TkxSearchRun::DropRun() {
+    FRun = {};
+    FRunLines = FirstRunLines;
+    FCandidateRows.clear();
 }
 
 bool TkxSearchRun::SearchLine(int Y) {
@@ -155,6 +312,8 @@ bool TkxSearchRun::InScope(int Column, int Y) const {
 }
 
 bool TkxSearchRun::Visit(int Column, int Row, int& Shift) {
+    // A replacement, or the prompt's handler, may change the text.
+    DropRun();
     ++FCount;
     SelectMatch(Column, Row);
     if (!FFlags.Contains(srfReplace) && !FFlags.Contains(srfReplaceAll))

@@ -131,22 +131,27 @@ void TkxEditSearch::MarkTrailBytes() {
 }
 
 // The scan is written out in each of its callers, so that a line without matches costs one
-// call.
-int TkxEditSearch::CollectMatches(std::string_view Text) {
+// call. Where its loop falls against the cache lines moves its speed by a fifth, so the
+// callers that hold it start on a line of their own.
+[[gnu::aligned(64)]] int TkxEditSearch::CollectMatches(std::string_view Text) {
     FMatches.clear();
     if (!StartText(Text))
         return 0;
-    for (int column = ScanOn(); column > 0; column = ScanOn())
+    for (int column = ScanOn<true>(); column > 0; column = ScanOn<true>())
         FMatches.push_back(column);
     return int(FMatches.size());
 }
 
 int TkxEditSearch::FirstMatch(std::string_view Text) {
-    return StartText(Text) ? ScanOn() : 0;
+    return StartText(Text) ? ScanOn<true>() : 0;
 }
 
 int TkxEditSearch::NextMatch() {
-    return ScanOn();
+    return ScanOn<true>();
+}
+
+[[gnu::aligned(64)]] ptrdiff_t TkxEditSearch::FirstCandidate(std::string_view Text) {
+    return StartText(Text) ? ptrdiff_t(ScanOn<false>()) - 1 : -1;
 }
 
 inline bool TkxEditSearch::StartText(std::string_view Text) {
@@ -165,7 +170,7 @@ inline bool TkxEditSearch::StartText(std::string_view Text) {
     return false;
 }
 
-[[gnu::always_inline]] inline int TkxEditSearch::ScanOn() {
+template <bool AllRules> [[gnu::always_inline]] inline int TkxEditSearch::ScanOn() {
     const ptrdiff_t m = FPatternLength;
     if (m == 0)
         return 0;
@@ -180,7 +185,7 @@ inline bool TkxEditSearch::StartText(std::string_view Text) {
     while (scan < stop) {
         if (scan + 1 == stop) {
             // The last window: only the end of the text follows it.
-            if (fold[text[scan]] == last && Accepts(scan))
+            if (fold[text[scan]] == last && Accepts<AllRules>(scan))
                 return int(scan - m + 2);
             break;
         }
@@ -206,7 +211,7 @@ inline bool TkxEditSearch::StartText(std::string_view Text) {
             scan += skip[text[scan + 1]];
             continue;
         }
-        if (Accepts(scan))
+        if (Accepts<AllRules>(scan))
             return int(scan - m + 2);
         // The next window that can match ends where the pattern holds its last character
         // again; at the end of the text no window fits any more.
@@ -219,12 +224,15 @@ inline bool TkxEditSearch::StartText(std::string_view Text) {
     return 0;
 }
 
-bool TkxEditSearch::Accepts(ptrdiff_t End) {
+template <bool AllRules> bool TkxEditSearch::Accepts(ptrdiff_t End) {
     if (!WindowMatches(End))
         return false;
     FScan = End;
-    return (!FDoubleByte || KeepsCharactersWhole(End - FPatternLength + 1)) &&
-           (!FWholeWordsOnly || IsWholeWordMatch());
+    if constexpr (AllRules)
+        return (!FDoubleByte || KeepsCharactersWhole(End - FPatternLength + 1)) &&
+               (!FWholeWordsOnly || IsWholeWordMatch());
+    else
+        return true;
 }
 
 bool TkxEditSearch::WindowMatches(ptrdiff_t End) const {

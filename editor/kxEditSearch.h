@@ -55,6 +55,13 @@ public:
     // The column of the next match after the last one found, or 0 at the end of the text.
     int NextMatch();
 
+    // The 0-based offset in Text of the first place where the pattern stands, compared
+    // through the folding alone: whole words and double-byte characters are not looked at,
+    // so every match stands at such a place, though not every such place is a match. -1
+    // when there is none.
+    // For picking out, in many lines at once, the few that may hold a match.
+    ptrdiff_t FirstCandidate(std::string_view Text);
+
     // The Index-th (0-based) column kept by CollectMatches, 0 when out of range.
     int Match(int Index) const;
     int MatchCount() const { return int(FMatches.size()); }
@@ -94,10 +101,11 @@ private:
     // Takes Text as the text to search; false when it is too short for the pattern.
     bool StartText(std::string_view Text);
     // The scan from the window after the last one found: the next match's column, or 0.
-    int ScanOn();
+    // AllRules off, a window whose characters match is a match.
+    template <bool AllRules> int ScanOn();
     // The full comparison of the window that ends at End, and the tests of a match that
     // follow it; out of the scan's way.
-    [[gnu::noinline]] bool Accepts(ptrdiff_t End);
+    template <bool AllRules> [[gnu::noinline]] bool Accepts(ptrdiff_t End);
     bool WindowMatches(ptrdiff_t End) const;
     // Double-byte code pages: a match must not begin or end inside a character, and the
     // trail bytes of the pattern's characters are not case-folded.

@@ -378,6 +378,82 @@ struct TStringList::TStorage {
         ++GapEnd;
     }
 
+    // Whether loaded line After stands right behind loaded line Before in the loaded text.
+    // The lines of the loaded text keep its order whatever comes or goes around them, and
+    // between two neighbours of the text stands one break of one or two bytes; a deleted
+    // line between them would have left a byte of its own and a second break, so a distance
+    // of at most two bytes holds nothing but line breaks.
+    static bool Follows(const TEntry& Before, const TEntry& After) {
+        if (IsOwned(After))
+            return false;
+        const uint64_t end = uint64_t(Before.Start) + Before.Length;
+        return After.Start > end && After.Start - end <= 2;
+    }
+
+    // The run of loaded lines from Index on (Forward) or back from Index; its limits are
+    // checked on the span of bytes it would reach. The walk goes over the slots themselves,
+    // stepping over the gap, since a run may be long.
+    TLoadedRun Run(size_t Index, size_t MaxLines, size_t MaxBytes, bool Forward) const {
+        TLoadedRun run;
+        const size_t at = Physical(Index);
+        if (IsOwned(Slots[at]) || Slots[at].Length > MaxBytes || MaxLines == 0)
+            return run;
+        size_t first = at, last = at, lines = 1;
+        if (Forward) {
+            const uint64_t start = Slots[at].Start;
+            for (; lines < MaxLines; ++lines) {
+                const size_t next = last + 1 == GapStart ? GapEnd : last + 1;
+                if (next >= Capacity || !Follows(Slots[last], Slots[next]) ||
+                    uint64_t(Slots[next].Start) + Slots[next].Length - start > MaxBytes)
+                    break;
+                last = next;
+            }
+        } else {
+            const uint64_t end = uint64_t(Slots[at].Start) + Slots[at].Length;
+            for (; lines < MaxLines; ++lines) {
+                if (first == 0 || (first == GapEnd && GapStart == 0))
+                    break;
+                const size_t previous = first == GapEnd ? GapStart - 1 : first - 1;
+                if (!Follows(Slots[previous], Slots[first]) ||
+                    end - Slots[previous].Start > MaxBytes)
+                    break;
+                first = previous;
+            }
+        }
+        const size_t firstIndex = Forward ? Index : Index + 1 - lines;
+        run.First = int(firstIndex);
+        run.Count = int(lines);
+        const uint32_t from = Slots[first].Start;
+        run.Text = std::string_view(Loaded.Data() + from,
+                                    size_t(Slots[last].Start) + Slots[last].Length - from);
+        return run;
+    }
+
+    // The last line of Run that starts at or before Offset of its text. The search gallops
+    // on from line From, where the caller expects the line to be near, then halves.
+    int RunLine(const TLoadedRun& Run, size_t Offset, int From) const {
+        const uint64_t base = At(size_t(Run.First)).Start;
+        const size_t end = size_t(Run.First) + size_t(Run.Count);
+        auto startsBy = [&](size_t Line) { return At(Line).Start - base <= Offset; };
+        size_t low = size_t(Run.First);
+        if (From > Run.First && size_t(From) < end && startsBy(size_t(From)))
+            low = size_t(From);
+        size_t step = 1;
+        while (step < end - low && startsBy(low + step)) {
+            low += step;
+            step *= 2;
+        }
+        size_t high = std::min(low + step, end);
+        while (high - low > 1) {
+            size_t middle = low + (high - low) / 2;
+            if (startsBy(middle))
+                low = middle;
+            else
+                high = middle;
+        }
+        return int(low);
+    }
+
     // After a load: the slots it grew and did not fill go back.
     void Trim() {
         if (GapSize() > 0)
@@ -418,6 +494,25 @@ const std::string& TStringList::Ref(int Index) const {
         Error(Index);
     // Giving a loaded line its own string changes how it is held, not what it holds.
     return FStorage->Own(size_t(Index));
+}
+
+TStringList::TLoadedRun TStringList::LoadedRun(int Index, int MaxLines, size_t MaxBytes) const {
+    if (!FStorage->Has(Index))
+        Error(Index);
+    return FStorage->Run(size_t(Index), size_t(std::max(MaxLines, 0)), MaxBytes, true);
+}
+
+TStringList::TLoadedRun TStringList::LoadedRunBefore(int Index, int MaxLines,
+                                                     size_t MaxBytes) const {
+    if (!FStorage->Has(Index))
+        Error(Index);
+    return FStorage->Run(size_t(Index), size_t(std::max(MaxLines, 0)), MaxBytes, false);
+}
+
+int TStringList::LoadedRunLine(const TLoadedRun& Run, size_t Offset, int From) const {
+    if (Run.Count <= 0 || !FStorage->Has(Run.First) || !FStorage->Has(Run.First + Run.Count - 1))
+        Error(Run.First);
+    return FStorage->RunLine(Run, Offset, From);
 }
 
 std::string TStringList::Get(int Index) const {

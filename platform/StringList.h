@@ -94,6 +94,24 @@ public:
     // way to read many lines.
     const std::string& Ref(int Index) const;
 
+    // Lines that are still read from the text the list was loaded with and stand one after
+    // another there, nothing but line breaks between them: lines First .. First + Count - 1,
+    // whose bytes (breaks included) Text holds from the first one's start to the last one's
+    // end. Count is 0 when there is no such line.
+    struct TLoadedRun {
+        int First = 0;
+        int Count = 0;
+        std::string_view Text;
+    };
+    // The run that starts at line Index, of at most MaxLines lines and MaxBytes bytes (the
+    // first line alone may not exceed them either).
+    TLoadedRun LoadedRun(int Index, int MaxLines, size_t MaxBytes) const;
+    // The run that ends at line Index, under the same limits.
+    TLoadedRun LoadedRunBefore(int Index, int MaxLines, size_t MaxBytes) const;
+    // The line of Run that holds byte Offset of its text; a line break counts with the line
+    // it ends. It is looked for first near line From, where the caller expects it.
+    int LoadedRunLine(const TLoadedRun& Run, size_t Offset, int From = 0) const;
+
     TNotifyEvent OnChange;
     TNotifyEvent OnChanging;
 

@@ -437,3 +437,150 @@ TEST_F(SearchReplaceTest, ReplacingAllThenUndoingRestoresTheBytes) {
         Edit->Undo();
     EXPECT_EQ(Edit->GetText(), text);
 }
+
+// Lines still read from the loaded text are scanned many at a time; that must find just what
+// searching every line by itself finds. Two editors hold the same lines: one as loaded, with
+// some lines changed, inserted and deleted so that the runs of loaded lines break, the other
+// with every line a string of its own. Walks through the matches both ways, searches and
+// replacements in a selection of each mode, and replacing everything must select, leave the
+// caret, count and replace alike, and undo alike.
+TEST_F(SearchReplaceTest, LoadedLinesAreSearchedAsEveryLineByItself) {
+    std::mt19937 random(20240702);
+    auto pick = [&](int Bound) { return std::uniform_int_distribution<int>(0, Bound - 1)(random); };
+    auto word = [&](int Min, int Max) {
+        static const char letters[] = "aAb_ .";
+        std::string s(size_t(Min + pick(Max - Min + 1)), ' ');
+        for (char& ch : s)
+            ch = letters[pick(6)];
+        return s;
+    };
+    // A rare name, so that long stretches of lines hold nothing.
+    const std::string rare = "Zq.z";
+    auto line = [&](bool Long) {
+        std::string s = word(0, 14);
+        if (!Long || pick(40) == 0)
+            s.insert(size_t(pick(int(s.size()) + 1)), rare.substr(0, size_t(1 + pick(4))));
+        return s;
+    };
+    auto state = [](const TkxCustomEdit& E) {
+        return Str(E.SelectionStart()) + "-" + Str(E.SelectionEnd()) + " caret " +
+               Str(E.CaretPoint());
+    };
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    for (int round = 0; round < 150; ++round) {
+        const bool longText = round % 8 == 0;
+        const int count = longText ? 600 + pick(1200) : 1 + pick(30);
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += line(longText) + breaks[pick(3)];
+        TkxCustomEdit& loaded = *Edit;
+        loaded.SetText(text);
+        TkxEditList& lines = *loaded.Lines();
+        for (int edits = pick(count / 8 + 2); edits > 0; --edits) {
+            const int at = pick(lines.Count());
+            switch (pick(3)) {
+            case 0:
+                lines.Put(at, line(longText));
+                break;
+            case 1:
+                lines.Insert(at, line(longText));
+                break;
+            case 2:
+                if (lines.Count() > 1)
+                    lines.Delete(at);
+                break;
+            }
+        }
+        TkxCustomEdit alone(nullptr);
+        alone.SetMaxUndo(1000);
+        alone.SetText(loaded.GetText());
+        for (int i = 0; i < alone.LineCount(); ++i)
+            alone.Lines()->Ref(i);
+        ASSERT_EQ(LinesOf(alone), LinesOf(loaded));
+
+        // Patterns at line starts and ends, inside lines, and the rare name.
+        std::string pattern;
+        const std::string& from = lines.Ref(pick(lines.Count()));
+        switch (pick(4)) {
+        case 0:
+            pattern = from.substr(0, size_t(1 + pick(4)));
+            break;
+        case 1:
+            pattern = from.substr(from.size() - std::min(from.size(), size_t(1 + pick(4))));
+            break;
+        case 2:
+            pattern = word(1, 3);
+            break;
+        case 3:
+            pattern = rare.substr(0, size_t(2 + pick(3)));
+            break;
+        }
+        if (pattern.empty())
+            pattern = "a";
+        TkxSearchFlags flags;
+        if (pick(2))
+            flags.Include(srfMatchCase);
+        if (pick(2))
+            flags.Include(srfWholeWord);
+        SCOPED_TRACE("round " + std::to_string(round) + ": \"" + pattern + "\"" +
+                     (flags.Contains(srfMatchCase) ? " case" : "") +
+                     (flags.Contains(srfWholeWord) ? " words" : ""));
+
+        // Every editor gets the same calls; their results, selections and carets go into a
+        // log each.
+        auto both = [&](auto&& Step) {
+            std::string logs[2];
+            TkxCustomEdit* editors[] = {&loaded, &alone};
+            for (int e = 0; e < 2; ++e)
+                Step(*editors[e], logs[e]);
+            EXPECT_EQ(logs[0], logs[1]);
+        };
+        auto walk = [&](TPoint Caret, TkxSearchFlags Flags) {
+            both([&](TkxCustomEdit& E, std::string& Log) {
+                E.SetCaretPoint(Caret);
+                E.SetSelectionStart(Caret);
+                E.SetSelectionEnd(Caret);
+                for (int n = 0; n < 10000 && E.SearchReplace(pattern, "", Flags) == 1; ++n)
+                    Log += state(E) + ";";
+                Log += "end " + state(E);
+            });
+        };
+        const int last = loaded.LineCount();
+        walk(Point(1, 1), flags);
+        walk(Point(int(lines.LineView(last - 1).size()) + 1, last),
+             flags + TkxSearchFlags{srfBackward});
+        walk(Point(1 + pick(6), 1 + pick(last)),
+             flags + TkxSearchFlags{pick(2) ? srfBackward : srfMatchCase});
+
+        const TSelectionMode mode = TSelectionMode(pick(3));
+        const TPoint anchor = Point(1 + pick(8), 1 + pick(last)),
+                     active = Point(1 + pick(8), 1 + pick(last));
+        const std::string by = pick(3) ? word(0, 3) : "x\ny";
+        for (TkxSearchFlags scoped :
+             {TkxSearchFlags{srfSelectionOnly}, TkxSearchFlags{srfSelectionOnly, srfBackward},
+              TkxSearchFlags{srfSelectionOnly, srfReplaceAll}}) {
+            both([&](TkxCustomEdit& E, std::string& Log) {
+                E.SetSelectionMode(mode);
+                E.SetCaretPoint(active);
+                E.SetSelectionStart(anchor);
+                E.SetSelectionEnd(active);
+                Log += std::to_string(E.SearchReplace(pattern, by, flags + scoped)) + " " +
+                       state(E) + " " + LinesOf(E);
+            });
+        }
+        both([&](TkxCustomEdit& E, std::string& Log) {
+            E.SetSelectionMode(smNormal);
+            E.SetCaretPoint(Point(1, 1));
+            const TkxSearchFlags all = flags + TkxSearchFlags{srfReplaceAll, srfEntireText};
+            Log += std::to_string(E.SearchReplace(pattern, by, all + TkxSearchFlags{srfBackward})) +
+                   " " + state(E) + " " + LinesOf(E) + "\n";
+            Log += std::to_string(E.SearchReplace(by.empty() ? "." : by, pattern, all)) + " " +
+                   state(E) + " " + LinesOf(E);
+            while (E.CanUndo())
+                E.Undo();
+            Log += "\n" + LinesOf(E);
+        });
+        if (HasFailure())
+            return;
+    }
+}

@@ -106,6 +106,19 @@ private:
     bool FWholeWord;
 };
 
+// The first offset where the pattern stands through the folding alone, or -1.
+ptrdiff_t FirstFolded(const std::string& Pattern, std::string_view Text, bool MatchCase) {
+    const uint8_t* fold = CaseFoldTable(MatchCase);
+    for (size_t i = 0; i + Pattern.size() <= Text.size(); ++i) {
+        size_t k = 0;
+        while (k < Pattern.size() && fold[uint8_t(Text[i + k])] == fold[uint8_t(Pattern[k])])
+            ++k;
+        if (k == Pattern.size())
+            return ptrdiff_t(i);
+    }
+    return -1;
+}
+
 class EditSearch : public ::testing::Test {
 protected:
     void TearDown() override { SetACP(1252); }
@@ -369,6 +382,17 @@ TEST_F(EditSearch, AgreesWithANaiveSearchOnRandomTexts) {
             ASSERT_EQ(Search(pattern, view, matchCase, wholeWord), expected)
                 << "code page " << page.CodePage << ", pattern \"" << pattern << "\", text \""
                 << text << "\", match case " << matchCase << ", whole word " << wholeWord;
+            // The first place that may hold a match looks at neither words nor characters,
+            // so it comes no later than the first match.
+            TkxEditSearch finder;
+            finder.SetPattern(pattern);
+            finder.SetCaseSensitive(matchCase);
+            finder.SetWholeWordsOnly(wholeWord);
+            const ptrdiff_t candidate = finder.FirstCandidate(view);
+            ASSERT_EQ(candidate, FirstFolded(pattern, view, matchCase))
+                << "code page " << page.CodePage << ", pattern \"" << pattern << "\", text \""
+                << text << "\", match case " << matchCase;
+            ASSERT_TRUE(expected.empty() || (candidate >= 0 && candidate < expected[0]));
         }
     }
 }

@@ -242,6 +242,28 @@ std::string RandomText(std::mt19937& Rng, TLines& Lines) {
     return text;
 }
 
+// A run of loaded lines is its lines in order with nothing but line breaks between them:
+// each line's view lies in the run's text where the bytes before it leave off.
+void ExpectRunHoldsItsLines(const TStringList& List, const TStringList::TLoadedRun& Run) {
+    if (Run.Count == 0)
+        return;
+    const char* at = Run.Text.data();
+    const char* end = at + Run.Text.size();
+    for (int i = Run.First; i < Run.First + Run.Count; ++i) {
+        std::string_view line = List.LineView(i);
+        if (i > Run.First) {
+            ASSERT_LT(at, line.data()) << "line " << i << " has no break before it";
+            for (; at < line.data(); ++at)
+                ASSERT_TRUE(at < end && (*at == '\r' || *at == '\n')) << "before line " << i;
+        }
+        ASSERT_EQ(at, line.data()) << "line " << i;
+        at += line.size();
+        ASSERT_LE(at, end) << "line " << i;
+        ASSERT_EQ(List.LoadedRunLine(Run, size_t(line.data() - Run.Text.data())), i);
+    }
+    ASSERT_EQ(at, end);
+}
+
 TEST(StringListStorage, LoadedLinesMatchAPlainVectorThroughEdits) {
     // Loaded lines are read from the text they came in until they change; every way in and
     // every edit must keep them what they are.
@@ -314,11 +336,94 @@ TEST(StringListStorage, LoadedLinesMatchAPlainVectorThroughEdits) {
             }
         }
         ASSERT_EQ(LinesOf(list), model) << "round " << round;
+        for (int probe = 0; probe < 4 && list.Count() > 0; ++probe) {
+            const int at = pick(list.Count());
+            SCOPED_TRACE("round " + std::to_string(round) + ", line " + std::to_string(at));
+            ExpectRunHoldsItsLines(list, list.LoadedRun(at, list.Count(), SIZE_MAX));
+            ExpectRunHoldsItsLines(list, list.LoadedRunBefore(at, list.Count(), SIZE_MAX));
+        }
         std::string joined;
         for (const std::string& line : model)
             joined += line + "\r\n";
         ASSERT_EQ(list.GetTextStr(), joined) << "round " << round;
     }
+}
+
+// Runs of loaded lines after one edit of the text below: lines aa bb cc dd "" ee "" ff, the
+// first empty line ended by LF, the second by CR LF.
+TEST(StringListStorage, LoadedRunsEndWhereTheLoadedTextIsBroken) {
+    const std::string text = "aa\r\nbb\ncc\rdd\n\nee\r\n\r\nff";
+    using TRun = TStringList::TLoadedRun;
+    auto describe = [](const TRun& Run) {
+        std::string s = std::to_string(Run.First) + "+" + std::to_string(Run.Count) + ":";
+        for (char ch : Run.Text)
+            s += ch == '\r'   ? std::string("\\r")
+                 : ch == '\n' ? std::string("\\n")
+                              : std::string(1, ch);
+        return Run.Count ? s : std::string("none");
+    };
+    struct {
+        const char* Name;
+        std::function<void(TStringList&)> Edit;
+        bool Backward;
+        int Index, MaxLines;
+        size_t MaxBytes;
+        std::string Want;
+    } cases[] = {
+        {"whole text", nullptr, false, 0, 99, SIZE_MAX,
+         "0+8:aa\\r\\nbb\\ncc\\rdd\\n\\nee\\r\\n\\r\\nff"},
+        {"to its end", nullptr, false, 5, 99, SIZE_MAX, "5+3:ee\\r\\n\\r\\nff"},
+        {"back to its start", nullptr, true, 3, 99, SIZE_MAX, "0+4:aa\\r\\nbb\\ncc\\rdd"},
+        {"line limit", nullptr, false, 0, 2, SIZE_MAX, "0+2:aa\\r\\nbb"},
+        {"line limit back", nullptr, true, 7, 3, SIZE_MAX, "5+3:ee\\r\\n\\r\\nff"},
+        {"byte limit", nullptr, false, 0, 99, 9, "0+3:aa\\r\\nbb\\ncc"},
+        {"byte limit back", nullptr, true, 3, 99, 6, "2+2:cc\\rdd"},
+        {"first line over the limit", nullptr, false, 0, 99, 1, "none"},
+        {"no lines", nullptr, false, 0, 0, SIZE_MAX, "none"},
+        {"a changed line ends it", [](TStringList& L) { L.Put(2, "cc"); }, false, 0, 99, SIZE_MAX,
+         "0+2:aa\\r\\nbb"},
+        {"a changed line is none", [](TStringList& L) { L.Put(2, "cc"); }, false, 2, 99, SIZE_MAX,
+         "none"},
+        {"and starts none back", [](TStringList& L) { L.Put(2, "cc"); }, true, 4, 99, SIZE_MAX,
+         "3+2:dd\\n"},
+        {"an inserted line ends it", [](TStringList& L) { L.Insert(1, "xx"); }, false, 0, 99,
+         SIZE_MAX, "0+1:aa"},
+        {"a deleted line ends it", [](TStringList& L) { L.Delete(1); }, false, 0, 99, SIZE_MAX,
+         "0+1:aa"},
+        {"and back", [](TStringList& L) { L.Delete(1); }, true, 2, 99, SIZE_MAX, "1+2:cc\\rdd"},
+        // Only line breaks are left between dd and ee.
+        {"a deleted empty line between LFs", [](TStringList& L) { L.Delete(4); }, false, 3, 99,
+         SIZE_MAX, "3+4:dd\\n\\nee\\r\\n\\r\\nff"},
+        {"a deleted empty line between CR LFs", [](TStringList& L) { L.Delete(6); }, false, 3, 99,
+         SIZE_MAX, "3+3:dd\\n\\nee"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStringList list;
+        list.SetTextStr(text);
+        if (c.Edit)
+            c.Edit(list);
+        TRun run = c.Backward ? list.LoadedRunBefore(c.Index, c.MaxLines, c.MaxBytes)
+                              : list.LoadedRun(c.Index, c.MaxLines, c.MaxBytes);
+        EXPECT_EQ(describe(run), c.Want);
+        ExpectRunHoldsItsLines(list, run);
+    }
+    // A byte of a run belongs to the line it is in, a line break to the line it ends.
+    TStringList list;
+    list.SetTextStr(text);
+    const TRun run = list.LoadedRun(0, 99, SIZE_MAX);
+    std::vector<int> lines;
+    for (size_t offset : {0, 3, 4, 12, 13, 14, 19, 21})
+        lines.push_back(list.LoadedRunLine(run, offset));
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 3, 4, 5, 6, 7}));
+    // Looked for from any line, before the one that holds the byte or after it.
+    for (int from = 0; from < 8; ++from) {
+        std::vector<int> near;
+        for (size_t offset : {0, 3, 4, 12, 13, 14, 19, 21})
+            near.push_back(list.LoadedRunLine(run, offset, from));
+        EXPECT_EQ(near, lines) << "from line " << from;
+    }
+    EXPECT_THROW(list.LoadedRun(8, 1, SIZE_MAX), EStringListError);
 }
 
 TEST(StringListStorage, ATextBlockIsCutAtItsZeroByte) {
