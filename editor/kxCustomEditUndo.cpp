@@ -63,9 +63,10 @@ void TkxCustomEdit::ReplayNewest(TUndoList* From, bool Undoing) {
     TReplayRecord r;
     r.Reason = From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image);
     r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
-    SetSelectionMode(r.Mode);
-    // The whole step under one paint lock, so that the window and the status follow once.
+    // The whole step under one paint lock, so that the window and the status follow once;
+    // the record's mode too, which is the replay's own and never a selection to offer.
     LockPaint();
+    SetSelectionMode(r.Mode);
     bool noSelection = LiftNoSelection();
     TryFinally([&] { ReplayRecord(r, Undoing); },
                [&] {

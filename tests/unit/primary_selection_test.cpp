@@ -227,6 +227,28 @@ TEST_F(PrimarySelectionTest, AfterTheTextChangesReadersStillGetWhatWasSelected) 
     }
 }
 
+// Undo and redo replay a record in the mode it was made in; readers must not get the
+// selection shown in that mode for the moment of the replay.
+TEST_F(PrimarySelectionTest, UndoingAColumnChangeKeepsWhatWasSelectedInNormalMode) {
+    Edit->SetSelectionMode(smColumn);
+    Select(*Edit, Point(1, 1), Point(2, 2));
+    Edit->CopyToClipboard();
+    CaretAt(*Edit, Point(5, 1));
+    Edit->PasteFromClipboard();
+    ASSERT_EQ(LinesOf(*Edit), "abcdaef|ghijg");
+    Edit->SetSelectionMode(smNormal);
+    Select(*Edit, Point(2, 1), Point(3, 2));
+    ASSERT_EQ(Reader(), "bcdaef\r\ngh");
+    Edit->Undo();
+    EXPECT_EQ(LinesOf(*Edit), "abcdef|ghij");
+    EXPECT_EQ(Reader(), "bcdaef\r\ngh");
+    Select(*Edit, Point(2, 1), Point(3, 2));
+    ASSERT_EQ(Reader(), "bcdef\r\ngh");
+    Edit->Redo();
+    EXPECT_EQ(LinesOf(*Edit), "abcdaef|ghijg");
+    EXPECT_EQ(Reader(), "bcdef\r\ngh") << "redo";
+}
+
 TEST_F(PrimarySelectionTest, AnotherOwnerTakesItOverUntilTheEditorSelectsAgain) {
     std::unique_ptr<TkxCustomEdit> other = MakeEditor("uvwxyz");
     Select(*Edit, Point(2, 1), Point(4, 1));
