@@ -378,8 +378,13 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
     MoveCaretToPixel(X, Y);
     std::string text = GetSelText();
     TPoint drop = CaretPoint();
-    // A drop on the selection or on either of its ends changes nothing.
+    // A drop on the selection or on either of its ends changes nothing; whole lines are
+    // the selection at every point of their lines, where a drop would otherwise put them
+    // into the line that follows them.
     if (!Before(drop, FMouseDownSelAnchor) && !Before(FMouseDownSelActive, drop))
+        return;
+    if (FSelectionMode == smLine && drop.Y >= FMouseDownSelAnchor.Y &&
+        drop.Y <= FMouseDownSelActive.Y)
         return;
     TPoint target = drop;
     if (!KeyPressed(VK_CONTROL)) {

@@ -470,6 +470,28 @@ TEST_F(MouseTest, DraggingTheSelectionMovesOrCopiesItWithItsUndoRecords) {
          "three|one|two|four",
          "urDragDelete (1,1)-(2,2) line 'one|two|'; urDragInsert (1,2)-(1,4) normal ''",
          smLine},
+        // Whole lines take any point of their own lines: there the lines stay as they are,
+        // rather than going into the line that follows them.
+        {"whole lines onto their last line past its end",
+         "one|two|three|four",
+         {3, 1},
+         {2, 2},
+         {2, 1},
+         {6, 2},
+         false,
+         "one|two|three|four",
+         "",
+         smLine},
+        {"whole lines onto their first line before the anchor",
+         "one|two|three|four",
+         {3, 2},
+         {2, 3},
+         {3, 2},
+         {2, 2},
+         false,
+         "one|two|three|four",
+         "",
+         smLine},
     };
     for (const auto& c : cases) {
         Open(c.Lines);

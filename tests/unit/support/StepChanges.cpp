@@ -292,8 +292,11 @@ std::vector<TLineChange> CommandChanges(const TkxCustomEdit& Edit, TkxEditorComm
 std::vector<TLineChange> DropChanges(const TkxCustomEdit& Edit, TPoint Drop, bool Copy) {
     TPoint s = Edit.SelectionStart();
     TPoint e = Edit.SelectionEnd();
-    // A drop on the selection or on either of its ends changes nothing.
+    // A drop on the selection or on either of its ends changes nothing, nor one on any line
+    // of whole lines.
     if (!Before(Drop, s) && !Before(e, Drop))
+        return {};
+    if (Edit.GetSelectionMode() == smLine && Drop.Y >= s.Y && Drop.Y <= e.Y)
         return {};
     std::string text = Edit.GetSelText();
     std::vector<L> changes;
