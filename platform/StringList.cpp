@@ -380,9 +380,9 @@ struct TStringList::TStorage {
 
     // Whether loaded line After stands right behind loaded line Before in the loaded text.
     // The lines of the loaded text keep its order whatever comes or goes around them, and
-    // between two neighbours of the text stands one break of one or two bytes; a deleted
-    // line between them would have left a byte of its own and a second break, so a distance
-    // of at most two bytes holds nothing but line breaks.
+    // between two neighbours of the text stands one break of one or two bytes. A line
+    // deleted between them leaves its own break there too, and its bytes unless it was
+    // empty, so a distance of at most two bytes holds nothing but line breaks.
     static bool Follows(const TEntry& Before, const TEntry& After) {
         if (IsOwned(After))
             return false;
