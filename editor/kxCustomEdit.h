@@ -542,6 +542,9 @@ private:
     void DropSelection(int X, int Y);
     // Where Drop lands once the selection it lies after is deleted.
     TPoint DropAfterDeletion(TPoint Drop) const;
+    // The bytes that deleting the column block Start..End takes out of line At.Y before
+    // column At.X.
+    int ColumnBytesCutBefore(TPoint Start, TPoint End, TPoint At) const;
     void PastePrimarySelection();
     // Offers the selection as the primary selection when it is new.
     void OfferPrimarySelection();

@@ -371,6 +371,10 @@ TPoint TkxCustomEdit::DropAfterDeletion(TPoint Drop) const {
         return Point(Drop.X, Drop.Y - removed);
     if (FSelectionMode == smNormal && Drop.Y == e.Y)
         return Point(s.X + (Drop.X - e.X), s.Y);
+    // Right of a column block on its last line, the text after the block moves left by what
+    // the deletion takes out of that line.
+    if (FSelectionMode == smColumn && Drop.Y == e.Y)
+        return Point(Drop.X - ColumnBytesCutBefore(s, e, Drop), Drop.Y);
     return Drop;
 }
 
@@ -385,6 +389,10 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
         return;
     if (FSelectionMode == smLine && drop.Y >= FMouseDownSelAnchor.Y &&
         drop.Y <= FMouseDownSelActive.Y)
+        return;
+    // Nor one inside a column block, where a block made from right to left has points
+    // after its active end.
+    if (FSelectionMode == smColumn && IsPointInSelection(drop))
         return;
     TPoint target = drop;
     if (!KeyPressed(VK_CONTROL)) {

@@ -333,6 +333,16 @@ void TkxCustomEdit::DeleteColumnBlock(TPoint Start, TPoint End) {
     SetCaretPoint(Point(left, FSelActive.Y));
 }
 
+int TkxCustomEdit::ColumnBytesCutBefore(TPoint Start, TPoint End, TPoint At) const {
+    if (At.Y < 1 || At.Y > FLines->Count())
+        return 0;
+    std::string_view text = FLines->LineView(At.Y - 1);
+    int from = std::min(Start.X, End.X);
+    int to = std::max(Start.X, End.X);
+    AdjustColumnBounds(text, from, to);
+    return int(ColumnsOf(text, from, std::min(to, At.X)).size());
+}
+
 void TkxCustomEdit::DeleteLineBlock(int FirstLine, int LastLine) {
     // The last line of the text is emptied rather than deleted, so a line always remains.
     int lastDeleted = LastLine;

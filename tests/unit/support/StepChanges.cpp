@@ -293,10 +293,12 @@ std::vector<TLineChange> DropChanges(const TkxCustomEdit& Edit, TPoint Drop, boo
     TPoint s = Edit.SelectionStart();
     TPoint e = Edit.SelectionEnd();
     // A drop on the selection or on either of its ends changes nothing, nor one on any line
-    // of whole lines.
+    // of whole lines or inside a column block.
     if (!Before(Drop, s) && !Before(e, Drop))
         return {};
     if (Edit.GetSelectionMode() == smLine && Drop.Y >= s.Y && Drop.Y <= e.Y)
+        return {};
+    if (Edit.GetSelectionMode() == smColumn && Edit.IsPointInSelection(Drop))
         return {};
     std::string text = Edit.GetSelText();
     std::vector<L> changes;
