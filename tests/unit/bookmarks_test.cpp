@@ -594,13 +594,7 @@ TEST_F(BookmarksTest, TheMarkModelMovesMarksAsEachKindOfChangeSays) {
     };
     for (const auto& c : cases) {
         Open("l1\r\nl2\r\nl3\r\nl4\r\nl5\r\nl6\r\n");
-        std::vector<TMark*> marks;
-        for (int line = 1; line <= 6; ++line) {
-            auto* mark = new TMark(Edit.get());
-            mark->SetLine(line);
-            Edit->Marks()->Add(mark);
-            marks.push_back(mark);
-        }
+        std::vector<TMark*> marks = MarkEveryLine(*Edit, 6);
         TMarkModel model(*Edit);
         EXPECT_TRUE(model.Edit(ToString(c.Change), {c.Change}, [&] {
             c.Edit(*Edit->Lines());

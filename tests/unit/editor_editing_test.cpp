@@ -16,6 +16,7 @@
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/BarLines.h"
+#include "support/MarkModel.h"
 #include "support/WindowRaster.h"
 
 namespace {
@@ -513,12 +514,7 @@ TEST(EditingCommands, MarksFollowTheLines) {
         SCOPED_TRACE(c.Name);
         TScreen s;
         s.Open(c.Text);
-        std::vector<TMark*> marks;
-        for (int line = 1; line <= 3; ++line) {
-            marks.push_back(new TMark(&s.Edit));
-            marks.back()->SetLine(line);
-            s.Edit.Marks()->Add(marks.back());
-        }
+        std::vector<TMark*> marks = MarkEveryLine(s.Edit, 3);
         s.Edit.SetCaretPoint(c.Caret);
         s.Run(c.Command);
         std::vector<int> lines;

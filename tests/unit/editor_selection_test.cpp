@@ -15,8 +15,9 @@
 #include "platform/Streams.h"
 #include "platform/StringList.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "support/EditorOptions.h"
 #include "support/BarLines.h"
+#include "support/EditorOptions.h"
+#include "support/MarkModel.h"
 
 namespace {
 
@@ -352,13 +353,7 @@ TEST_F(SelectionTest, MarksFollowTheLinesOfAReplacement) {
     for (const auto& c : cases) {
         Edit = std::make_unique<TkxCustomEdit>(nullptr);
         Open("l1|l2|l3|l4|l5|l6");
-        std::vector<TMark*> marks;
-        for (int line = 1; line <= 6; ++line) {
-            auto* mark = new TMark(Edit.get());
-            mark->SetLine(line);
-            Edit->Marks()->Add(mark);
-            marks.push_back(mark);
-        }
+        std::vector<TMark*> marks = MarkEveryLine(*Edit, 6);
         Select(c.From.Anchor, c.From.Active, c.From.Mode);
         Edit->ReplaceSelection(c.Mode, c.Text, nullptr);
         std::vector<int> lines;

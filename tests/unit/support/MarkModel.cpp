@@ -77,6 +77,17 @@ std::vector<TLineChange> ReplacementChanges(TPoint From, TPoint To, TSelectionMo
     return changes;
 }
 
+std::vector<TMark*> MarkEveryLine(TkxCustomEdit& Edit, int Lines) {
+    std::vector<TMark*> marks;
+    for (int line = 1; line <= Lines; ++line) {
+        auto* mark = new TMark(&Edit);
+        mark->SetLine(line);
+        Edit.Marks()->Add(mark);
+        marks.push_back(mark);
+    }
+    return marks;
+}
+
 // ---- TMarkModel -------------------------------------------------------------------------------
 
 TMarkModel::TMarkModel(TkxCustomEdit& Edit) : FEdit(Edit) {

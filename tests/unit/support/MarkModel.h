@@ -62,6 +62,9 @@ std::vector<TLineChange> ReplacementChanges(TPoint From, TPoint To, TSelectionMo
                                             int CaretLine, int ActiveLine, TSelectionMode Mode,
                                             const char* Text);
 
+// A plain mark on each of lines 1 .. Lines of Edit, added to its list in line order.
+std::vector<TMark*> MarkEveryLine(TkxCustomEdit& Edit, int Lines);
+
 class TMarkModel {
 public:
     explicit TMarkModel(TkxCustomEdit& Edit);
