@@ -437,11 +437,13 @@ void TkxCustomEdit::HistoryPushed(TUndoList* List) {
     } else if (moved) {
         ++FSaveDistance;
     } else {
-        // A new change. Redoing what waits on the redo list would now lead to texts that
-        // never were, the saved one among them.
+        // A new change. What waits on the redo list was made for a text that is gone: its
+        // positions would now land elsewhere, so it goes, the saved text with it if it lay
+        // there.
         if (FSaveDistance < 0)
             FSaveLost = true;
         ++FSaveDistance;
+        FRedoList->Clear();
     }
     ShowModified(FSaveLost || FSaveDistance != 0);
 }

@@ -4,6 +4,7 @@
 // no longer fit the text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,71 @@ TEST_F(UndoTest, ALineBreakIsMadeAgainByTheCommandWhereItWasMade) {
     EXPECT_EQ(Edit.UndoList()->PeekReason(), urLineBreak);
     Edit.Redo();
     EXPECT_EQ(LinesOf(Edit), "ab|cd|exfgh");
+}
+
+// After an undo, any change that records itself takes the redo list with it: the `c` typed
+// on line 2 must not come back after an edit on line 3.
+TEST_F(UndoTest, ANewChangeLeavesNothingToRedo) {
+    struct {
+        const char* What;
+        std::function<void()> Change;
+        const char* After;
+    } cases[] = {
+        {"a typed character", [this] { Type("X"); }, "one|ab|Xthree"},
+        {"a line break", [this] { Run(ecLineBreak); }, "one|ab||three"},
+        {"a deletion", [this] { Run(ecDeleteChar); }, "one|ab|hree"},
+        {"a written selection",
+         [this] {
+             Select(Point(1, 3), Point(3, 3));
+             Edit.SetSelText("Y");
+         },
+         "one|ab|Yree"},
+        {"a replace-all",
+         [this] {
+             Edit.SearchReplace("e", "E", {srfEntireText, srfReplaceAll});
+         },
+         "onE|ab|thrEE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Open("one||three");
+        Edit.SetCaretPoint(Point(1, 2));
+        Type("abc");
+        Edit.Undo();
+        ASSERT_TRUE(Edit.CanRedo());
+        Edit.SetCaretPoint(Point(1, 3));
+        c.Change();
+        ASSERT_EQ(LinesOf(Edit), c.After);
+        EXPECT_FALSE(Edit.CanRedo());
+        Edit.Redo();
+        EXPECT_EQ(LinesOf(Edit), c.After) << "a redo does nothing";
+        // The history still leads back to the text as opened.
+        while (Edit.CanUndo())
+            Edit.Undo();
+        EXPECT_EQ(LinesOf(Edit), "one||three");
+        EXPECT_FALSE(Edit.GetModified());
+    }
+}
+
+// The records a redo makes (a line break made again by its command, the two halves of
+// typing over a selection) are no new change: what waits behind them stays.
+TEST_F(UndoTest, RedoingKeepsTheRestOfTheRedoList) {
+    Open("abcd");
+    Edit.SetCaretPoint(Point(3, 1));
+    Run(ecLineBreak);
+    Select(Point(1, 2), Point(3, 2));
+    Type("x");
+    Type("y");
+    ASSERT_EQ(LinesOf(Edit), "ab|xy");
+    for (int i = 0; i < 3; ++i)
+        Edit.Undo();
+    ASSERT_EQ(LinesOf(Edit), "abcd");
+    const char* steps[] = {"ab|cd", "ab|x", "ab|xy"};
+    for (const char* step : steps) {
+        Edit.Redo();
+        EXPECT_EQ(LinesOf(Edit), step);
+    }
+    EXPECT_FALSE(Edit.CanRedo());
 }
 
 TEST_F(UndoTest, ARedoTheCommandRefusesLeavesTheTextAndLosesTheRecord) {

@@ -166,7 +166,7 @@ TEST_F(UndoListTest, TheTextIsUnmodifiedExactlyAtTheSavePoint) {
         {"eeusurr", "MMM-M-M", "saved after an undo: undoing further or redoing leaves it"},
         {"seu", "-M-", "a change undone after a load"},
         {"eseu", "M-M-", "a change after the save, undone"},
-        {"esueru", "M-MMMM", "a change made where the saved text waits to be redone"},
+        {"esueu", "M-MMM", "a change made where the saved text waits to be redone"},
         {"2seeeuu", "--MMMMM", "the record leading back to the saved text fell off the limit"},
         {"eesuu1r", "MM-MMMM", "a lower limit dropped the way forward"},
         {"eeeus1ur", "MMMM--M-", "a lower limit dropped only records behind the save"},
@@ -236,9 +236,9 @@ TEST_F(UndoListTest, APushReportsModifiedOnceAndOnChangeSeesItSet) {
 
 TEST_F(UndoListTest, MaxUndoAndClearingTheHistoryReachBothLists) {
     Edit.SetMaxUndo(2);
+    Push(Edit.UndoList(), 1);
     Push(Edit.RedoList(), 3);
     EXPECT_EQ(Edit.RedoList()->Count(), 2);
-    Push(Edit.UndoList(), 1);
     Edit.ClearUndoHistory();
     EXPECT_EQ(Edit.UndoList()->Count(), 0);
     EXPECT_EQ(Edit.RedoList()->Count(), 0);

@@ -317,12 +317,8 @@ private:
     std::string Run(const TEditStep& Step) {
         try {
             int undoBefore = FEdit.UndoList()->Count();
-            int redoBefore = FEdit.RedoList()->Count();
             bool history = Step.Kind == TEditStep::esCommand &&
                            (Step.Command == ecUndo || Step.Command == ecRedo);
-            // A redo after a new change would replay a record made for another text.
-            if (Step.Kind == TEditStep::esCommand && Step.Command == ecRedo && FValidRedos == 0)
-                return "";
             ::testing::AssertionResult marks = ApplyWatched(Step);
             if (!marks)
                 return std::string("the marks did not follow their lines: ") + marks.message();
@@ -332,10 +328,10 @@ private:
                 FBackend.ErrorBoxes.clear();
                 return "the error box showed \"" + shown + "\"";
             }
-            if (history)
-                FValidRedos = std::max(0, FValidRedos + FEdit.RedoList()->Count() - redoBefore);
-            else if (FEdit.UndoList()->Count() > undoBefore)
-                FValidRedos = 0;
+            // A new change leaves nothing to redo: a record made for the text before it
+            // would land at positions that now hold other text.
+            if (!history && FEdit.UndoList()->Count() > undoBefore && FEdit.CanRedo())
+                return Format("a new change left %d records to redo", FEdit.RedoList()->Count());
         } catch (const std::exception& E) {
             return std::string("raised ") + E.what();
         }
@@ -558,8 +554,6 @@ private:
     // Where the marks must stand, from what each step does to the lines.
     std::unique_ptr<TMarkModel> FMarks;
     std::string FOriginal;
-    // Records on top of the redo list that the undos since the last change put there.
-    int FValidRedos = 0;
 };
 
 TEditSession SessionFrom(TDraw& D, const std::string& Text, int Steps) {
