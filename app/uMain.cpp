@@ -50,6 +50,13 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = Handler<&TfrmMain::FormCreate>(this);
     OnShow = Handler<&TfrmMain::FormShow>(this);
     OnCloseQuery = TCloseQueryEvent::Bind<&TfrmMain::FormCloseQuery>(this);
+    FFileWatch.OnChange = Handler<&TfrmMain::FileWatchChange>(this);
+    Application->OnActivate = Handler<&TfrmMain::ApplicationActivate>(this);
+}
+
+TfrmMain::~TfrmMain() {
+    if (Application->OnActivate == Handler<&TfrmMain::ApplicationActivate>(this))
+        Application->OnActivate = nullptr;
 }
 
 // ---- building the components --------------------------------------------------------

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/kxEditSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
+#include "platform/FileStamp.h"
+#include "platform/FileWatch.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 
@@ -25,6 +28,7 @@ enum TFileFormat : uint8_t { ffCodePage, ffUtf16LE, ffUtf16BE };
 class TfrmMain : public TForm {
 public:
     explicit TfrmMain(TComponent* AOwner);
+    ~TfrmMain() override;
     std::string ClassName() const override { return "TfrmMain"; }
 
     // ---- components -----------------------------------------------------------------
@@ -107,6 +111,15 @@ public:
     const std::string& FileName() const { return FFileName; }
     TFileFormat FileFormat() const { return FFileFormat; }
 
+    // ---- the file on disk (uMainDisk.cpp) ----------------------------------------------
+    // Looks whether another program changed, replaced or removed the document's file since
+    // the user last heard of it: an unmodified document is read again at once, a modified
+    // one only when the user says so; a file gone is said once and leaves the document
+    // modified. Runs when the file watch or the window's activation says it may have.
+    void CheckFileOnDisk();
+    void FileWatchChange(TObject* Sender);
+    void ApplicationActivate(TObject* Sender);
+
 protected:
     // Files dropped anywhere on the window, the editor included, arrive at the form.
     void CreateParams(TCreateParams& Params) override;
@@ -127,6 +140,16 @@ private:
     // it names; stops silently when the dialog is cancelled.
     std::string ChooseSaveName();
     void WriteDocument(const std::string& Name);
+    // The document's file, just read or written and stamped so, is the one the document
+    // now stands for: watched, to tell later changes.
+    void TakeFileOnDisk(const TFileStamp& Stamp);
+    void ForgetFileOnDisk();
+    // Save over a file that changed since it was read or saved asks first; No stops the
+    // save silently.
+    void ConfirmOverwriteOfChangedFile();
+    // Reads the file again, as Open does, keeping the caret line and the top line where
+    // they still exist.
+    void ReloadDocument();
     // Print and Print Selection: the printer set-up dialog, then the job.
     void PrintCommand(bool SelectionOnly);
     // The job of the print commands: the editor's text (or selection) in its font at 10
@@ -167,6 +190,14 @@ private:
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";
     TFileFormat FFileFormat = ffCodePage;
+    // Whether the document's file was read with its tabs converted (Open) or as it is.
+    bool FConvertedTabs = false;
+    TFileWatch FFileWatch;
+    // The file as the document last read or wrote it, and as the user last heard of it
+    // (the same, unless the user kept the text against a change).
+    TFileStamp FLoadedStamp;
+    TFileStamp FSeenStamp;
+    bool FCheckingFile = false;
     std::string FFindText;
     uint8_t FFindOptions = 0;
     // The match the last search through the text selected, while it stays selected ((0, 0)

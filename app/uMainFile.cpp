@@ -132,6 +132,7 @@ void TfrmMain::CreateParams(TCreateParams& Params) {
 }
 
 void TfrmMain::NewDocument() {
+    ForgetFileOnDisk();
     Editor->ClearAll();
     Editor->ClearUndoHistory();
     Editor->SetModified(false);
@@ -143,7 +144,9 @@ void TfrmMain::NewDocument() {
 void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     // The whole file is read before anything changes, so a file that cannot be read leaves
     // the document, its name, its modified state and its history as they were.
-    TDocumentText loaded = DecodeDocument(ReadWholeFile(Name));
+    TTextBlock bytes = ReadWholeFile(Name);
+    TFileStamp stamp = StampFile(Name, bytes.View());
+    TDocumentText loaded = DecodeDocument(std::move(bytes));
     // The text ends at the first zero byte.
     bool cut = CutAtZero(loaded.Text);
     // Open converts tabs; a dropped file or the command line keep them.
@@ -155,6 +158,8 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     Editor->SetText(std::move(loaded.Text));
     FFileName = Name;
     FFileFormat = loaded.Format;
+    FConvertedTabs = ConvertTabs;
+    TakeFileOnDisk(stamp);
     Editor->SetModified(false);
     // What the old document and the reading held goes back to the system.
     ReturnFreeMemory();
@@ -173,8 +178,10 @@ void TfrmMain::WriteDocument(const std::string& Name) {
 
 void TfrmMain::SaveDocument() {
     if (FFileName != "*") {
+        ConfirmOverwriteOfChangedFile();
         // A failed write raises here: Modified stays true and the error box shows why.
         WriteDocument(FFileName);
+        TakeFileOnDisk(StampFile(FFileName));
         Editor->SetModified(false);
     } else {
         SaveDocumentAs();
@@ -200,9 +207,12 @@ std::string TfrmMain::ChooseSaveName() {
 void TfrmMain::SaveDocumentAs() {
     PrepareFileDialog(SaveDialog, true);
     std::string name = ChooseSaveName();
+    if (FFileName != "*" && SameFile(name, FFileName))
+        ConfirmOverwriteOfChangedFile();
     // Written first: a failed save leaves the document with its name and its modified state.
     WriteDocument(name);
     FFileName = name;
+    TakeFileOnDisk(StampFile(name));
     Editor->SetModified(false);
     UpdateCaptionAndMenus();
 }

@@ -1,5 +1,7 @@
 #include "platform/Backend.h"
 
+#include "platform/FileWatch.h"
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -58,6 +60,19 @@ void IBackend::Sleep(int Ms) {
 bool IBackend::KeyPressed(uint16_t Key) const {
     (void)Key;
     return false;
+}
+
+std::unique_ptr<IFileWatchPeer> IBackend::StartFileWatch(TFileWatch* Watch,
+                                                         const std::vector<std::string>& Paths) {
+    (void)Watch;
+    (void)Paths;
+    return nullptr;
+}
+
+std::unique_ptr<ITimerPeer> IBackend::WatchReadable(int Fd, std::function<void()> Ready) {
+    (void)Fd;
+    (void)Ready;
+    return nullptr;
 }
 
 void Sleep(int Ms) {

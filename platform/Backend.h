@@ -6,15 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Controls.h"
 #include "platform/DeviceContext.h"
 
 class TForm;
 class TTimer;
+class TFileWatch;
+class IFileWatchPeer;
 
 // A running timer; destroying it stops the timer.
 class ITimerPeer {
@@ -70,6 +74,16 @@ public:
     virtual void Sleep(int Ms);
     // Whether a key is held down now (VK_SHIFT, VK_CONTROL and VK_MENU at least).
     virtual bool KeyPressed(uint16_t Key) const;
+
+    // ---- the system around the program (the defaults watch nothing) -------------------
+    // Calls Watch->PerformChange from the message loop whenever one of Paths may have
+    // changed on disk (its bytes, or the file replaced, moved away, deleted or created),
+    // until the returned handle is destroyed.
+    virtual std::unique_ptr<IFileWatchPeer> StartFileWatch(TFileWatch* Watch,
+                                                           const std::vector<std::string>& Paths);
+    // Calls Ready from the message loop whenever the descriptor Fd has bytes to read, until
+    // the returned handle is destroyed.
+    virtual std::unique_ptr<ITimerPeer> WatchReadable(int Fd, std::function<void()> Ready);
 };
 
 // The installed backend, or nullptr when none is.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Backend.h"
+#include "platform/Signals.h"
 #include "platform/StdCtrls.h"
 
 // ---- message boxes -------------------------------------------------------------------
@@ -395,6 +396,32 @@ void TApplication::Terminate() {
         Backend()->QuitMessageLoop();
 }
 
+void TApplication::PerformActivate() {
+    try {
+        OnActivate(this);
+    } catch (...) {
+        HandleEntryPointException();
+    }
+}
+
+void TApplication::PerformEndSession() {
+    try {
+        OnEndSession(this);
+    } catch (...) {
+        HandleEntryPointException();
+    }
+    Terminate();
+}
+
+void TApplication::HandleTerminationSignals() {
+    int fd = InstallTerminationSignals();
+    if (Backend())
+        FSignalWatch = Backend()->WatchReadable(fd, [this] {
+            if (TakeTerminationSignal())
+                PerformEndSession();
+        });
+}
+
 void TApplication::ProcessMessages() {
     if (Backend())
         Backend()->ProcessMessages();
@@ -434,6 +461,8 @@ void TApplication::Reset() {
     DestroyComponents();
     FTerminated = false;
     OnException = nullptr;
+    OnActivate = nullptr;
+    OnEndSession = nullptr;
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/Controls.h"
@@ -14,6 +15,7 @@
 #include "platform/Menus.h"
 
 class IFormPeer;
+class ITimerPeer;
 
 // ---- message boxes -------------------------------------------------------------------
 
@@ -190,6 +192,19 @@ public:
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
 
+    // The user came back to the program: one of its windows was activated.
+    TNotifyEvent OnActivate;
+    // The program is about to end without asking (the desktop session ends, or SIGTERM or
+    // SIGHUP came): the handler keeps what would be lost.
+    TNotifyEvent OnEndSession;
+    // The backend's entry points: run the handler (exceptions go to the error box);
+    // PerformEndSession then terminates the program.
+    void PerformActivate();
+    void PerformEndSession();
+    // SIGTERM and SIGHUP end the program through PerformEndSession, from the message loop,
+    // rather than at once.
+    void HandleTerminationSignals();
+
     // Text and Caption are UTF-8 (file names go in as they are).
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags = MB_OK);
     // The default error box: the exception's message under the title; EAbort shows nothing.
@@ -208,6 +223,7 @@ protected:
 private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    std::unique_ptr<ITimerPeer> FSignalWatch;
 };
 
 extern TApplication* Application;

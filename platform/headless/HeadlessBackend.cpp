@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <poll.h>
 
 #include "platform/ExtCtrls.h"
+#include "platform/FileWatch.h"
 #include "platform/Forms.h"
 #include "platform/headless/HeadlessForms.h"
 
@@ -431,10 +433,87 @@ void THeadlessBackend::RunPosted(std::function<void()>& Message) {
     }
 }
 
+// ---- the system around the program ---------------------------------------------------------
+
+class THeadlessFileWatch : public IFileWatchPeer {
+public:
+    THeadlessFileWatch(THeadlessBackend* Owner, TFileWatch* Watch, std::vector<std::string> Paths)
+        : Watch(Watch), Paths(std::move(Paths)), FOwner(Owner) {
+        FOwner->FFileWatches.push_back(this);
+    }
+    ~THeadlessFileWatch() override {
+        auto& list = FOwner->FFileWatches;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    TFileWatch* const Watch;
+    const std::vector<std::string> Paths;
+
+private:
+    THeadlessBackend* FOwner;
+};
+
+class THeadlessReadWatch : public ITimerPeer {
+public:
+    THeadlessReadWatch(THeadlessBackend* Owner, int Fd, std::function<void()> Ready)
+        : Fd(Fd), Ready(std::move(Ready)), FOwner(Owner) {
+        FOwner->FReadWatches.push_back(this);
+    }
+    ~THeadlessReadWatch() override {
+        auto& list = FOwner->FReadWatches;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    const int Fd;
+    const std::function<void()> Ready;
+
+private:
+    THeadlessBackend* FOwner;
+};
+
+std::unique_ptr<IFileWatchPeer>
+THeadlessBackend::StartFileWatch(TFileWatch* Watch, const std::vector<std::string>& Paths) {
+    return std::make_unique<THeadlessFileWatch>(this, Watch, Paths);
+}
+
+std::unique_ptr<ITimerPeer> THeadlessBackend::WatchReadable(int Fd, std::function<void()> Ready) {
+    return std::make_unique<THeadlessReadWatch>(this, Fd, std::move(Ready));
+}
+
+int THeadlessBackend::RaiseFileChange(const std::string& Path) {
+    // A handler may stop or start watches: the ones to tell are chosen first.
+    std::vector<TFileWatch*> reached;
+    for (THeadlessFileWatch* w : FFileWatches)
+        if (std::find(w->Paths.begin(), w->Paths.end(), Path) != w->Paths.end())
+            reached.push_back(w->Watch);
+    for (TFileWatch* watch : reached)
+        watch->PerformChange();
+    return int(reached.size());
+}
+
+std::vector<std::string> THeadlessBackend::WatchedPaths() const {
+    std::vector<std::string> paths;
+    for (const THeadlessFileWatch* w : FFileWatches)
+        paths.insert(paths.end(), w->Paths.begin(), w->Paths.end());
+    return paths;
+}
+
+bool THeadlessBackend::RunReadable() {
+    std::vector<std::function<void()>> ready;
+    for (const THeadlessReadWatch* w : FReadWatches) {
+        pollfd p{w->Fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
+            ready.push_back(w->Ready);
+    }
+    for (auto& handler : ready)
+        RunPosted(handler);
+    return !ready.empty();
+}
+
 void THeadlessBackend::RunMessageLoop() {
     FQuit = false;
     ++FLoopDepth;
     while (!FQuit) {
+        if (FPosted.empty() && RunReadable())
+            continue;
         if (FPosted.empty()) {
             Fail("the message loop ran out of messages before it was ended");
             break;
@@ -452,6 +531,7 @@ void THeadlessBackend::QuitMessageLoop() {
 }
 
 void THeadlessBackend::ProcessMessages() {
+    RunReadable();
     // Only what waits now; messages posted meanwhile wait for the next call.
     size_t count = FPosted.size();
     for (size_t i = 0; i < count && !FPosted.empty(); ++i) {

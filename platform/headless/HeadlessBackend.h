@@ -160,6 +160,8 @@ private:
 class TForm;
 class TPopupMenu;
 class THeadlessTimer;
+class THeadlessFileWatch;
+class THeadlessReadWatch;
 
 // Raised when a script expectation fails (an unexpected message box, a modal form
 // nobody expected); the failure is also kept in THeadlessBackend::Failures.
@@ -243,6 +245,18 @@ public:
     void Post(std::function<void()> Message);
     int LoopDepth() const { return FLoopDepth; }
 
+    // ---- the system around the program ------------------------------------------------
+    // Test side: the system says Path changed; every watch of it hears so at once. Returns
+    // how many watches that were (0: nobody watches Path).
+    int RaiseFileChange(const std::string& Path);
+    // Every path watched now, in the order the watches started.
+    std::vector<std::string> WatchedPaths() const;
+    // Descriptors watched for reading are looked at by ProcessMessages and by the message
+    // loop when it has no message waiting.
+    std::unique_ptr<IFileWatchPeer> StartFileWatch(TFileWatch* Watch,
+                                                   const std::vector<std::string>& Paths) override;
+    std::unique_ptr<ITimerPeer> WatchReadable(int Fd, std::function<void()> Ready) override;
+
     // ---- popups and keys -------------------------------------------------------------
     struct TPopupCall {
         TPopupMenu* Menu;
@@ -258,12 +272,18 @@ public:
 
 private:
     friend class THeadlessTimer;
+    friend class THeadlessFileWatch;
+    friend class THeadlessReadWatch;
     void RunPosted(std::function<void()>& Message);
+    // Runs the handlers of the watched descriptors that can be read now; true when any could.
+    bool RunReadable();
 
     IBackend* FPrevious;
     std::deque<TMessageBoxCall> FExpectedBoxes;
     std::deque<TModalHandler> FModalScript;
     std::vector<THeadlessTimer*> FTimers;
+    std::vector<THeadlessFileWatch*> FFileWatches;
+    std::vector<THeadlessReadWatch*> FReadWatches;
     int FNextTimerId = 1;
     std::deque<std::function<void()>> FPosted;
     bool FQuit = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ExtCtrls.h"
+#include "platform/FileWatch.h"
 #include "platform/Forms.h"
 #include "platform/Resources.h"
 #include "platform/Version.h"
@@ -21,6 +22,7 @@
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtPrinter.h"
+#include "platform/qt/QtSystem.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindows.h"
 
@@ -232,6 +234,7 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(ProgramName());
     QCoreApplication::setApplicationVersion(ProgramVersion());
+    ConnectQtApplicationEvents();
     FClipboard = std::make_unique<TQtClipboard>(QClipboard::Clipboard);
     SetClipboard(FClipboard.get());
     if (QGuiApplication::clipboard()->supportsSelection()) {
@@ -248,6 +251,15 @@ TQtBackend::~TQtBackend() {
     if (DialogService() == QtDialogService())
         SetDialogService(nullptr);
     SetBackend(FPrevious);
+}
+
+std::unique_ptr<IFileWatchPeer> TQtBackend::StartFileWatch(TFileWatch* Watch,
+                                                           const std::vector<std::string>& Paths) {
+    return StartQtFileWatch(Watch, Paths);
+}
+
+std::unique_ptr<ITimerPeer> TQtBackend::WatchReadable(int Fd, std::function<void()> Ready) {
+    return WatchQtReadable(Fd, std::move(Ready));
 }
 
 std::unique_ptr<IWindowPeer> TQtBackend::CreateWindowPeer(TWinControl* Control,

@@ -30,6 +30,9 @@ public:
     void ProcessMessages() override;
     void Sleep(int Ms) override;
     bool KeyPressed(uint16_t Key) const override;
+    std::unique_ptr<IFileWatchPeer> StartFileWatch(TFileWatch* Watch,
+                                                   const std::vector<std::string>& Paths) override;
+    std::unique_ptr<ITimerPeer> WatchReadable(int Fd, std::function<void()> Ready) override;
 
 private:
     IBackend* FPrevious;

@@ -43,6 +43,11 @@ std::string SubstituteText(const std::string& Path, int Count) {
            "will write \"?\" in their place.";
 }
 
+std::string SaveAnywayText(const std::string& Name) {
+    return "The file " + Name +
+           " has been changed by another program since it was opened. Save anyway?";
+}
+
 std::string ReadBytes(const std::string& Path) {
     std::ifstream in(Path, std::ios::binary);
     std::stringstream s;
@@ -413,6 +418,10 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
             fs::remove(path);
             fs::create_directory(path);
         }
+        // The file is not the one that was read: the save asks before it tries.
+        if (how != wfFull)
+            Headless.ExpectMessageBox(SaveAnywayText("Doc.uc"), "File Changed",
+                                      MB_YESNO | MB_ICONWARNING, IDYES);
         {
             TFileSizeLimit limit(how == wfFull ? 4096 : RLIM_INFINITY);
             Run(Form->Save1);
@@ -439,6 +448,8 @@ TEST_F(DocumentFileTest, AFailedSaveOnExitKeepsTheWindowOpen) {
     EditFile(path, "old\r\n", "edited");
     fs::remove_all(Dir.Path() / "sub");
     ExpectPrompt("Save changes before exiting?", IDYES);
+    Headless.ExpectMessageBox(SaveAnywayText("Doc.uc"), "File Changed", MB_YESNO | MB_ICONWARNING,
+                              IDYES);
     Close();
     EXPECT_EQ(Headless.ErrorBoxes.size(), 1u);
     EXPECT_TRUE(Form->Showing());
