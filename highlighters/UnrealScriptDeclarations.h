@@ -1,0 +1,109 @@
+// The declarations of an UnrealScript class, read from the highlighter's tokens (so comments,
+// strings and names are told apart as they are coloured): the class header, constants,
+// variables, enumerations with their values, structures with their members, delegates,
+// functions, events and operators, states with what they hold, the replication block, the
+// default properties and the C++ text blocks. Keywords count in any letter case, as in the
+// language. The reader is lenient: broken source gives fewer declarations, never a failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TStrings;
+
+enum TDeclarationKind : uint8_t {
+    dkClass,
+    dkConst,
+    dkVar,
+    dkEnum,
+    dkEnumValue,
+    dkStruct,
+    dkDelegate,
+    dkFunction,
+    dkEvent,
+    dkOperator,
+    dkState,
+    dkLabel,
+    dkReplication,
+    dkDefaultProperties,
+    dkCppText
+};
+
+struct TUnrealScriptDeclaration {
+    TDeclarationKind Kind = dkClass;
+    // As written; for the blocks without a name, their keyword as written.
+    std::string Name;
+    // The declaring keyword in lower case ("function", "event", "preoperator", "var", ...).
+    std::string Keyword;
+    // A variable's type, a function's return type, a constant's value.
+    std::string Type;
+    // The words before the keyword (functions, states) or the class's specifiers.
+    std::string Modifiers;
+    // A function's parameter list without its parentheses.
+    std::string Params;
+    // The parent class, structure or state; the class's outer class.
+    std::string Extends;
+    std::string Within;
+    // Where the name stands, 1-based.
+    int Line = 0;
+    int Column = 0;
+    // The index of the enclosing declaration in the list, -1 at the top.
+    int Parent = -1;
+    int Depth = 0;
+};
+
+using TDeclarationList = std::vector<TUnrealScriptDeclaration>;
+
+// The lines the reader walks, 0-based. Scratch may hold the line when it is not stored as
+// one string.
+class TDeclarationSource {
+public:
+    virtual ~TDeclarationSource() = default;
+    virtual int LineCount() const = 0;
+    virtual std::string_view LineAt(int Index, std::string& Scratch) const = 0;
+};
+
+class TVectorDeclarationSource : public TDeclarationSource {
+public:
+    explicit TVectorDeclarationSource(const std::vector<std::string>& Lines) : FLines(Lines) {}
+    int LineCount() const override { return int(FLines.size()); }
+    std::string_view LineAt(int Index, std::string&) const override {
+        return FLines[size_t(Index)];
+    }
+
+private:
+    const std::vector<std::string>& FLines;
+};
+
+class TStringsDeclarationSource : public TDeclarationSource {
+public:
+    explicit TStringsDeclarationSource(const TStrings& Lines) : FLines(Lines) {}
+    int LineCount() const override;
+    std::string_view LineAt(int Index, std::string& Scratch) const override;
+
+private:
+    const TStrings& FLines;
+};
+
+// Every declaration of the source, in the order of their names.
+TDeclarationList ReadDeclarations(const TDeclarationSource& Source);
+TDeclarationList ReadDeclarations(const std::vector<std::string>& Lines);
+
+// A file's bytes as text in the code page: a UTF-16 file (led by its byte-order mark)
+// converted, any other file as it is.
+std::string SourceTextOfFile(std::string Bytes);
+
+// Splits a file's bytes into lines at CR LF, CR and LF; a zero byte ends the text.
+std::vector<std::string> SplitDeclarationLines(std::string_view Text);
+
+// The one-line form an outline shows: "simulated function Touch(Actor Other)",
+// "var int Health", "enum EPhysics", "state Idle extends Waiting", "Begin:".
+std::string DeclarationText(const TUnrealScriptDeclaration& D);
+
+// The kind's word for a list ("function", "variable", ...).
+const char* DeclarationKindName(TDeclarationKind Kind);
+
+// Letter case ignored, as the language compares names.
+bool SameUnrealScriptName(std::string_view A, std::string_view B);

@@ -1,0 +1,3 @@
+class Object;
+
+var int Root;

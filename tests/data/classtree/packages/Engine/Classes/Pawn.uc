@@ -1,0 +1,5 @@
+class Pawn extends actor;
+
+function Died()
+{
+}

@@ -1,0 +1,1 @@
+class LoopA extends LoopB;

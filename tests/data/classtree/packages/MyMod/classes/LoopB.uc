@@ -1,0 +1,1 @@
+class LoopB extends LoopA;

@@ -1,0 +1,10 @@
+class MyPawn extends Engine.Pawn;
+
+var int Score;
+
+function Scored()
+{
+    Score++;
+    Died();
+    Log("scored");
+}

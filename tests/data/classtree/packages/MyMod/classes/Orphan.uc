@@ -1,0 +1,3 @@
+class Orphan extends MissingParent;
+
+var int Own;
