@@ -59,6 +59,22 @@ void BM_MatchBracketAMillionLinesAway(benchmark::State& State) {
 }
 BENCHMARK(BM_MatchBracketAMillionLinesAway)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The caret put at the brace whose partner is a million lines away, where the search for the
+// pair to show gives up at its bound, and at a place without a bracket.
+void BM_CaretToABracketWithAFarPartner(benchmark::State& State) {
+    TNavigationEditor e;
+    e.Edit.SetText(BracketText());
+    bool atBracket = State.range(0) != 0;
+    TPoint to = atBracket ? Point(1, 1) : Point(2, 2);
+    for (auto _ : State) {
+        e.Edit.SetCaretPoint(Point(3, 3));
+        e.Edit.SetCaretPoint(to);
+        benchmark::DoNotOptimize(e.Edit.BracketMatch().Shown);
+    }
+    State.SetLabel(atBracket ? "at the brace (search bounded)" : "no bracket");
+}
+BENCHMARK(BM_CaretToABracketWithAFarPartner)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 // PgDn from the top of the sample to its end, then Ctrl+Home; one iteration is one PgDn.
 void BM_PageDownThroughTheSample(benchmark::State& State) {
     TNavigationEditor e;

@@ -132,6 +132,7 @@ void TkxCustomEdit::UnlockPaint() {
     --FPaintLockDepth;
     if (FPaintLockDepth != 0 || !HandleAllocated())
         return;
+    UpdateBracketMatch();
     if (FEditState.Contains(esScrollBarsPending))
         UpdateScrollBars(false);
     if (FEditState.Contains(esCaretPending))
@@ -440,11 +441,13 @@ void TkxCustomEdit::HandleMarkListChange(TObject*) {
 // ---- line-list bracket ------------------------------------------------------------------------
 
 void TkxCustomEdit::HandleLinesChanging(TObject*) {
+    ++FTextVersion;
     FEditState.Include(esLinesChanging);
     FixPrimaryOffer();
 }
 
 void TkxCustomEdit::HandleLinesChanged(TObject*) {
+    ++FTextVersion;
     FEditState.Exclude(esLinesChanging);
     // The selection never outlives a change of the text, with or without a window: its
     // ends could name lines and columns that are gone.

@@ -223,6 +223,23 @@ public:
     // selection stays as it is.
     virtual void GotoMatchingBracket();
 
+    // The bracket the caret stands before (or else after) and its partner, found by the
+    // rules of GotoMatchingBracket, which the window draws highlighted; a bracket without
+    // partner is drawn in the invalid colour. The search gives up after
+    // MaxBracketSearch characters, and then nothing is shown.
+    struct TBracketMatch {
+        bool Shown = false;
+        bool Matched = false;
+        TPoint Bracket{0, 0};
+        TPoint Partner{0, 0};
+        bool operator==(const TBracketMatch&) const = default;
+    };
+    static constexpr int64_t MaxBracketSearch = 2000000;
+    const TBracketMatch& BracketMatch();
+    // The background of a matched pair.
+    TColor GetBracketColor() const { return FBracketColor; }
+    void SetBracketColor(TColor Value);
+
     // ---- editing -------------------------------------------------------------------------
     // The leading blanks (codes 1 to 32) of Line; 0 without kxeoAutoIndent.
     int CountLeadingBlanks(const std::string& Line) const;
@@ -637,6 +654,15 @@ private:
     int FGutterWidth = 0;
     int FCharsToSkip = 0;
     bool FCaretShifted = false;
+    // The bracket pair for the caret and text they were found for.
+    TBracketMatch FBracketMatch;
+    TPoint FBracketCaret{0, 0};
+    uint64_t FBracketTextVersion = ~uint64_t(0);
+    uint64_t FTextVersion = 0;
+    TColor FBracketColor = TColor(0xF0D8B0);
+    // Finds the pair anew when the caret or the text moved, and repaints the lines of the
+    // pair that was shown and of the one shown now.
+    void UpdateBracketMatch();
     // Where the caret stood after the vertical move that shifted it: the next vertical move
     // steps back right only from there.
     TPoint FCaretShiftedAt;

@@ -82,11 +82,14 @@ TIdentChars WordCharsOf(const TkxCustomHighLighter* HighLighter) {
 
 const char BracketPairs[] = "()[]{}";
 
+enum TPartnerSearch : uint8_t { psFound, psNone, psGaveUp };
+
 // The partner of the bracket Bracket at From: the first Partner, searching forwards or
 // backwards from the character next to From, that is not outweighed by further Brackets
-// met on the way. The second byte of a double-byte character is never a bracket.
-bool FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partner, bool Forward,
-                 TPoint& Found) {
+// met on the way. The second byte of a double-byte character is never a bracket. With a
+// Budget, the search gives up once it has looked at that many characters and lines.
+TPartnerSearch FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partner,
+                           bool Forward, TPoint& Found, int64_t* Budget = nullptr) {
     int depth = 1;
     auto closes = [&](std::string_view Line, int Column) {
         char ch = Line[size_t(Column) - 1];
@@ -100,14 +103,40 @@ bool FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, char Partn
     // needs a string of its own for it.
     for (int y = From.Y; y >= 1 && y <= Lines.Count(); y += step) {
         std::string_view line = Lines.LineView(y - 1);
+        if (Budget && (*Budget -= int64_t(line.size()) + 1) < 0)
+            return psGaveUp;
         int x = y == From.Y ? From.X + step : (Forward ? 1 : int(line.size()));
         for (; x >= 1 && x <= int(line.size()); x += step)
             if (closes(line, x)) {
                 Found = Point(x, y);
-                return true;
+                return psFound;
             }
     }
-    return false;
+    return psNone;
+}
+
+// The bracket at Column of the caret's line and its partner.
+bool BracketAt(const TkxEditList& Lines, TPoint At, TkxCustomEdit::TBracketMatch& Match) {
+    std::string_view line = Lines.LineView(At.Y - 1);
+    if (At.X < 1 || At.X > int(line.size()) || OnTrailByte(line, At.X))
+        return false;
+    char c = line[size_t(At.X) - 1];
+    const char* pair = c ? std::strchr(BracketPairs, c) : nullptr;
+    if (!pair)
+        return false;
+    bool opening = (pair - BracketPairs) % 2 == 0;
+    int64_t budget = TkxCustomEdit::MaxBracketSearch;
+    TPoint found;
+    Match = {};
+    TPartnerSearch result =
+        FindPartner(Lines, At, c, opening ? pair[1] : pair[-1], opening, found, &budget);
+    if (result == psGaveUp)
+        return true; // a bracket, but nothing to show
+    Match.Shown = true;
+    Match.Matched = result == psFound;
+    Match.Bracket = At;
+    Match.Partner = Match.Matched ? found : At;
+    return true;
 }
 
 } // namespace
@@ -240,8 +269,44 @@ void TkxCustomEdit::GotoMatchingBracket() {
         return;
     bool opening = (pair - BracketPairs) % 2 == 0;
     TPoint match;
-    if (FindPartner(*FLines, CaretPoint(), c, opening ? pair[1] : pair[-1], opening, match))
+    if (FindPartner(*FLines, CaretPoint(), c, opening ? pair[1] : pair[-1], opening, match) ==
+        psFound)
         SetCaretPoint(match);
+}
+
+// ---- the bracket pair shown ---------------------------------------------------------------
+
+const TkxCustomEdit::TBracketMatch& TkxCustomEdit::BracketMatch() {
+    TPoint caret = CaretPoint();
+    if (caret == FBracketCaret && FBracketTextVersion == FTextVersion)
+        return FBracketMatch;
+    FBracketCaret = caret;
+    FBracketTextVersion = FTextVersion;
+    FBracketMatch = {};
+    // The bracket after the caret first, as the command takes it, then the one before.
+    if (caret.Y >= 1 && caret.Y <= FLines->Count() && !BracketAt(*FLines, caret, FBracketMatch))
+        BracketAt(*FLines, Point(caret.X - 1, caret.Y), FBracketMatch);
+    return FBracketMatch;
+}
+
+void TkxCustomEdit::UpdateBracketMatch() {
+    TBracketMatch old = FBracketMatch;
+    const TBracketMatch& now = BracketMatch();
+    if (now == old)
+        return;
+    for (const TBracketMatch* m : {&old, &FBracketMatch})
+        if (m->Shown) {
+            InvalidateLine(m->Bracket.Y);
+            if (m->Partner.Y != m->Bracket.Y)
+                InvalidateLine(m->Partner.Y);
+        }
+}
+
+void TkxCustomEdit::SetBracketColor(TColor Value) {
+    if (Value == FBracketColor)
+        return;
+    FBracketColor = Value;
+    Invalidate();
 }
 
 // ---- the commands ---------------------------------------------------------------------------

@@ -49,6 +49,10 @@ private:
     // Before + 1) into FTR, which it then leaves behind.
     void PaintSpan(const std::string& S, int Before, int First, int Last);
     void Fill();
+    // The brackets of the pair the caret stands at that lie in Line, drawn over the text.
+    void PaintBrackets(int Line);
+    void PaintBracketCell(TPoint At, TColor Fore, TColor Back);
+    void BracketColors(bool Matched, TColor& Fore, TColor& Back) const;
 
     TkxCustomEdit& E;
     TRect FClip;
@@ -79,6 +83,7 @@ private:
     TColor FNormalBG = clWhite;
     TColor FSelFG = clHighlightText;
     TColor FSelBG = clHighlight;
+    TkxCustomEdit::TBracketMatch FBrackets;
 
     // The run.
     std::string FRunText;
@@ -337,7 +342,68 @@ void TkxTextPainter::FlushRun(bool DoFill) {
     Fill();
 }
 
+namespace {
+
+TkxHighLightAttributes* AttributeNamed(const TkxCustomHighLighter* HighLighter, const char* Name) {
+    if (!HighLighter)
+        return nullptr;
+    for (int i = 0; i < HighLighter->AttributeCount(); ++i)
+        if (TkxHighLightAttributes* a = HighLighter->Attribute(i); a && a->Name() == Name)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+void TkxTextPainter::BracketColors(bool Matched, TColor& Fore, TColor& Back) const {
+    if (Matched) {
+        TkxHighLightAttributes* symbol = AttributeNamed(E.FHighLighter, SkxAttrSymbol);
+        Fore = symbol && symbol->GetForeground() != clNone ? symbol->GetForeground()
+                                                           : E.Font()->GetColor();
+        Back = E.FBracketColor;
+        return;
+    }
+    TkxHighLightAttributes* invalid = AttributeNamed(E.FHighLighter, SkxAttrInvalidSymbol);
+    Fore = invalid && invalid->GetForeground() != clNone ? invalid->GetForeground() : clRed;
+    Back = invalid && invalid->GetBackground() != clNone ? invalid->GetBackground() : FLineBG;
+}
+
+void TkxTextPainter::PaintBracketCell(TPoint At, TColor Fore, TColor Back) {
+    std::string_view line = E.FLines->LineView(At.Y - 1);
+    // The cell the character is shown in, after the tabs before it are expanded.
+    std::string prefix(line.substr(0, size_t(At.X - 1))), expanded;
+    int column = int(GetExpandTabsRoutine(E.FTabWidth)(prefix, E.FTabWidth, expanded).size()) + 1;
+    if (column < FFirstCol || column > FLastCol)
+        return;
+    // A selected bracket shows as selected.
+    if (FWholly || (FPartly && column >= FSpanStart && column < FSpanEnd))
+        return;
+    TRect cell =
+        Rect(std::max(FR.Left, X(column)), FR.Top, std::min(FR.Right, X(column + 1)), FR.Bottom);
+    if (cell.Right <= cell.Left)
+        return;
+    E.FDrawer->SetStyle(E.Font()->GetStyle());
+    E.FDrawer->SetForeColor(Fore);
+    E.FDrawer->SetBackColor(Back);
+    E.FDrawer->ExtTextOut(X(column), FR.Top, ETO_OPAQUE | ETO_CLIPPED, &cell,
+                          line.data() + (At.X - 1), 1);
+    // What is drawn next finds the colours the line left.
+    UseNormalColors();
+}
+
+void TkxTextPainter::PaintBrackets(int Line) {
+    if (!FBrackets.Shown || FSpecial)
+        return;
+    TColor fore, back;
+    BracketColors(FBrackets.Matched, fore, back);
+    if (FBrackets.Bracket.Y == Line)
+        PaintBracketCell(FBrackets.Bracket, fore, back);
+    if (FBrackets.Matched && FBrackets.Partner.Y == Line)
+        PaintBracketCell(FBrackets.Partner, fore, back);
+}
+
 void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX) {
+    FBrackets = E.BracketMatch();
     FR = Rect(FClip.Left, 0, FClip.Right, (FirstLine - E.TopLine()) * E.FLineHeight);
     TExpandTabsProc expand = GetExpandTabsRoutine(E.FTabWidth);
     std::string text, expanded;
@@ -369,6 +435,7 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
             PaintHighlightedLine(line, t);
         else
             PaintPlainLine(t);
+        PaintBrackets(line);
         if (DrawEdge) {
             E.FCanvas->MoveTo(EdgeX, FR.Top);
             E.FCanvas->LineTo(EdgeX, FR.Bottom + 1);
