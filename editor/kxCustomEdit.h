@@ -543,7 +543,7 @@ private:
     int LinesPerNotch(TShiftState Shift, int Page);
     void ScrollColumnsByWheel(int WheelDelta, TShiftState Shift);
     // Clipboard steps.
-    void PutTextOnClipboard(const std::string& Text);
+    void PutTextOnClipboard(std::string Text);
     void PasteBlock(IClipboard* Clipboard);
     void PasteText(IClipboard* Clipboard);
     // Deletes the selection that a paste replaces, recording it as urSelDelete, and leaves

@@ -5,7 +5,6 @@
 // commands do, so that undoing and redoing them gives back the bytes exactly: a column
 // block's deletion trims blanks from line ends, a rectangle pads short lines with spaces.
 #include <algorithm>
-#include <new>
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportProcs.h"
@@ -21,22 +20,6 @@ const char* const SPasteFailed = "Clipboard paste operation failed.";
 unsigned BlockTypeFormat() {
     static const unsigned format = RegisterClipboardFormat("kxEdit Control Block Type");
     return format;
-}
-
-// A block for the clipboard: Head (when given) and Text with its NUL; false when the memory
-// for it cannot be had.
-bool MakeBlock(const std::string& Text, const char* Head, std::string& Block) {
-    try {
-        Block.clear();
-        Block.reserve(Text.size() + (Head ? 2 : 1));
-        if (Head)
-            Block += *Head;
-        Block += Text;
-        Block += '\0';
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
 }
 
 // What a private block holds. Another program may put any bytes under the format's name,
@@ -78,25 +61,11 @@ bool TkxCustomEdit::CanPaste() const {
 
 // ---- copy and cut ----------------------------------------------------------------------
 
-void TkxCustomEdit::PutTextOnClipboard(const std::string& Text) {
+void TkxCustomEdit::PutTextOnClipboard(std::string Text) {
     if (Text.empty())
         return;
-    IClipboard* clipboard = Clipboard();
-    bool failed = true;
-    clipboard->Open();
-    TryFinally(
-        [&] {
-            clipboard->Empty();
-            std::string block;
-            if (!MakeBlock(Text, nullptr, block) || !clipboard->SetData(CF_TEXT, block))
-                return;
-            // Only beside the text: the mode byte, then the same text.
-            char mode = char(FSelectionMode);
-            failed =
-                !MakeBlock(Text, &mode, block) || !clipboard->SetData(BlockTypeFormat(), block);
-        },
-        [&] { clipboard->Close(); });
-    if (failed)
+    // Beside the text, the mode byte followed by the same text.
+    if (!Clipboard()->SetTextWithBlock(std::move(Text), BlockTypeFormat(), char(FSelectionMode)))
         throw EkxEditError(SCopyFailed);
 }
 

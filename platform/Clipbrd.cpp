@@ -1,5 +1,6 @@
 #include "platform/Clipbrd.h"
 
+#include <new>
 #include <vector>
 
 #include "platform/SysUtils.h"
@@ -34,6 +35,29 @@ void IClipboard::SetAsText(const std::string& Text) {
             SetData(CF_TEXT, Text + '\0');
         },
         [&] { Close(); });
+}
+
+bool IClipboard::SetTextWithBlock(std::string Text, unsigned Format, char Head) {
+    bool done = false;
+    Open();
+    TryFinally(
+        [&] {
+            Empty();
+            // Memory that cannot be had is a copy that failed, not an error of its own.
+            try {
+                std::string block;
+                block.reserve(Text.size() + 2);
+                block.append(Text).push_back('\0');
+                if (!SetData(CF_TEXT, block))
+                    return;
+                block.insert(block.begin(), Head);
+                done = SetData(Format, block);
+            } catch (const std::bad_alloc&) {
+                done = false;
+            }
+        },
+        [&] { Close(); });
+    return done;
 }
 
 std::string IClipboard::GetAsText() {

@@ -62,6 +62,11 @@ public:
 
     // Replaces the content with Text as plain text.
     void SetAsText(const std::string& Text);
+    // Replaces the content with Text as plain text and, beside it under Format, Head
+    // followed by the same text and its NUL; false when either could not be put there.
+    // Here both blocks are made at once; a clipboard may keep the one text and make each
+    // block from it only when a reader asks.
+    virtual bool SetTextWithBlock(std::string Text, unsigned Format, char Head);
     // The plain text up to its NUL; "" when there is none.
     std::string GetAsText();
     // Replaces the content with Offer's text as plain text, made when it is read. The

@@ -1,5 +1,10 @@
 #include "platform/CodePage.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include "platform/SysUtils.h"
 
 namespace {
@@ -214,11 +219,68 @@ std::string CodePageFromUtf8(const std::string& Text, int* Unconvertible) {
     return out;
 }
 
+namespace {
+
+// The first byte at or after P that is no ASCII character, or End; eight bytes at a time.
+const char* NextHighByte(const char* P, const char* End) {
+    constexpr uint64_t highBits = 0x8080808080808080ull;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; End - P >= 8; P += 8) {
+            uint64_t word;
+            std::memcpy(&word, P, 8);
+            if (uint64_t high = word & highBits)
+                return P + __builtin_ctzll(high) / 8;
+        }
+    while (P < End && static_cast<unsigned char>(*P) < 0x80)
+        ++P;
+    return P;
+}
+
+// The UTF-8 form of every byte of the code page.
+struct TUtf8Forms {
+    char Bytes[256][4];
+    uint8_t Size[256];
+    TUtf8Forms() {
+        for (int b = 0; b < 256; ++b) {
+            std::string form;
+            AppendUtf8(form, UnicodeFromCodePage(static_cast<unsigned char>(b)));
+            std::memcpy(Bytes[b], form.data(), form.size());
+            Size[b] = uint8_t(form.size());
+        }
+    }
+};
+
+} // namespace
+
+size_t Utf8SizeFromCodePage(std::string_view Text) {
+    const TUtf8Forms forms;
+    const char* end = Text.data() + Text.size();
+    size_t size = Text.size();
+    for (const char* p = NextHighByte(Text.data(), end); p < end; p = NextHighByte(p + 1, end))
+        size += forms.Size[static_cast<unsigned char>(*p)] - 1;
+    return size;
+}
+
+void Utf8FromCodePageInto(std::string_view Text, char* Out) {
+    const TUtf8Forms forms;
+    const char* end = Text.data() + Text.size();
+    // Mostly ASCII, which goes over as it is.
+    for (const char* p = Text.data(); p < end;) {
+        const char* high = NextHighByte(p, end);
+        std::memcpy(Out, p, size_t(high - p));
+        Out += high - p;
+        if (high == end)
+            break;
+        auto b = static_cast<unsigned char>(*high);
+        std::memcpy(Out, forms.Bytes[b], forms.Size[b]);
+        Out += forms.Size[b];
+        p = high + 1;
+    }
+}
+
 std::string Utf8FromCodePage(const std::string& Text) {
-    std::string out;
-    out.reserve(Text.size());
-    for (char c : Text)
-        AppendUtf8(out, UnicodeFromCodePage(static_cast<unsigned char>(c)));
+    std::string out(Utf8SizeFromCodePage(Text), '\0');
+    Utf8FromCodePageInto(Text, out.data());
     return out;
 }
 

@@ -62,6 +62,9 @@ constexpr char CodePageSubstitute = '?';
 std::string CodePageFromUtf8(const std::string& Text, int* Unconvertible = nullptr);
 // Code-page text as UTF-8.
 std::string Utf8FromCodePage(const std::string& Text);
+// The same in two steps, for a buffer of the caller's: its size, then its bytes.
+size_t Utf8SizeFromCodePage(std::string_view Text);
+void Utf8FromCodePageInto(std::string_view Text, char* Out);
 
 // UTF-16 text (without a byte-order mark) converted into the code page; Unconvertible (when
 // given) counts the characters that became the substitute. A surrogate pair is one

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstring>
+
 #include "platform/CodePage.h"
 
 namespace {
@@ -42,6 +44,52 @@ protected:
 
 private:
     std::shared_ptr<TTextOffer> FOffer;
+};
+
+// Copied text with its block beside it, as the desktop sees it: the one copy of the text is
+// kept, and each format's bytes are made from it when a reader asks, so that a large copy
+// costs no conversion until it is pasted.
+class TCopiedMimeData : public QMimeData {
+public:
+    TCopiedMimeData(std::string Text, QString BlockType, char Head)
+        : FText(std::move(Text)), FBlockType(std::move(BlockType)), FHead(Head) {}
+    const std::string& Text() const { return FText; }
+    QStringList formats() const override { return {PlainText, Utf8Text, FBlockType}; }
+    bool hasFormat(const QString& MimeType) const override {
+        return MimeType == PlainText || MimeType == Utf8Text || MimeType == FBlockType;
+    }
+
+protected:
+    QVariant retrieveData(const QString& MimeType, QMetaType Type) const override {
+        // As for an offer: nothing may be thrown into the event loop.
+        try {
+            if (MimeType == FBlockType)
+                return Block();
+            if (!hasFormat(MimeType))
+                return {};
+            QByteArray utf8(qsizetype(Utf8SizeFromCodePage(FText)), Qt::Uninitialized);
+            Utf8FromCodePageInto(FText, utf8.data());
+            if (Type.id() == QMetaType::QString)
+                return QString::fromUtf8(utf8);
+            return utf8;
+        } catch (...) {
+            return {};
+        }
+    }
+
+private:
+    // The head, the text and its NUL.
+    QByteArray Block() const {
+        QByteArray block(qsizetype(FText.size() + 2), Qt::Uninitialized);
+        block[0] = FHead;
+        std::memcpy(block.data() + 1, FText.data(), FText.size());
+        block[block.size() - 1] = '\0';
+        return block;
+    }
+
+    std::string FText;
+    QString FBlockType;
+    char FHead;
 };
 
 } // namespace
@@ -109,7 +157,12 @@ bool TQtClipboard::GetData(unsigned Format, std::string& Block) {
     const QMimeData* data = Current();
     if (!data || !HasFormat(Format))
         return false;
-    // Our own offer gives its code-page text as it is, with no way through Unicode.
+    // Our own text is given as it is, with no way through Unicode.
+    if (auto* copied = dynamic_cast<const TCopiedMimeData*>(data); copied && Format == CF_TEXT) {
+        Block.reserve(copied->Text().size() + 1);
+        Block.assign(copied->Text()).push_back('\0');
+        return true;
+    }
     if (auto* offered = dynamic_cast<const TOfferedMimeData*>(data); offered && Format == CF_TEXT) {
         Block = offered->Offer().Text() + '\0';
         return true;
@@ -120,6 +173,16 @@ bool TQtClipboard::GetData(unsigned Format, std::string& Block) {
     }
     QByteArray bytes = data->data(QtMimeTypeOfFormat(Format));
     Block.assign(bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+bool TQtClipboard::SetTextWithBlock(std::string Text, unsigned Format, char Head) {
+    if (ClipboardFormatName(Format).empty())
+        return false;
+    Open();
+    // Close hands it to the desktop, which takes it over.
+    FPending = std::make_unique<TCopiedMimeData>(std::move(Text), QtMimeTypeOfFormat(Format), Head);
+    Close();
     return true;
 }
 

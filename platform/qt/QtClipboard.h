@@ -4,7 +4,8 @@
 // back into it (what the code page cannot hold becomes its substitute). A registered
 // format is offered beside it under its own MIME type, its bytes unchanged, so that
 // another process of ours reads the block while other programs see only the text. Offered
-// text is made when the desktop (or this process) asks for it.
+// text, and copied text with its block, are made when the desktop (or this process) asks
+// for them.
 #pragma once
 
 #include <QClipboard>
@@ -28,6 +29,8 @@ public:
     bool HasFormat(unsigned Format) const override;
     bool SetData(unsigned Format, const std::string& Block) override;
     bool GetData(unsigned Format, std::string& Block) override;
+    // Keeps Text once and makes each format from it when a reader asks.
+    bool SetTextWithBlock(std::string Text, unsigned Format, char Head) override;
     void OfferText(std::shared_ptr<TTextOffer> Offer) override;
 
 private:

@@ -93,6 +93,31 @@ TEST_F(QtClipboard, TheBlockTravelsBesideTheTextAndPastesAsARectangleInAnotherWi
     EXPECT_EQ(other->Editor->CaretPoint(), Point(3, 3));
 }
 
+TEST_F(QtClipboard, ACopyKeepsTheTextOfItsMomentInEveryFormat) {
+    Edit->SetText("one \xe9\r\ntwo\r\nthree\r\n");
+    Select(Point(4, 2), Point(5, 1), smNormal);
+    Edit->CopyToClipboard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->formats().contains(BlockMime));
+    // The document changes after the copy; what was copied does not.
+    Edit->SetText("changed\r\n");
+    EXPECT_EQ(data->text(), QString::fromUtf8("\xc3\xa9\r\ntwo"));
+    EXPECT_EQ(data->data("text/plain;charset=utf-8"), QByteArray("\xc3\xa9\r\ntwo"));
+    EXPECT_EQ(data->data(BlockMime), QByteArray("\x00\xe9\r\ntwo\0", 8));
+    EXPECT_EQ(Clipboard()->GetAsText(), "\xe9\r\ntwo") << "in the code page for us";
+    // Another window of ours pastes it from the block.
+    auto* other = new TEditorWindow(Application);
+    other->Show();
+    other->Editor->SetText("x\r\ny\r\n");
+    CaretAt(other->Editor, Point(1, 2));
+    other->Editor->PasteFromClipboard();
+    std::string lines;
+    for (int i = 0; i < other->Editor->LineCount(); ++i)
+        lines += (i ? "|" : "") + other->Editor->Lines()->Get(i);
+    EXPECT_EQ(lines, "x|\xe9|twoy");
+}
+
 TEST_F(QtClipboard, WhatAnotherOwnerOffersPastesByWhatItHolds) {
     struct {
         const char* Name;

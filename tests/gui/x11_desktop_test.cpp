@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/kxCustomEdit.h"
+#include "platform/CodePage.h"
 #include "support/EditorWindow.h"
 #include "support/GuiTest.h"
 #include "support/KeyEvents.h"
@@ -76,6 +77,23 @@ TEST_F(X11Desktop, TextCopiedHereIsUnicodeTextForOtherPrograms) {
     EXPECT_TRUE(
         targets.contains("application/x-qt-windows-mime;value=\"kxEdit Control Block Type\""))
         << targets.toStdString();
+}
+
+TEST_F(X11Desktop, ALargeCopyReachesOtherProgramsWhole) {
+    // Enough lines that the server hands the text over in pieces.
+    std::string text, expected;
+    for (int i = 0; i < 40000; ++i) {
+        std::string line = "line " + std::to_string(i) + (i % 7 ? " ok" : " caf\xe9");
+        text += line + "\r\n";
+        expected += (i ? "\r\n" : "") + Utf8FromCodePage(line);
+    }
+    Edit->SetText(text);
+    Select(Point(1, 1), Point(int(Edit->Lines()->Get(39999).size()) + 1, 40000), smNormal);
+    Edit->CopyToClipboard();
+    Edit->SetText("gone\r\n");
+    QByteArray out = Run("xclip", {"-selection", "clipboard", "-o"});
+    EXPECT_EQ(out.size(), qsizetype(expected.size()));
+    EXPECT_TRUE(out == QByteArray(expected.data(), qsizetype(expected.size())));
 }
 
 TEST_F(X11Desktop, TextAnotherProgramCopiedPastesInTheCodePage) {

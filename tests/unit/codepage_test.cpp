@@ -85,6 +85,29 @@ TEST_F(CodePage, Utf8ConvertsWithASubstituteForWhatTheCodePageLacks) {
     EXPECT_EQ(Utf8FromCodePage("W\xE4rme \x80"), "W\xC3\xA4rme \xE2\x82\xAC");
 }
 
+TEST_F(CodePage, Utf8OfLongTextsWithCharactersOutsideAsciiAtEveryPlace) {
+    // ASCII goes over in pieces of eight bytes: a character outside it at each place of
+    // such a piece, and at the ends, must come out in its place.
+    for (size_t at = 0; at < 20; ++at) {
+        std::string text(19, 'a');
+        text.insert(at, "\xE9");
+        std::string expected(19, 'a');
+        expected.insert(at, "\xC3\xA9");
+        EXPECT_EQ(Utf8FromCodePage(text), expected) << "at " << at;
+    }
+    // Every byte at every offset, with a long ASCII stretch between them, back unchanged.
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += std::string(size_t(b % 13), 'x') + char(b);
+    int bad = -1;
+    EXPECT_EQ(CodePageFromUtf8(Utf8FromCodePage(all), &bad), all);
+    EXPECT_EQ(bad, 0);
+    // A code page without a table gives the replacement character for its high bytes.
+    SetACP(932);
+    EXPECT_EQ(Utf8FromCodePage("ab\x82" + std::string(9, 'c')),
+              "ab\xEF\xBF\xBD" + std::string(9, 'c'));
+}
+
 TEST_F(CodePage, ByteTypesOfALine) {
     struct {
         int CodePage;
