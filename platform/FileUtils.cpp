@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,81 @@ void WriteAll(int Fd, std::string_view Bytes, const std::string& FileName) {
     }
 }
 
+// A source's bytes on their way into a file, a megabyte per write; a piece as large as the
+// buffer goes straight to the file.
+class TFileSink final : public TByteSink {
+public:
+    static constexpr size_t BufferSize = size_t(1) << 20;
+
+    TFileSink(int Fd, const std::string& FileName)
+        : TFileSink(std::make_unique<char[]>(BufferSize), Fd, FileName) {}
+
+    // Everything still buffered goes to the file; the count of bytes written.
+    uint64_t Finish() {
+        Flush();
+        return FWritten;
+    }
+
+protected:
+    void Overflow(std::string_view Bytes) override {
+        Flush();
+        if (Bytes.size() < Room()) {
+            Put(Bytes);
+            return;
+        }
+        WriteAll(FFd, Bytes, FFileName);
+        FWritten += Bytes.size();
+        StartWriteBack();
+    }
+
+private:
+    TFileSink(std::unique_ptr<char[]> Buffer, int Fd, const std::string& FileName)
+        : TByteSink(Buffer.get(), BufferSize), FBuffer(std::move(Buffer)), FFd(Fd),
+          FFileName(FileName) {}
+    void Flush() {
+        std::string_view bytes = Buffered();
+        WriteAll(FFd, bytes, FFileName);
+        FWritten += bytes.size();
+        Drain();
+        StartWriteBack();
+    }
+    // The disk starts on what is written while the rest is made, so that the flush at the
+    // end waits for little more than the last stretch. Only a hint: files that take none
+    // (pipes) are written all the same.
+    void StartWriteBack() {
+        constexpr uint64_t Stretch = uint64_t(8) << 20;
+        if (FWritten - FStarted < Stretch)
+            return;
+        (void)::sync_file_range(FFd, off64_t(FStarted), off64_t(FWritten - FStarted),
+                                SYNC_FILE_RANGE_WRITE);
+        FStarted = FWritten;
+    }
+
+    std::unique_ptr<char[]> FBuffer;
+    int FFd;
+    const std::string& FFileName;
+    uint64_t FWritten = 0;
+    uint64_t FStarted = 0;
+};
+
+// Writes the whole of Source into Fd; the count of bytes it gave.
+uint64_t WriteSource(int Fd, const TByteSource& Source, const std::string& FileName) {
+    TFileSink sink(Fd, FileName);
+    Source.WriteTo(sink);
+    return sink.Finish();
+}
+
+// Bytes held in one piece.
+class TViewSource final : public TByteSource {
+public:
+    explicit TViewSource(std::string_view Bytes) : FBytes(Bytes) {}
+    uint64_t Size() const override { return FBytes.size(); }
+    void WriteTo(TByteSink& Sink) const override { Sink.Put(FBytes); }
+
+private:
+    std::string_view FBytes;
+};
+
 // An open file, closed when it goes; Close reports what closing found.
 class TFileHandle {
 public:
@@ -96,13 +172,13 @@ private:
 
 // Special files (devices, pipes) cannot be replaced; they are written where they are. A pipe
 // nobody reads is refused rather than waited on for ever; once open, writes may wait.
-void WriteSpecialFile(const std::string& Target, std::string_view Bytes,
+void WriteSpecialFile(const std::string& Target, const TByteSource& Source,
                       const std::string& FileName) {
     TFileHandle file(Target, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY, FileName);
     int flags = ::fcntl(file.Fd(), F_GETFL);
     if (flags < 0 || ::fcntl(file.Fd(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         WriteFailed(FileName, errno);
-    WriteAll(file.Fd(), Bytes, FileName);
+    WriteSource(file.Fd(), Source, FileName);
     file.Close(FileName);
 }
 
@@ -123,12 +199,11 @@ void ReserveLength(int Fd, off_t OldLength, off_t Length, const std::string& Fil
 }
 
 // A regular file written where it is: the same file, with its names, owner and group.
-void WriteInPlace(const std::string& Target, const struct stat& Old, std::string_view Bytes,
+void WriteInPlace(const std::string& Target, const struct stat& Old, const TByteSource& Source,
                   const std::string& FileName) {
     TFileHandle file(Target, O_WRONLY, FileName);
-    auto length = off_t(Bytes.size());
-    ReserveLength(file.Fd(), Old.st_size, length, FileName);
-    WriteAll(file.Fd(), Bytes, FileName);
+    ReserveLength(file.Fd(), Old.st_size, off_t(Source.Size()), FileName);
+    auto length = off_t(WriteSource(file.Fd(), Source, FileName));
     if (::ftruncate(file.Fd(), length) != 0)
         WriteFailed(FileName, errno);
     if (::fsync(file.Fd()) != 0)
@@ -176,7 +251,7 @@ public:
     // the old one's place would give the file away.
     bool KeepsOwner() const { return FKeepsOwner; }
 
-    void Write(std::string_view Bytes) { WriteAll(FFd, Bytes, FFileName); }
+    void Write(const TByteSource& Source) { WriteSource(FFd, Source, FFileName); }
 
     // Flushes the bytes to the disk and puts the new file in the old one's place.
     void Commit() {
@@ -238,13 +313,18 @@ std::string ResolveSymlinks(const std::string& FileName) {
     throw EFOpenError(FileMessage("Cannot open file", FileName, ELOOP));
 }
 
+bool NothingAt(const std::string& FileName) {
+    struct stat st;
+    return ::stat(FileName.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 bool SameFile(const std::string& A, const std::string& B) {
     struct stat a, b;
     return ::stat(A.c_str(), &a) == 0 && ::stat(B.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
 
-void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
+void WriteFileAtomic(const std::string& FileName, const TByteSource& Source, bool ReplaceReadOnly) {
     // The file that is really replaced: the end of a chain of links.
     std::string target = ResolveSymlinks(FileName);
     // What stands there now.
@@ -253,14 +333,15 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
     if (exists && S_ISDIR(old.st_mode))
         CreateFailed(FileName, EISDIR);
     if (exists && !S_ISREG(old.st_mode)) {
-        WriteSpecialFile(target, Bytes, FileName);
+        WriteSpecialFile(target, Source, FileName);
         return;
     }
-    // The rename needs only the folder's rights; a file we may not write stays protected.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    // The rename needs only the folder's rights; a file we may not write stays protected
+    // unless the user said to replace it.
+    if (exists && !ReplaceReadOnly && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         CreateFailed(FileName, errno);
     if (exists && !MayRename(target, old)) {
-        WriteInPlace(target, old, Bytes, FileName);
+        WriteInPlace(target, old, Source, FileName);
         return;
     }
     // A new file beside it, written, flushed and renamed over it, unless it cannot be the
@@ -268,10 +349,24 @@ void WriteFileAtomic(const std::string& FileName, std::string_view Bytes) {
     {
         TReplacement replacement(target, exists ? &old : nullptr, FileName);
         if (replacement.KeepsOwner()) {
-            replacement.Write(Bytes);
+            replacement.Write(Source);
             replacement.Commit();
             return;
         }
     }
-    WriteInPlace(target, old, Bytes, FileName);
+    WriteInPlace(target, old, Source, FileName);
+}
+
+void WriteFileAtomic(const std::string& FileName, std::string_view Bytes, bool ReplaceReadOnly) {
+    WriteFileAtomic(FileName, TViewSource(Bytes), ReplaceReadOnly);
+}
+
+bool IsReadOnlyFile(const std::string& FileName) {
+    std::string target = ResolveSymlinks(FileName);
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
 }

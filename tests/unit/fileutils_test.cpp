@@ -173,6 +173,137 @@ TEST(WriteFileAtomic, AFileWeMayNotWriteIsNotReplaced) {
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.uc"});
 }
 
+TEST(WriteFileAtomic, AReadOnlyFileIsReplacedWhenTheUserSaidSo) {
+    // The user's own file that nobody may write, in the user's folder: replaced by a new
+    // file that is read-only again.
+    TTempDir dir;
+    fs::permissions(dir.Path(), fs::perms(0755));
+    std::string path = dir.File("a.uc");
+    WriteBytes(path, "old\r\n");
+    if (RunningAsRoot()) {
+        ASSERT_EQ(::chown(dir.Path().c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+        ASSERT_EQ(::chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    int code = RunUnprivileged([&] {
+        WriteFileAtomic(path, "new\r\n", true);
+        return 0;
+    });
+    if (code == NoOrdinaryUser)
+        GTEST_SKIP() << "no ordinary user to run as";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(ModeOf(path), 0444u);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.uc"});
+}
+
+namespace {
+
+// Bytes handed out in pieces of the given sizes, each piece of its own letter.
+class TPieces final : public TByteSource {
+public:
+    explicit TPieces(std::vector<size_t> Sizes) : FSizes(std::move(Sizes)) {}
+    uint64_t Size() const override {
+        uint64_t total = 0;
+        for (size_t s : FSizes)
+            total += s;
+        return total;
+    }
+    void WriteTo(TByteSink& Sink) const override {
+        for (size_t i = 0; i < FSizes.size(); ++i)
+            Sink.Put(std::string(FSizes[i], char('a' + i % 26)));
+    }
+    std::string Bytes() const {
+        std::string all;
+        for (size_t i = 0; i < FSizes.size(); ++i)
+            all += std::string(FSizes[i], char('a' + i % 26));
+        return all;
+    }
+
+private:
+    std::vector<size_t> FSizes;
+};
+
+} // namespace
+
+TEST(WriteFileAtomic, PiecesOfAnySizeArriveInOrder) {
+    // Small pieces gather, a piece that overflows the buffer, one as large as it and one
+    // larger go as they come; by a new file and in place (a file with a second name).
+    const size_t mega = size_t(1) << 20;
+    const TPieces pieces({0, 1, 5, mega - 3, 7, mega, 2, 3 * mega + 1, 0, 9});
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "by a new file");
+        TTempDir dir;
+        std::string path = dir.File("a.uc");
+        WriteBytes(path, std::string(6 * mega, 'z'));
+        if (inPlace)
+            fs::create_hard_link(path, dir.Path() / "b.uc");
+        ino_t before = StatOf(path).st_ino;
+        WriteFileAtomic(path, pieces);
+        EXPECT_EQ(ReadBytes(path), pieces.Bytes());
+        EXPECT_EQ(StatOf(path).st_ino == before, inPlace);
+    }
+}
+
+TEST(IsReadOnlyFile, WhatNobodyOrTheCallerMayNotWrite) {
+    TTempDir dir;
+    fs::permissions(dir.Path(), fs::perms(0755));
+    const struct {
+        const char* Name;
+        int Mode; // -1 for no file
+        bool ReadOnly;
+    } cases[] = {
+        {"rw.uc", 0644, false},    {"ro.uc", 0444, true},     {"none.uc", 0000, true},
+        {"group.uc", 0464, false}, {"missing.uc", -1, false},
+    };
+    for (const auto& c : cases) {
+        if (c.Mode < 0)
+            continue;
+        WriteBytes(dir.File(c.Name), "x");
+        ASSERT_EQ(::chmod(dir.File(c.Name).c_str(), mode_t(c.Mode)), 0);
+    }
+    fs::create_symlink("ro.uc", dir.Path() / "link.uc");
+    fs::create_directory(dir.Path() / "folder");
+    auto check = [&] {
+        int wrong = 0;
+        for (const auto& c : cases)
+            wrong += IsReadOnlyFile(dir.File(c.Name)) != c.ReadOnly;
+        wrong += !IsReadOnlyFile(dir.File("link.uc"));
+        wrong += IsReadOnlyFile(dir.File("folder"));
+        return wrong;
+    };
+    // The same for the file's owner, and for the superuser, who may write them all.
+    EXPECT_EQ(check(), 0) << "as the test's user";
+    // Files of the superuser's that only their owner may write are read-only to others.
+    if (RunningAsRoot()) {
+        int code = RunUnprivileged([&] { return IsReadOnlyFile(dir.File("rw.uc")) ? 0 : 1; });
+        EXPECT_EQ(code, 0) << "another's file is read-only to an ordinary user";
+    }
+}
+
+TEST(NothingAt, OnlyANameThatLeadsNowhere) {
+    TTempDir dir;
+    WriteBytes(dir.File("a.uc"), "x");
+    fs::create_symlink("gone.uc", dir.Path() / "dangling.uc");
+    fs::create_symlink("loop2", dir.Path() / "loop1");
+    fs::create_symlink("loop1", dir.Path() / "loop2");
+    const struct {
+        std::string Name;
+        bool Nothing;
+    } cases[] = {
+        {dir.File("missing.uc"), true},
+        {dir.File("dangling.uc"), true},
+        {dir.File("gone/a.uc"), true},
+        {dir.File("a.uc"), false},
+        {dir.Path().string(), false},
+        {dir.File("loop1"), false},
+        {dir.File(std::string(300, 'n')), false},
+        {dir.File("a.uc/b.uc"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NothingAt(c.Name), c.Nothing) << c.Name;
+}
+
 TEST(WriteFileAtomic, ASpecialFileIsWrittenInPlace) {
     // A device cannot be replaced by a rename; its own write error comes through.
     if (!fs::exists("/dev/full"))
