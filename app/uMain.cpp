@@ -1,11 +1,14 @@
 #include "app/uMain.h"
 
+#include "platform/FileUtils.h"
+
 #include <memory>
 
 #include "app/uAbout.h"
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
 #include "highlighters/UnrealScriptParser2.h"
+#include "platform/FileUtils.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -226,9 +229,10 @@ void TfrmMain::FormShow(TObject*) {
     FFindOptions = 0;
     FFindText.clear();
     Editor->SetModified(false);
-    // A parameter that names no existing file is ignored without a message.
+    // A parameter that names nothing is ignored without a message; any other that cannot be
+    // opened (a folder, a loop of links, a name too long) gets the error box Open gives.
     std::string name = ParamStr(1);
-    if (!FileExists(name))
+    if (name.empty() || NothingAt(name))
         return;
     // Read first, so that a file that cannot be read leaves the window as it was.
     LoadDocument(name);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/DocumentBytes.h"
 #include "editor/kxEditSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
@@ -20,10 +21,6 @@ class TUnrealScriptParser2;
 enum TkxPrintStatus : uint8_t;
 enum TkxReplaceAction : uint8_t;
 enum TSelectionMode : uint8_t;
-
-// The forms a document file comes in: bytes in the code page, or UTF-16 (either byte order)
-// starting with its byte-order mark. A document is saved in the form it was read in.
-enum TFileFormat : uint8_t { ffCodePage, ffUtf16LE, ffUtf16BE };
 
 class TfrmMain : public TForm {
 public:
@@ -110,6 +107,9 @@ public:
 
     const std::string& FileName() const { return FFileName; }
     TFileFormat FileFormat() const { return FFileFormat; }
+    // The longest line a file may have to be opened (an editor position is an int); tests
+    // lower it to show the refusal without gigabytes of text.
+    void SetLineLengthLimit(size_t Value) { FLineLengthLimit = Value; }
 
     // ---- the file on disk (uMainDisk.cpp) ----------------------------------------------
     // Looks whether another program changed, replaced or removed the document's file since
@@ -150,6 +150,8 @@ private:
     // Reads the file again, as Open does, keeping the caret line and the top line where
     // they still exist.
     void ReloadDocument();
+    // Asks Prompt with Yes and No, No the default; true for Yes.
+    bool Confirm(const std::string& Prompt);
     // Print and Print Selection: the printer set-up dialog, then the job.
     void PrintCommand(bool SelectionOnly);
     // The job of the print commands: the editor's text (or selection) in its font at 10
@@ -198,6 +200,13 @@ private:
     TFileStamp FLoadedStamp;
     TFileStamp FSeenStamp;
     bool FCheckingFile = false;
+    // The byte after the last UTF-16 character of a file of odd length, kept for its saves.
+    std::string FStrayByte;
+    // The file the document was loaded from with loss (cut at a zero byte, characters
+    // replaced) and its size then, until a save over it; "" for none.
+    std::string FLossyFileName;
+    uint64_t FLossyFileSize = 0;
+    size_t FLineLengthLimit = DocumentLineLimit;
     std::string FFindText;
     uint8_t FFindOptions = 0;
     // The match the last search through the text selected, while it stays selected ((0, 0)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/DocumentBytes.h"
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/CodePage.h"
@@ -40,8 +41,33 @@ std::string SubstituteWarning(const std::string& FileName, int Count) {
            " place.";
 }
 
+// Said when a UTF-16 file ends in half a character: the byte is kept apart from the text.
+const char* const StrayByteCaption = "Stray Byte";
+std::string StrayByteWarning(const std::string& FileName) {
+    return "The file \"" + FileName +
+           "\" ends in a stray byte after its last UTF-16 character. It is not part of the "
+           "text, and saving keeps it at the end of the file.";
+}
+
 std::string ReplacePrompt(const std::string& FileName) {
     return ExtractFileName(FileName) + " already exists. Do you want to replace it?";
+}
+
+const char* const ConfirmSaveCaption = "Confirm Save";
+std::string LossPrompt(const std::string& FileName, uint64_t Saved, uint64_t Loaded) {
+    return ExtractFileName(FileName) +
+           " was not loaded whole: saving replaces it with the text shown (" +
+           std::to_string(Saved) + " of " + std::to_string(Loaded) + " bytes). Save anyway?";
+}
+
+std::string ReadOnlyPrompt(const std::string& FileName) {
+    return ExtractFileName(FileName) + " is read-only. Replace it anyway?";
+}
+
+std::string LongLineMessage(const std::string& FileName, const TLongestLine& Line, size_t Limit) {
+    return "Cannot open file \"" + FileName + "\". Line " + std::to_string(Line.Number) + " is " +
+           std::to_string(Line.Length) + " bytes long; a line may hold at most " +
+           std::to_string(Limit) + " bytes.";
 }
 
 TTextBlock ReadWholeFile(const std::string& Name) {
@@ -57,10 +83,14 @@ struct TDocumentText {
     TTextBlock Text;
     TFileFormat Format = ffCodePage;
     int Unconvertible = 0;
+    // The last byte of a UTF-16 file of odd length, which is no character.
+    std::string Stray;
+    uint64_t FileSize = 0;
 };
 
 TDocumentText DecodeDocument(TTextBlock Bytes) {
     TDocumentText result;
+    result.FileSize = Bytes.Size();
     std::string_view bytes = Bytes.View();
     bool little = bytes.starts_with(Utf16LEMark), big = bytes.starts_with(Utf16BEMark);
     if (!little && !big) {
@@ -68,23 +98,16 @@ TDocumentText DecodeDocument(TTextBlock Bytes) {
         return result;
     }
     result.Format = little ? ffUtf16LE : ffUtf16BE;
-    std::string text = CodePageFromUtf16(bytes.substr(2), big, &result.Unconvertible);
+    std::string_view units = bytes.substr(2);
+    if (units.size() % 2 != 0) {
+        result.Stray = units.substr(units.size() - 1);
+        units.remove_suffix(1);
+    }
+    std::string text = CodePageFromUtf16(units, big, &result.Unconvertible);
     // The file's bytes go before the text is copied into its block.
     Bytes.Clear();
     result.Text = TTextBlock(text);
     return result;
-}
-
-// The document as its file holds it: every line followed by CR LF, in the form it was
-// read in.
-std::string EncodeDocument(std::string Text, TFileFormat Format) {
-    switch (Format) {
-    case ffUtf16LE:
-    case ffUtf16BE:
-        return Utf16FromCodePage(Text, Format == ffUtf16BE, true);
-    default:
-        return Text;
-    }
 }
 
 // Cuts Text at its first zero byte; true when there was one.
@@ -138,6 +161,9 @@ void TfrmMain::NewDocument() {
     Editor->SetModified(false);
     FFileName = "*";
     FFileFormat = ffCodePage;
+    FStrayByte.clear();
+    FLossyFileName.clear();
+    FLossyFileSize = 0;
     UpdateCaptionAndMenus();
 }
 
@@ -152,6 +178,12 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     // Open converts tabs; a dropped file or the command line keep them.
     if (ConvertTabs)
         ExpandTabs(loaded.Text);
+    // The editor's positions within a line are ints: a longer line is refused whole.
+    if (loaded.Text.Size() > FLineLengthLimit) {
+        TLongestLine longest = LongestLine(loaded.Text.View());
+        if (longest.Length > FLineLengthLimit)
+            throw EFOpenError(LongLineMessage(Name, longest, FLineLengthLimit));
+    }
     // The text becomes the document, which reads its lines from it; replacing it records
     // nothing for undo.
     NewDocument();
@@ -160,6 +192,12 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     FFileFormat = loaded.Format;
     FConvertedTabs = ConvertTabs;
     TakeFileOnDisk(stamp);
+    FStrayByte = loaded.Stray;
+    // A save over this file would lose what the document does not show.
+    if (cut || loaded.Unconvertible > 0) {
+        FLossyFileName = Name;
+        FLossyFileSize = loaded.FileSize;
+    }
     Editor->SetModified(false);
     // What the old document and the reading held goes back to the system.
     ReturnFreeMemory();
@@ -169,11 +207,30 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
                                 MB_OK | MB_ICONWARNING);
     if (cut)
         Application->MessageBox(ZeroByteWarning(Name), ZeroByteCaption, MB_OK | MB_ICONWARNING);
+    if (!loaded.Stray.empty())
+        Application->MessageBox(StrayByteWarning(Name), StrayByteCaption, MB_OK | MB_ICONWARNING);
 }
 
-// The old file is replaced in one step, so that a failed save leaves it as it was.
+// The old file is replaced in one step, so that a failed save leaves it as it was. Before
+// that the user may stop the save (silently) over a file that was loaded with loss or that
+// is read-only.
 void TfrmMain::WriteDocument(const std::string& Name) {
-    WriteFileAtomic(Name, EncodeDocument(Editor->GetText(), FFileFormat));
+    TDocumentBytes bytes(*Editor->Lines(), FFileFormat, FStrayByte);
+    bool overLossy = !FLossyFileName.empty() && SameFile(Name, FLossyFileName);
+    if (overLossy && !Confirm(LossPrompt(Name, bytes.Size(), FLossyFileSize)))
+        Abort();
+    bool readOnly = IsReadOnlyFile(Name);
+    if (readOnly && !Confirm(ReadOnlyPrompt(Name)))
+        Abort();
+    WriteFileAtomic(Name, bytes, readOnly);
+    // The file holds the text shown now; later saves lose nothing more.
+    if (overLossy)
+        FLossyFileName.clear();
+}
+
+bool TfrmMain::Confirm(const std::string& Prompt) {
+    return Application->MessageBox(Prompt, ConfirmSaveCaption,
+                                   MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TfrmMain::SaveDocument() {

@@ -9,15 +9,17 @@
 // Counters of BM_Open: read_ms, the plain read and line count; limit_ms, four times that;
 // open_over_read, the open's time over it; peak_over_size and resident_over_size, the memory
 // of the first open in a fresh process (see TMemoryProbe). BM_Save: the save of the opened
-// document, flushed to disk.
+// document, flushed to disk, against a plain write and flush of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <malloc.h>
 #include <memory>
 #include <string>
@@ -182,17 +184,59 @@ void BM_Open(benchmark::State& State, const TSubject* Subject, TMemoryProbe Memo
         State.SkipWithError("the open dialog was not shown");
 }
 
+// The yardstick of a save: Bytes written into a new file beside the document in one call
+// and flushed to the disk, as a plain program would write them.
+double PlainWriteAndSync(const fs::path& Dir, const std::string& Bytes) {
+    std::string name = (Dir / "plain-write.tmp").string();
+    auto start = TClock::now();
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < Bytes.size();) {
+        ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    double seconds = SecondsSince(start);
+    ::unlink(name.c_str());
+    return ok ? seconds : -1;
+}
+
+std::string ReadBytes(const std::string& Name) {
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Counters: limit_ms, the plain write and flush of the saved bytes, measured before each
+// save; save_over_limit, the save's time over it.
 void BM_Save(benchmark::State& State, const TSubject* Subject) {
     TWindow& w = Window();
     w.Form->NewDocument();
     w.Open(Subject->Name);
+    // What a save writes, as the yardstick's bytes.
+    w.Form->SaveDocument();
+    const std::string bytes = ReadBytes(Subject->Name);
+    double limit = 0, save = 0;
     for (auto _ : State) {
+        double plain = PlainWriteAndSync(Subject->Dir, bytes);
+        if (plain < 0) {
+            State.SkipWithError("the plain write failed");
+            break;
+        }
+        limit += plain;
         auto start = TClock::now();
         w.Form->SaveDocument();
-        State.SetIterationTime(SecondsSince(start));
+        double seconds = SecondsSince(start);
+        State.SetIterationTime(seconds);
+        save += seconds;
     }
-    State.SetBytesProcessed(State.iterations() * int64_t(fs::file_size(Subject->Name)));
-    State.counters["MB"] = double(fs::file_size(Subject->Name)) / 1e6;
+    double n = double(std::max<int64_t>(State.iterations(), 1));
+    State.SetBytesProcessed(State.iterations() * int64_t(bytes.size()));
+    State.counters["MB"] = double(bytes.size()) / 1e6;
+    State.counters["limit_ms"] = limit / n * 1e3;
+    State.counters["save_over_limit"] = limit > 0 ? save / limit : -1;
 }
 
 // The file named by the first argument that is no flag, or by TARVO_BENCH_FILE; "" for none.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -91,6 +92,15 @@ protected:
     }
     void ExpectPrompt(const char* Text, int Answer) {
         Headless.ExpectMessageBox(Text, "Changes", MB_YESNOCANCEL, Answer);
+    }
+    // The question before a save over a file the document holds only a part of.
+    void ExpectLossPrompt(const std::string& Name, size_t Saved, size_t Loaded, int Answer) {
+        Headless.ExpectMessageBox(
+            Name +
+                " was not loaded whole: saving replaces it with the "
+                "text shown (" +
+                std::to_string(Saved) + " of " + std::to_string(Loaded) + " bytes). Save anyway?",
+            "Confirm Save", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, Answer);
     }
     // A change recorded as typing records it.
     void Edit(const std::string& Line) {
@@ -364,6 +374,7 @@ TEST_F(DocumentFileTest, AZeroByteIsToldBeforeAnythingIsLost) {
         EXPECT_EQ(ReadBytes(path).size(), 17u) << "the file is untouched until a save";
     }
     Edit("abc");
+    ExpectLossPrompt("Zero.uc", 9, 17, IDYES);
     Run(Form->Save1);
     EXPECT_EQ(ReadBytes(path), "abc\r\nde\r\n");
 }
@@ -802,6 +813,9 @@ TEST_F(DocumentFileTest, Utf16SourcesComeBackAsTheyWere) {
         EXPECT_EQ(Form->FileFormat(), f.BigEndian ? ffUtf16BE : ffUtf16LE);
         EXPECT_GT(Form->Editor->LineCount(), 10);
         EXPECT_FALSE(Form->Editor->GetModified());
+        if (f.Unconvertible > 0)
+            ExpectLossPrompt(e.path().filename().string(), Utf16Bytes(f.Saved, f.BigEndian).size(),
+                             original.size(), IDYES);
         Run(Form->Save1);
         std::string saved = ReadBytes(copy);
         EXPECT_EQ(saved, Utf16Bytes(f.Saved, f.BigEndian));
@@ -850,6 +864,9 @@ TEST_F(DocumentFileTest, Utf16CharactersOutsideTheCodePageAreToldAndSavedAsTheSu
         Run(Form->Open1);
         EXPECT_EQ(Lines(), c.Lines);
         EXPECT_EQ(Form->Caption(), "Tarvo - Wide.uc");
+        if (c.Unconvertible > 0 || c.Zero)
+            ExpectLossPrompt("Wide.uc", Utf16Bytes(c.Saved, c.BigEndian).size(),
+                             Utf16Bytes(c.File, c.BigEndian).size(), IDYES);
         Run(Form->Save1);
         EXPECT_EQ(ReadBytes(path), Utf16Bytes(c.Saved, c.BigEndian));
         // Save As keeps the form; a new document is plain bytes again.
@@ -865,4 +882,212 @@ TEST_F(DocumentFileTest, Utf16CharactersOutsideTheCodePageAreToldAndSavedAsTheSu
         Run(Form->Save1);
         EXPECT_EQ(ReadBytes(copy), "plain \xE4\r\n");
     }
+}
+
+// ---- files loaded with loss, read-only files and stray bytes --------------------------------
+
+TEST_F(DocumentFileTest, AFileLoadedWithLossAsksBeforeItsFirstSaveOverIt) {
+    const std::string path = Dir.File("Cut.uc");
+    const std::string original("class Cut;\r\n\0tail that was not loaded\r\n", 40);
+    const std::string shown = "class Cut;\r\n";
+    auto load = [&] {
+        WriteBytes(path, original);
+        Headless.ExpectMessageBox(ZeroByteText(path), ZeroByteCaption, MB_OK | MB_ICONWARNING,
+                                  IDOK);
+        Form->LoadDocument(path);
+    };
+    // No, the default: nothing is written, by Save nor by Save As onto the same file, and
+    // the document stays as it was.
+    load();
+    ExpectLossPrompt("Cut.uc", shown.size(), original.size(), IDNO);
+    Run(Form->Save1);
+    Edit("class Cut; // edited");
+    ExpectLossPrompt("Cut.uc", 22, original.size(), IDNO);
+    Dialogs.ExpectSave("Save File", Filter, path);
+    Run(Form->SaveAs1);
+    EXPECT_EQ(ReadBytes(path), original);
+    EXPECT_TRUE(Form->Editor->GetModified());
+    EXPECT_TRUE(Headless.ErrorBoxes.empty());
+    // Save As to another file loses nothing and does not ask; nor does a later save there.
+    const std::string other = Dir.File("Other.uc");
+    Dialogs.ExpectSave("Save File", Filter, other);
+    Run(Form->SaveAs1);
+    Edit("class Cut; // again");
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(other), "class Cut; // again\r\n");
+    EXPECT_EQ(ReadBytes(path), original);
+    // Yes saves, and only the first save asks.
+    load();
+    ExpectLossPrompt("Cut.uc", shown.size(), original.size(), IDYES);
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path), shown);
+    Edit("class Cut; // edited");
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path), "class Cut; // edited\r\n");
+    // A file without loss never asks.
+    WriteBytes(path, shown);
+    Form->LoadDocument(path);
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path), shown);
+}
+
+TEST_F(DocumentFileTest, AReadOnlyFileAsksBeforeItIsReplaced) {
+    // Whoever runs the editor: the test's own user (the superuser too) and an ordinary one.
+    const std::string path = Dir.File("Locked.uc");
+    fs::permissions(Dir.Path(), fs::perms(0755));
+    const std::string prompt = "Locked.uc is read-only. Replace it anyway?";
+    auto expectPrompt = [&](int Answer) {
+        Headless.ExpectMessageBox(prompt, "Confirm Save", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
+                                  Answer);
+    };
+    auto prepare = [&] {
+        EditFile(path, "old\r\n", "new");
+        if (RunningAsRoot()) {
+            ASSERT_EQ(::chown(Dir.Path().c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+            ASSERT_EQ(::chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+        }
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    };
+    for (bool ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "an ordinary user" : "the test's user");
+        auto run = [&](const std::function<int()>& Body) {
+            return ordinary ? RunUnprivileged(Body) : Body();
+        };
+        // No keeps the file and the modified mark; Save As onto it asks the same.
+        prepare();
+        int code = run([&] {
+            expectPrompt(IDNO);
+            Run(Form->Save1);
+            expectPrompt(IDNO);
+            Dialogs.ExpectSave("Save File", Filter, path);
+            Run(Form->SaveAs1);
+            return ReadBytes(path) == "old\r\n" && Form->Editor->GetModified() &&
+                           Headless.ErrorBoxes.empty()
+                       ? 0
+                       : 1;
+        });
+        if (code == NoOrdinaryUser)
+            continue;
+        EXPECT_EQ(code, 0) << "No replaced the file or lost the modified mark";
+        // Yes replaces it, and it stays read-only.
+        prepare();
+        code = run([&] {
+            expectPrompt(IDYES);
+            Run(Form->Save1);
+            return Headless.ErrorBoxes.empty() && !Form->Editor->GetModified() ? 0 : 1;
+        });
+        EXPECT_EQ(code, 0) << "Yes did not save";
+        EXPECT_EQ(ReadBytes(path), "new\r\n");
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms(0444));
+        fs::permissions(path, fs::perms(0644));
+    }
+}
+
+TEST_F(DocumentFileTest, AStrayByteAfterTheLastUtf16CharacterIsToldAndKept) {
+    const std::string path = Dir.File("Odd.uc");
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const std::string file = Utf16Bytes(u"class Odd;\r\n", big) + "\x41";
+        WriteBytes(path, file);
+        Headless.ExpectMessageBox(
+            "The file \"" + path +
+                "\" ends in a stray byte after its last UTF-16 character. It is not part of the "
+                "text, and saving keeps it at the end of the file.",
+            "Stray Byte", MB_OK | MB_ICONWARNING, IDOK);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        EXPECT_EQ(Lines(), std::vector<std::string>{"class Odd;"});
+        // Nothing was lost, so the save does not ask, and the byte comes back.
+        Run(Form->Save1);
+        EXPECT_EQ(ReadBytes(path), file);
+        const std::string copy = Dir.File("Copy.uc");
+        fs::remove(copy);
+        Edit("class Even;");
+        Dialogs.ExpectSave("Save File", Filter, copy);
+        Run(Form->SaveAs1);
+        EXPECT_EQ(ReadBytes(copy), Utf16Bytes(u"class Even;\r\n", big) + "\x41");
+        // A new document has none.
+        Run(Form->New1);
+        fs::remove(copy);
+        Dialogs.ExpectSave("Save File", Filter, copy);
+        Run(Form->Save1);
+        EXPECT_EQ(ReadBytes(copy), "\r\n");
+    }
+}
+
+TEST_F(DocumentFileTest, ALineLongerThanTheEditorHoldsIsRefusedByNumber) {
+    // The limit is lowered so that the refusal needs no gigabytes; the check is the one
+    // every open goes through. Open counts a line after its tabs became spaces.
+    const std::string mine = Dir.File("Mine.uc"), path = Dir.File("Long.uc");
+    const struct {
+        std::string Bytes;
+        int Line; // the line named, 0 when the file opens
+        size_t Length;
+    } cases[] = {
+        {"12345678\r\nab\r\n", 0, 0},
+        {"ab\r\n123456789\r\nabc", 2, 9},
+        {"a\rb\r123456789abc\r", 3, 12},
+        {"a\n\t\t\n", 0, 0},
+        {"a\n\t\tx\n", 2, 9},
+    };
+    Form->SetLineLengthLimit(8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Bytes));
+        Headless.ResetScript();
+        EditFile(mine, "mine\r\n", "edited");
+        WriteBytes(path, c.Bytes);
+        ExpectPrompt("Save changes?", IDNO);
+        Dialogs.ExpectOpen("Open File", Filter, path);
+        Run(Form->Open1);
+        if (c.Line == 0) {
+            EXPECT_TRUE(Headless.ErrorBoxes.empty());
+            EXPECT_EQ(Form->FileName(), path);
+            continue;
+        }
+        EXPECT_EQ(Headless.ErrorBoxes,
+                  std::vector<std::string>{
+                      "Cannot open file \"" + path + "\". Line " + std::to_string(c.Line) + " is " +
+                      std::to_string(c.Length) + " bytes long; a line may hold at most 8 bytes."});
+        EXPECT_EQ(Lines(), std::vector<std::string>{"edited"});
+        EXPECT_EQ(Form->FileName(), mine);
+        EXPECT_TRUE(Form->Editor->GetModified());
+        EXPECT_EQ(Form->Editor->UndoList()->Count(), 1) << "the history stays";
+    }
+}
+
+TEST_F(DocumentFileTest, ABadNameOnTheCommandLineGetsTheErrorBoxOfOpen) {
+    fs::create_directory(Dir.Path() / "Folder.uc");
+    fs::create_symlink("Loop2.uc", Dir.Path() / "Loop1.uc");
+    fs::create_symlink("Loop1.uc", Dir.Path() / "Loop2.uc");
+    WriteBytes(Dir.File("Plain.uc"), "x");
+    const std::string names[] = {Dir.File("Folder.uc"), Dir.File("Loop1.uc"),
+                                 Dir.File(std::string(300, 'n') + ".uc"),
+                                 Dir.File("Plain.uc/Inside.uc")};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Headless.ResetScript();
+        Dialogs.ExpectOpen("Open File", Filter, name);
+        Run(Form->Open1);
+        ASSERT_EQ(Headless.ErrorBoxes.size(), 1u) << "Open refuses it";
+        const std::vector<std::string> open = Headless.ErrorBoxes;
+        Headless.ResetScript();
+        Application->Reset();
+        const char* argv[] = {"tarvo", name.c_str()};
+        SetCommandLine(2, const_cast<char**>(argv));
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+        EXPECT_EQ(Headless.ErrorBoxes, open);
+        EXPECT_TRUE(Form->Showing());
+        EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
+    }
+    // A name that leads nowhere still starts an untitled window without a word.
+    Headless.ResetScript();
+    Application->Reset();
+    const std::string missing = Dir.File("Missing.uc");
+    const char* argv[] = {"tarvo", missing.c_str()};
+    SetCommandLine(2, const_cast<char**>(argv));
+    Form = Application->CreateForm<TfrmMain>();
+    Form->Show();
+    EXPECT_TRUE(Headless.ErrorBoxes.empty());
+    EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
 }
