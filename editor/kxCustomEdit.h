@@ -184,6 +184,8 @@ public:
     // within the lines and the column limit, in normal mode within its line.
     TPoint SelectionStart() const;
     TPoint SelectionEnd() const;
+    // The end a selection was started from.
+    TPoint SelectionAnchor() const { return FSelAnchor; }
     // The active end, the one a selection grows from; a column block's deletion leaves the
     // caret on its line.
     TPoint SelectionActive() const { return FSelActive; }
@@ -502,6 +504,18 @@ private:
     void RedoLineBreak(TReplayRecord& R);
     void RedoIndent(TReplayRecord& R);
     void RedoUnindent(TReplayRecord& R);
+    void UndoReplaceAll(TReplayRecord& R);
+    void RedoReplaceAll(TReplayRecord& R);
+
+    // Replace All's lines (kxCustomEditReplaceAll.cpp).
+    // Puts Text (its lines joined by CR LF) in place of line Row (0-based); the lines after
+    // its first come in below, with the marks from Row on. Returns how many came in.
+    int PutReplacedText(int Row, const std::string& Text);
+    // Puts every line of a Replace All as the replacement left it (Forward) or as it was.
+    void PutReplacedLines(const TReplacedLines& Lines, bool Forward);
+    // The first and the last position a Replace All changed, as the text is after it.
+    static std::pair<TPoint, TPoint> ReplacedRange(const TReplacedLines& Lines);
+
     // Lifts kxeoNoSelection, so that the replay and the commands can select the ranges they
     // work on; true when it was on, for RestoreNoSelection.
     bool LiftNoSelection();

@@ -1,11 +1,14 @@
 // Search and replace: the engine's matches, line by line over a scope, each selected as it
 // is met and replaced when asked. Lines still read from the loaded text are first scanned
 // many at a time, so that only those that may hold a match are searched one by one.
+// Replacing every match is one step of the history, and a line is built once for all its
+// matches; the caret and the view stay until the end.
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
+#include "editor/kxReplacedLines.h"
 #include "platform/SysUtils.h"
 
 // One run of SearchReplace: its scope, its flags as the answers to the prompt change them,
@@ -15,7 +18,7 @@ public:
     TkxSearchRun(TkxCustomEdit& Edit, const std::string& SearchText, const std::string& ReplaceText,
                  TkxSearchFlags Flags)
         : FEdit(Edit), FFinder(*Edit.FFinder), FSearch(SearchText), FReplace(ReplaceText),
-          FFlags(Flags), FBackward(Flags.Contains(srfBackward)) {}
+          FBy(WithCrLfBreaks(ReplaceText)), FFlags(Flags), FBackward(Flags.Contains(srfBackward)) {}
 
     int Run();
 
@@ -63,8 +66,21 @@ private:
     void SelectMatch(int Column, int Y);
     TkxReplaceAction Ask(int Column, int Y);
     void ReplaceFromNowOn();
-    // Returns how far the line's later matches moved to the left.
-    int Replace(int Column, int Row);
+    // Returns how far the line's later matches moved to the left. Shift: how far the
+    // replacements before it on its line moved it.
+    int Replace(int Column, int Row, int Shift);
+    // Replacing every match without asking: all of line Y's matches at once.
+    bool ReplaceLine(int Y);
+    // Replacing every match: the match at Column of line Row (as the text is now), which
+    // stood at Position of line Y before any replacement. Returns how far the line's later
+    // matches moved to the left.
+    int ReplaceOne(int Column, int Row, int Y, size_t Position);
+    // Notes the spans replaced on line Y (as the text was) and the lines they brought; the
+    // caret goes to End of Text, the line's new text put at Row.
+    void NoteReplaced(int Y, std::vector<TReplacedSpan> Spans, int Added, const std::string& Text,
+                      size_t End, int Row);
+    // Every replacement made, recorded as one step; the caret after the last.
+    void FinishReplacing();
     int LineLength(int Y) const { return int(FEdit.Lines()->LineView(Y - 1).size()); }
     int SearchLength() const { return int(FSearch.size()); }
 
@@ -72,6 +88,8 @@ private:
     TkxEditSearch& FFinder;
     const std::string& FSearch;
     const std::string& FReplace;
+    // The replacement with its line breaks as the lines are joined.
+    const std::string FBy;
     TkxSearchFlags FFlags;
     const bool FBackward;
     TPoint FStart;
@@ -82,6 +100,15 @@ private:
     // Searching forward, the lines that replacements brought: line Y of the scope, as it
     // was taken, is now line Y + FLinesAdded of the text.
     int FLinesAdded = 0;
+    // What replacing every match changed so far, and the caret before it began.
+    std::unique_ptr<TReplacedLines> FReplaced;
+    TPoint FCaretBefore;
+    TPoint FAnchorBefore;
+    TPoint FActiveBefore;
+    TPoint FCaretAfter;
+    // The last replacements were made without selecting them: the caret goes after them at
+    // the end.
+    bool FCaretAtEnd = false;
 
     // A run starts small, so that a match near the caret is found at once, and grows while
     // runs hold nothing. Its bytes stay within what the engine takes as one text.
@@ -111,6 +138,9 @@ int TkxCustomEdit::SearchReplace(const std::string& SearchText, const std::strin
 }
 
 int TkxSearchRun::Run() {
+    FCaretBefore = FEdit.CaretPoint();
+    FAnchorBefore = FEdit.SelectionAnchor();
+    FActiveBefore = FEdit.SelectionActive();
     TakeScope();
     FFinder.SetPattern(FSearch);
     FFinder.SetCaseSensitive(FFlags.Contains(srfMatchCase));
@@ -121,10 +151,14 @@ int TkxSearchRun::Run() {
         FEdit.LockPaint();
         FPaintLocked = true;
     }
+    // What was replaced is one step of the history, also when an exception ends the run.
     TryFinally([&] { SearchScope(); },
                [&] {
-                   if (FPaintLocked)
-                       FEdit.UnlockPaint();
+                   TryFinally([&] { FinishReplacing(); },
+                              [&] {
+                                  if (FPaintLocked)
+                                      FEdit.UnlockPaint();
+                              });
                });
     return FCount;
 }
@@ -282,6 +316,8 @@ void TkxSearchRun::DropRun() {
 }
 
 bool TkxSearchRun::SearchLine(int Y) {
+    if (FFlags.Contains(srfReplaceAll) && !FFlags.Contains(srfPrompt))
+        return ReplaceLine(Y);
     // All the line's matches are found before any is replaced; a replacement moves the
     // columns kept for the later ones instead of scanning the line again.
     // Through the view, so that a search through a loaded text gives none of its lines a
@@ -294,6 +330,7 @@ bool TkxSearchRun::SearchLine(int Y) {
         // pull text from beyond the scope's end into it.
         if (InScope(column + shift, Y) && !Visit(column, Y + FLinesAdded, shift))
             return false;
+        // An answer may have been to replace every match from now on.
     }
     return true;
 }
@@ -325,16 +362,17 @@ bool TkxSearchRun::Visit(int Column, int Row, int& Shift) {
         break;
     case rpaReplaceAll:
         ReplaceFromNowOn();
-        Shift += Replace(Column, Row);
+        Shift += Replace(Column, Row, Shift);
         break;
     case rpaReplace:
-        Shift += Replace(Column, Row);
+        Shift += Replace(Column, Row, Shift);
         break;
     }
     return FFlags.Contains(srfReplaceAll);
 }
 
 void TkxSearchRun::SelectMatch(int Column, int Y) {
+    FCaretAtEnd = false;
     // A match is a run of text; selected in line mode it would stand for its whole line,
     // and replacing it would replace the line.
     if (FEdit.GetSelectionMode() == smLine)
@@ -367,7 +405,10 @@ void TkxSearchRun::ReplaceFromNowOn() {
     }
 }
 
-int TkxSearchRun::Replace(int Column, int Row) {
+int TkxSearchRun::Replace(int Column, int Row, int Shift) {
+    // Every match replaced is one step: the line is changed in place and the change noted.
+    if (FFlags.Contains(srfReplaceAll))
+        return ReplaceOne(Column, Row, Row - FLinesAdded, size_t(Column - 1 + Shift));
     FEdit.SetSelText(FReplace);
     if (FBackward)
         return 0;
@@ -378,4 +419,98 @@ int TkxSearchRun::Replace(int Column, int Row) {
     const int delta = Column + SearchLength() - rest.X;
     FFinder.ShiftMatches(Column, delta);
     return delta;
+}
+
+int TkxSearchRun::ReplaceOne(int Column, int Row, int Y, size_t Position) {
+    const std::string_view line = FEdit.Lines()->LineView(Row - 1);
+    const std::vector<TReplacedSpan> here{
+        {size_t(Column - 1), std::string(line.substr(size_t(Column - 1), FSearch.size()))}};
+    const std::string text = Replaced(line, here, FBy);
+    const int added = FEdit.PutReplacedText(Row - 1, text);
+    NoteReplaced(Y, {{Position, here.front().Old}}, added, text, EndOfReplacement(here, 0, FBy),
+                 Row);
+    // The replacement stands where the prompt's next match is looked for.
+    FEdit.SetCaretPoint(FCaretAfter);
+    FEdit.SetSelectionStart(FCaretAfter);
+    if (FBackward)
+        return 0;
+    FLinesAdded += added;
+    const int delta = Column + SearchLength() - FCaretAfter.X;
+    FFinder.ShiftMatches(Column, delta);
+    return delta;
+}
+
+bool TkxSearchRun::ReplaceLine(int Y) {
+    // Every match of the line is known before the line is built once.
+    const int row = Y + FLinesAdded;
+    const std::string_view line = FEdit.Lines()->LineView(row - 1);
+    const int count = FFinder.CollectMatches(line);
+    std::vector<TReplacedSpan> spans;
+    for (int i = 0; i < count; ++i) {
+        const int column = FFinder.Match(i);
+        if (InScope(column, Y))
+            spans.push_back(
+                {size_t(column - 1), std::string(line.substr(size_t(column - 1), FSearch.size()))});
+    }
+    if (spans.empty())
+        return true;
+    DropRun();
+    FCount += int(spans.size());
+    const std::string text = Replaced(line, spans, FBy);
+    const int added = FEdit.PutReplacedText(row - 1, text);
+    // Backward, the last replacement made is the line's first.
+    const size_t end = EndOfReplacement(spans, FBackward ? 0 : spans.size() - 1, FBy);
+    NoteReplaced(Y, std::move(spans), added, text, end, row);
+    FCaretAtEnd = true;
+    if (!FBackward)
+        FLinesAdded += added;
+    return true;
+}
+
+void TkxSearchRun::NoteReplaced(int Y, std::vector<TReplacedSpan> Spans, int Added,
+                                const std::string& Text, size_t End, int Row) {
+    if (!FReplaced) {
+        FReplaced = std::make_unique<TReplacedLines>();
+        FReplaced->By = FBy;
+        FReplaced->CaretBefore = FCaretBefore;
+        FReplaced->AnchorBefore = FAnchorBefore;
+        FReplaced->ActiveBefore = FActiveBefore;
+    }
+    std::vector<TReplacedLine>& lines = FReplaced->Lines;
+    if (lines.empty() || lines.back().Line != Y)
+        lines.push_back({Y, 0, {}});
+    TReplacedLine& line = lines.back();
+    line.Breaks += Added;
+    line.Spans.insert(line.Spans.end(), std::make_move_iterator(Spans.begin()),
+                      std::make_move_iterator(Spans.end()));
+    // Just after the replacement: on the last of the lines it made, past its last break.
+    const std::string_view before = std::string_view(Text).substr(0, End);
+    const size_t lineStart = before.rfind("\r\n");
+    const size_t column = lineStart == std::string_view::npos ? End : End - lineStart - 2;
+    FCaretAfter = Point(int(column) + 1, Row + CrLfCount(before));
+}
+
+void TkxSearchRun::FinishReplacing() {
+    if (!FReplaced)
+        return;
+    std::unique_ptr<TReplacedLines> replaced = std::move(FReplaced);
+    // Backward, and asked one by one, lines and spans come in the order they were met.
+    std::vector<TReplacedLine>& lines = replaced->Lines;
+    auto byLine = [](const TReplacedLine& A, const TReplacedLine& B) { return A.Line < B.Line; };
+    auto byPosition = [](const TReplacedSpan& A, const TReplacedSpan& B) {
+        return A.Position < B.Position;
+    };
+    std::sort(lines.begin(), lines.end(), byLine);
+    for (TReplacedLine& line : lines)
+        std::sort(line.Spans.begin(), line.Spans.end(), byPosition);
+    replaced->CaretAfter = FCaretAfter;
+    if (FCaretAtEnd) {
+        // A match is a run of text: the selection is no block of lines any more.
+        if (FEdit.GetSelectionMode() == smLine)
+            FEdit.SetSelectionMode(smNormal);
+        FEdit.SetCaretPoint(FCaretAfter);
+        FEdit.SetSelectionStart(FCaretAfter);
+    }
+    const auto range = TkxCustomEdit::ReplacedRange(*replaced);
+    FEdit.FUndoList->PushReplaceAll(range.first, range.second, std::move(replaced));
 }

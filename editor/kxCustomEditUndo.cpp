@@ -35,6 +35,8 @@ struct TkxCustomEdit::TReplayRecord {
     std::unique_ptr<TLineImage> Image;
     // The same lines as they are before the replay, for the record on the other list.
     std::unique_ptr<TLineImage> OtherSide;
+    // What a Replace All changed.
+    std::unique_ptr<TReplacedLines> Replacement;
     const char* TextOrNull() const { return HasText ? Text.c_str() : nullptr; }
 };
 
@@ -61,7 +63,8 @@ void TkxCustomEdit::Redo() {
 void TkxCustomEdit::ReplayNewest(TUndoList* From, bool Undoing) {
     TSelectionMode remembered = FSelectionMode;
     TReplayRecord r;
-    r.Reason = From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image);
+    r.Reason =
+        From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image, &r.Replacement);
     r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
     // The whole step under one paint lock, so that the window and the status follow once;
     // the record's mode too, which is the replay's own and never a selection to offer.
@@ -97,6 +100,9 @@ void TkxCustomEdit::ReplayRecord(TReplayRecord& R, bool Undoing) {
         break;
     case urUnindent:
         Undoing ? UndoUnindent(R) : RedoUnindent(R);
+        break;
+    case urReplaceAll:
+        Undoing ? UndoReplaceAll(R) : RedoReplaceAll(R);
         break;
     default:
         break;
@@ -312,6 +318,28 @@ void TkxCustomEdit::RedoUnindent(TReplayRecord& R) {
     SetCaretPoint(Point(R.Start.X - FTabWidth, R.Start.Y));
     SetSelectionStart(CaretPoint());
     SetSelectionEnd(Point(R.End.X - int(lastLength), R.End.Y));
+}
+
+void TkxCustomEdit::UndoReplaceAll(TReplayRecord& R) {
+    if (!R.Replacement)
+        return;
+    const TReplacedLines& lines = *R.Replacement;
+    PutReplacedLines(lines, false);
+    // The caret and the selection as they were before the replacement.
+    SetCaretPoint(lines.CaretBefore);
+    SetSelectionStart(lines.AnchorBefore);
+    SetSelectionEnd(lines.ActiveBefore);
+    FRedoList->PushReplaceAll(R.Start, R.End, std::move(R.Replacement));
+}
+
+void TkxCustomEdit::RedoReplaceAll(TReplayRecord& R) {
+    if (!R.Replacement)
+        return;
+    const TReplacedLines& lines = *R.Replacement;
+    PutReplacedLines(lines, true);
+    SetCaretPoint(lines.CaretAfter);
+    SetSelectionStart(lines.CaretAfter);
+    FUndoList->PushReplaceAll(R.Start, R.End, std::move(R.Replacement));
 }
 
 // ---- exact lines -----------------------------------------------------------------------------

@@ -18,14 +18,10 @@ void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, c
     // A locked list records nothing.
     if (FLocked)
         return;
-    // Make room, remembering that history was lost.
-    if (Count() >= FMaxCount) {
-        FComplete = false;
-        DeleteChange(0);
-    }
-    // Append the record; a push that cannot get memory is dropped.
+    // A push that cannot get memory is dropped.
+    std::unique_ptr<TUndoItem> item;
     try {
-        auto item = std::make_unique<TUndoItem>();
+        item = std::make_unique<TUndoItem>();
         item->Reason = Reason;
         item->StartPos = StartPos;
         item->EndPos = EndPos;
@@ -35,7 +31,37 @@ void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, c
             item->HasText = true;
         }
         item->Image = std::move(Image);
-        FItems.push_back(std::move(item));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    Append(std::move(item));
+}
+
+void TUndoList::PushReplaceAll(TPoint StartPos, TPoint EndPos,
+                               std::unique_ptr<TReplacedLines> Replacement) {
+    if (FLocked)
+        return;
+    std::unique_ptr<TUndoItem> item;
+    try {
+        item = std::make_unique<TUndoItem>();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    item->Reason = urReplaceAll;
+    item->StartPos = StartPos;
+    item->EndPos = EndPos;
+    item->Replacement = std::move(Replacement);
+    Append(std::move(item));
+}
+
+void TUndoList::Append(std::unique_ptr<TUndoItem> Item) {
+    // Make room, remembering that history was lost.
+    if (Count() >= FMaxCount) {
+        FComplete = false;
+        DeleteChange(0);
+    }
+    try {
+        FItems.push_back(std::move(Item));
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -48,7 +74,8 @@ void TUndoList::PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, c
 
 TUndoReason TUndoList::PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMode& SelMode,
                                  std::string& Text, bool* HasText,
-                                 std::unique_ptr<TLineImage>* Image) {
+                                 std::unique_ptr<TLineImage>* Image,
+                                 std::unique_ptr<TReplacedLines>* Replacement) {
     if (FItems.empty())
         return urNone;
     std::unique_ptr<TUndoItem> item = std::move(FItems.back());
@@ -63,6 +90,8 @@ TUndoReason TUndoList::PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMod
         *HasText = item->HasText;
     if (Image)
         *Image = std::move(item->Image);
+    if (Replacement)
+        *Replacement = std::move(item->Replacement);
     return item->Reason;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/kxReplacedLines.h"
 #include "platform/Classes.h"
 
 class TkxCustomEdit;
@@ -23,6 +24,8 @@ enum TUndoReason : uint8_t {
     urLineBreak,
     urIndent,
     urUnindent,
+    // Every match of a Replace All, as one step; the record's TReplacedLines hold them.
+    urReplaceAll,
     urNone
 };
 
@@ -49,6 +52,8 @@ struct TUndoItem {
     TSelectionMode SelMode = smNormal;
     // The lines as the replay must leave them; nullptr for a record that has none.
     std::unique_ptr<TLineImage> Image;
+    // What a Replace All changed (urReplaceAll only).
+    std::unique_ptr<TReplacedLines> Replacement;
 };
 
 class TUndoList : public TObject {
@@ -60,11 +65,16 @@ public:
     // Text may be nullptr (no text); Image may be nullptr (none).
     void PushChange(TUndoReason Reason, TPoint StartPos, TPoint EndPos, const char* Text,
                     TSelectionMode SelMode, std::unique_ptr<TLineImage> Image = nullptr);
+    // One urReplaceAll record: Start and End are the first and the last position it changed.
+    void PushReplaceAll(TPoint StartPos, TPoint EndPos,
+                        std::unique_ptr<TReplacedLines> Replacement);
     // Returns urNone and leaves the out values alone when the list is empty. Text receives
-    // the record's text (empty when it had none); HasText tells which; Image its lines.
+    // the record's text (empty when it had none); HasText tells which; Image its lines;
+    // Replacement what a Replace All changed.
     TUndoReason PopChange(TPoint& StartPos, TPoint& EndPos, TSelectionMode& SelMode,
                           std::string& Text, bool* HasText = nullptr,
-                          std::unique_ptr<TLineImage>* Image = nullptr);
+                          std::unique_ptr<TLineImage>* Image = nullptr,
+                          std::unique_ptr<TReplacedLines>* Replacement = nullptr);
     TUndoReason PeekReason() const;
     void DeleteChange(int Index);
     void Clear();
@@ -80,6 +90,9 @@ public:
     void SetComplete(bool Value) { FComplete = Value; }
 
 private:
+    // Makes room for the record and appends it; the owner hears of it.
+    void Append(std::unique_ptr<TUndoItem> Item);
+
     std::vector<std::unique_ptr<TUndoItem>> FItems;
     int FMaxCount = 10;
     TkxCustomEdit* FOwner;

@@ -150,11 +150,16 @@ TEST_F(QtSearch, CtrlHReplacesOneByOneAndAllAtOnce) {
     QTest::mouseClick(Child<QPushButton>(replace, "replaceAll"), Qt::LeftButton);
     EXPECT_EQ(message.toStdString(), "2 occurrences replaced.");
     EXPECT_EQ(Form->Editor->GetText(), "Pawn A; Pawn B;\r\nPawn C;\r\nPawn D;\r\n");
-    EXPECT_EQ(Form->Editor->UndoList()->Count(), 8) << "each replacement recorded";
+    EXPECT_EQ(Form->Editor->UndoList()->Count(), 3) << "each press one step";
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
 
     QTest::mouseClick(Child<QPushButton>(replace, "cancel"), Qt::LeftButton);
     EXPECT_FALSE(replace->isVisible());
+    // Replace All is taken back and made again in one step each.
+    Key('Z', {ssCtrl});
+    EXPECT_EQ(Form->Editor->GetText(), "Pawn A; Pawn B;\r\nActor C;\r\nActor D;\r\n");
+    Key('Y', {ssCtrl});
+    EXPECT_EQ(Form->Editor->GetText(), "Pawn A; Pawn B;\r\nPawn C;\r\nPawn D;\r\n");
 }
 
 TEST_F(QtSearch, ReplacingInTheSelectionLeavesTheRestAlone) {

@@ -39,9 +39,10 @@ std::string Shown(const std::string& S) {
 }
 
 const char* ReasonName(TUndoReason R) {
-    static const char* const names[] = {
-        "urInsert",    "urPaste",      "urDragInsert", "urDeleteForward", "urDelete",
-        "urSelDelete", "urDragDelete", "urLineBreak",  "urIndent",        "urUnindent"};
+    static const char* const names[] = {"urInsert",        "urPaste",     "urDragInsert",
+                                        "urDeleteForward", "urDelete",    "urSelDelete",
+                                        "urDragDelete",    "urLineBreak", "urIndent",
+                                        "urUnindent",      "urReplaceAll"};
     return R < urNone ? names[R] : "urNone";
 }
 

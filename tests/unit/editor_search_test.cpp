@@ -3,6 +3,8 @@
 // records of a replacement, the one paint lock of replacing everything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -238,9 +240,20 @@ TEST_F(SearchReplaceTest, ReplaceModesAndThePromptsAnswers) {
             Edit->OnReplaceText = nullptr;
         EXPECT_EQ(Edit->SearchReplace(c.Search, c.Replace, c.Flags), c.Result);
         EXPECT_EQ(LinesOf(*Edit), c.Want);
-        // Each replacement records the deleted match and the inserted text.
-        EXPECT_EQ(Edit->UndoList()->Count(), 2 * c.Replacements);
+        // Replacing every match is one step, however many it replaced; a single replacement
+        // records the deleted match and the inserted text.
+        const bool all = c.Flags.Contains(srfReplaceAll) ||
+                         std::count(c.Answers.begin(), c.Answers.end(), rpaReplaceAll) > 0;
+        EXPECT_EQ(Edit->UndoList()->Count(), c.Replacements == 0 ? 0 : all ? 1 : 2);
         EXPECT_EQ(prompt.Asked.size(), c.Asked) << "no question after replace all";
+        if (c.Replacements == 0)
+            continue;
+        Edit->Undo();
+        EXPECT_EQ(LinesOf(*Edit), c.Text) << "one undo";
+        EXPECT_FALSE(Edit->CanUndo());
+        Edit->Redo();
+        EXPECT_EQ(LinesOf(*Edit), c.Want) << "one redo";
+        EXPECT_FALSE(Edit->CanRedo());
     }
 }
 
@@ -418,10 +431,27 @@ TEST_F(SearchReplaceTest, ReplacingAllAgreesWithAPlainReplacement) {
                 ch = '|';
         for (TkxSearchFlags direction : {Forward, Backward}) {
             SCOPED_TRACE("\"" + bars + "\": " + search + " by " + by);
-            Open(bars);
-            Edit->SearchReplace(
-                search, by, direction + TkxSearchFlags{srfReplaceAll, srfEntireText, srfMatchCase});
-            EXPECT_EQ(LinesOf(*Edit), want);
+            // Without asking, and asked for every match: a line built once for all its
+            // matches, or once for each.
+            for (bool asked : {false, true}) {
+                Open(bars);
+                Edit->OnReplaceText =
+                    asked ? TReplaceTextEvent::FromFunction(
+                                [](TObject*, const std::string&, const std::string&, int, int,
+                                   TkxReplaceAction& Action) { Action = rpaReplace; })
+                          : nullptr;
+                TkxSearchFlags flags{srfReplaceAll, srfEntireText, srfMatchCase};
+                if (asked)
+                    flags.Include(srfPrompt);
+                Edit->SearchReplace(search, by, direction + flags);
+                EXPECT_EQ(LinesOf(*Edit), want) << (asked ? "asked" : "not asked");
+                if (!Edit->CanUndo())
+                    continue;
+                Edit->Undo();
+                EXPECT_EQ(LinesOf(*Edit), bars) << "one undo";
+                Edit->Redo();
+                EXPECT_EQ(LinesOf(*Edit), want) << "one redo";
+            }
         }
     }
 }
@@ -432,10 +462,65 @@ TEST_F(SearchReplaceTest, ReplacingAllThenUndoingRestoresTheBytes) {
                              "function Pawn Find(Pawn P) { return P; }\r\n";
     Edit->SetText(text);
     ASSERT_EQ(Edit->SearchReplace("pawn", "Controller", {srfReplaceAll, srfEntireText}), 5);
-    ASSERT_NE(Edit->GetText(), text);
-    while (Edit->CanUndo())
-        Edit->Undo();
+    const std::string replaced = Edit->GetText();
+    ASSERT_NE(replaced, text);
+    Edit->Undo();
     EXPECT_EQ(Edit->GetText(), text);
+    EXPECT_FALSE(Edit->CanUndo());
+    Edit->Redo();
+    EXPECT_EQ(Edit->GetText(), replaced);
+}
+
+// However many matches it replaces, Replace All takes one place in the history, and pushes
+// the oldest step out as any step does; the case of each match comes back as it was.
+TEST_F(SearchReplaceTest, ReplaceAllIsOneStepOfTheHistory) {
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += i % 2 ? "None x = NONE;\r\n" : "y = none\r\n";
+    Edit->SetText(text);
+    Edit->SetModified(false);
+    Edit->SetMaxUndo(2);
+    Edit->SetCaretPoint(Point(1, 1));
+    Edit->ProcessCommand(ecChar, 'a', nullptr);
+    Edit->ProcessCommand(ecChar, 'b', nullptr);
+    const std::string typed = Edit->GetText();
+    ASSERT_EQ(Edit->SearchReplace("none", "Nothing", {srfReplaceAll, srfEntireText}), 450);
+    const std::string replaced = Edit->GetText();
+    EXPECT_EQ(Edit->UndoList()->Count(), 2) << "the first character went";
+    EXPECT_EQ(Edit->UndoList()->PeekReason(), urReplaceAll);
+    Edit->Undo();
+    EXPECT_EQ(Edit->GetText(), typed);
+    EXPECT_EQ(Edit->CaretPoint(), Point(3, 1)) << "where it stood before";
+    Edit->Undo();
+    EXPECT_EQ(Edit->GetText(), "a" + text);
+    EXPECT_FALSE(Edit->CanUndo());
+    EXPECT_TRUE(Edit->GetModified()) << "the way back to the opened text is gone";
+    Edit->Redo();
+    Edit->Redo();
+    EXPECT_EQ(Edit->GetText(), replaced);
+    EXPECT_FALSE(Edit->CanRedo());
+}
+
+// Line breaks that a replacement brings move the marks below, and its undo moves them back.
+TEST_F(SearchReplaceTest, MarksFollowTheLinesReplacementsBring) {
+    Open("aXbXc|d|eX|f");
+    Edit->PlaceBookmark(1, 1, 1);
+    Edit->PlaceBookmark(2, 1, 2);
+    Edit->PlaceBookmark(3, 1, 4);
+    auto lines = [&] {
+        std::string s;
+        for (int n = 1; n <= 3; ++n)
+            s += std::to_string(Edit->Bookmark(n)->Line()) + " ";
+        return s;
+    };
+    ASSERT_EQ(Edit->SearchReplace("X", "\r\n", {srfReplaceAll, srfEntireText}), 3);
+    EXPECT_EQ(LinesOf(*Edit), "a|b|c|d|e||f");
+    EXPECT_EQ(lines(), "3 4 7 ");
+    Edit->Undo();
+    EXPECT_EQ(LinesOf(*Edit), "aXbXc|d|eX|f");
+    EXPECT_EQ(lines(), "1 2 4 ");
+    Edit->Redo();
+    EXPECT_EQ(lines(), "3 4 7 ");
 }
 
 // Lines still read from the loaded text are scanned many at a time; that must find just what

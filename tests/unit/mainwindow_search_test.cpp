@@ -236,9 +236,12 @@ TEST_F(MainWindowSearchTest, ReplaceFindsThenReplacesOneByOne) {
     Dialogs.Replace("cat", "dog", {});
     EXPECT_EQ(Edit->GetText(), "a dog, a dog\r\ndog\r\n");
     EXPECT_EQ(Selected(), "none at (4,2)");
-    EXPECT_EQ(Edit->UndoList()->Count(), 6) << "two records for each replacement";
-    EXPECT_EQ(Edit->UndoList()->Items(4).Reason, urSelDelete);
-    EXPECT_EQ(Edit->UndoList()->Items(4).SavedText, "cat");
+    EXPECT_EQ(Edit->UndoList()->Count(), 3) << "one step for each replacement";
+    const TUndoItem& last = Edit->UndoList()->Items(2);
+    ASSERT_EQ(last.Reason, urReplaceAll);
+    ASSERT_EQ(last.Replacement->Lines.size(), 1u);
+    EXPECT_EQ(last.Replacement->Lines[0].Line, 2);
+    EXPECT_EQ(last.Replacement->Lines[0].Spans[0].Old, "cat");
     EXPECT_EQ(Form->Caption(), "Tarvo - Untitled *");
 }
 
@@ -420,7 +423,7 @@ TEST_F(MainWindowSearchTest, ReplaceAllInTheSelectionTakesTheWholeScope) {
     Headless.ExpectMessageBox("4 occurrences replaced.", "Tarvo", MB_OK, IDOK);
     Dialogs.ReplaceAll("a", "bb", {frSelectionOnly});
     EXPECT_EQ(Edit->GetText(), "bb bb\r\nbb bb\r\na a\r\n");
-    EXPECT_EQ(Edit->UndoList()->Count(), 8);
+    EXPECT_EQ(Edit->UndoList()->Count(), 1) << "one step";
 }
 
 TEST_F(MainWindowSearchTest, SearchMenuHoldsReplaceAfterFindNext) {

@@ -14,9 +14,10 @@ void MakeSelection(TkxCustomEdit& Edit, TPoint Anchor, TPoint Active, TSelection
 namespace {
 
 const char* ReasonName(TUndoReason Reason) {
-    static const char* const names[] = {
-        "urInsert",     "urPaste",     "urDragInsert", "urDeleteForward", "urDelete", "urSelDelete",
-        "urDragDelete", "urLineBreak", "urIndent",     "urUnindent",      "urNone"};
+    static const char* const names[] = {"urInsert",        "urPaste",      "urDragInsert",
+                                        "urDeleteForward", "urDelete",     "urSelDelete",
+                                        "urDragDelete",    "urLineBreak",  "urIndent",
+                                        "urUnindent",      "urReplaceAll", "urNone"};
     return Reason <= urNone ? names[Reason] : "?";
 }
 

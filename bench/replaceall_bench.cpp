@@ -1,0 +1,184 @@
+// Replace All as the main window runs it (the replace dialog's button, on the headless
+// backend), its undo and its redo, against the search of the same pattern over the same
+// text in the same run: every None (case matched) in a 50 MB text made of the corpus, and
+// many matches on one long line.
+//
+//   replaceall_bench [FILE] [benchmark flags]      (or TARVO_BENCH_FILE=FILE replaceall_bench)
+//
+// Without a file it uses a 50 MB sample made of the corpus, or the generated sample when
+// the corpus is missing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/SysUtils.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDialogs.h"
+#include "support/SampleSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::duration D) {
+    return std::chrono::duration<double>(D).count();
+}
+
+std::string BenchFile;
+
+struct TWindow {
+    THeadlessBackend Backend;
+    THeadlessDialogs Dialogs;
+    TfrmMain* Form;
+    TWindow() {
+        Application->Title = "Tarvo";
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+        Form->Editor->SetFocus();
+    }
+    TkxCustomEdit& Edit() { return *Form->Editor; }
+    // Every match of Pattern in the text, found as Replace All must find them (case
+    // matched, any word): the least a Replace All of it costs.
+    int SearchAll(const std::string& Pattern) {
+        TkxEditSearch engine;
+        engine.SetPattern(Pattern);
+        engine.SetCaseSensitive(true);
+        int count = 0;
+        const TkxEditList& lines = *Edit().Lines();
+        for (int i = 0; i < lines.Count(); ++i)
+            count += engine.CollectMatches(lines.LineView(i));
+        return count;
+    }
+    // The replace dialog's Replace All; the window says how many it replaced.
+    void ReplaceAll(const std::string& Pattern, const std::string& By, int Expected) {
+        Form->Replace1Click(nullptr);
+        Backend.ExpectMessageBox(std::to_string(Expected) + " occurrences replaced.", "Tarvo",
+                                 MB_OK, IDOK);
+        Dialogs.ReplaceAll(Pattern, By, {frMatchCase});
+        Dialogs.CancelFindDialog();
+    }
+};
+
+TWindow& Window() {
+    static TWindow* window = new TWindow;
+    return *window;
+}
+
+// Each iteration: memmem counting the pattern in the text as one block, the editor's engine
+// finding every match line by line, Replace All, Undo and Redo from the Edit menu, each
+// timed alone; an untimed undo puts the text back for the next one.
+void Measure(benchmark::State& State, const std::string& Pattern, const std::string& By) {
+    TWindow& w = Window();
+    TkxCustomEdit& edit = w.Edit();
+    const std::string before = edit.GetText();
+    double search = 0, plain = 0, replace = 0, undo = 0, redo = 0;
+    int matches = 0;
+    for (auto _ : State) {
+        // The caret somewhere in the middle, as a user leaves it.
+        edit.SetCaretPoint(Point(1, edit.LineCount() / 2));
+        auto tp = TClock::now();
+        int found = 0;
+        for (const char *at = before.data(), *end = at + before.size();
+             (at = static_cast<const char*>(
+                  ::memmem(at, size_t(end - at), Pattern.data(), Pattern.size())));
+             at += Pattern.size())
+            ++found;
+        benchmark::DoNotOptimize(found);
+        auto t0 = TClock::now();
+        matches = w.SearchAll(Pattern);
+        auto t1 = TClock::now();
+        w.ReplaceAll(Pattern, By, matches);
+        auto t2 = TClock::now();
+        w.Form->Undo1Click(nullptr);
+        auto t3 = TClock::now();
+        w.Form->Redo1Click(nullptr);
+        auto t4 = TClock::now();
+        w.Form->Undo1Click(nullptr);
+        plain += Seconds(t0 - tp);
+        search += Seconds(t1 - t0);
+        replace += Seconds(t2 - t1);
+        undo += Seconds(t3 - t2);
+        redo += Seconds(t4 - t3);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    // Checked once, outside the timing: one undo gives back the text as it was.
+    if (edit.GetText() != before)
+        State.SkipWithError("one undo does not give back the text before Replace All");
+    const double n = double(State.iterations());
+    State.counters["matches"] = matches;
+    State.counters["search_ms"] = search / n * 1e3;
+    State.counters["replace_ms"] = replace / n * 1e3;
+    State.counters["undo_ms"] = undo / n * 1e3;
+    State.counters["redo_ms"] = redo / n * 1e3;
+    State.counters["memmem_ms"] = plain / n * 1e3;
+    State.counters["replace_over_search"] = replace / search;
+    State.counters["replace_over_memmem"] = replace / plain;
+    State.counters["undo_over_memmem"] = undo / plain;
+    State.counters["redo_over_memmem"] = redo / plain;
+}
+
+void BM_ReplaceAllInTheFile(benchmark::State& State) {
+    TWindow& w = Window();
+    if (w.Edit().GetText().size() < 1000)
+        w.Form->LoadDocument(BenchFile);
+    Measure(State, "None", "Nothing");
+}
+
+// One line of Count matches ("ab " over and over), as a generated or minified file has.
+void BM_ReplaceAllOnOneLine(benchmark::State& State) {
+    TWindow& w = Window();
+    std::string line;
+    for (int64_t i = 0; i < State.range(0); ++i)
+        line += "ab ";
+    w.Edit().SetText(line + "\r\n");
+    w.Edit().ClearUndoHistory();
+    Measure(State, "ab", "xyz");
+    w.Edit().SetText("");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') {
+            BenchFile = argv[i];
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    if (BenchFile.empty() && std::getenv("TARVO_BENCH_FILE"))
+        BenchFile = std::getenv("TARVO_BENCH_FILE");
+    std::unique_ptr<TCorpusSampleFile> corpus;
+    if (BenchFile.empty()) {
+        corpus = std::make_unique<TCorpusSampleFile>(50 * 1000 * 1000);
+        BenchFile = corpus->Name().empty() ? Sample().Name() : corpus->Name();
+    }
+    if (!fs::is_regular_file(BenchFile)) {
+        std::fprintf(stderr, "%s is no file to measure\n", BenchFile.c_str());
+        return 1;
+    }
+    // One line first: the file's window is made then, and the file loaded after it.
+    benchmark::RegisterBenchmark("BM_ReplaceAllOnOneLine", BM_ReplaceAllOnOneLine)
+        ->ArgName("matches")
+        ->Arg(10000)
+        ->Arg(40000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReplaceAllInTheFile", BM_ReplaceAllInTheFile)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
