@@ -10,6 +10,7 @@ int RunProgram() {
     RegisterUnrealScriptParser();
     Application->Initialize();
     Application->Title = "Tarvo";
+    Application->HandleTerminationSignals();
     Application->CreateForm<TfrmMain>();
     Application->Run();
     Application->DestroyComponents();

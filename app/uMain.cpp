@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/RecoveryKeeper.h"
 #include "app/uAbout.h"
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
@@ -48,6 +49,8 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     MenuUpdateTimer->OnTimer = Handler<&TfrmMain::MenuUpdateTimerTimer>(this);
     CreateHighlighter();
     CreateEditor();
+    Recovery = new TRecoveryKeeper(this, Editor->Lines());
+    Recovery->SetName("Recovery");
     SetMenu(MainMenu1);
     SetActiveControl(Editor);
     OnCreate = Handler<&TfrmMain::FormCreate>(this);
@@ -55,11 +58,14 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     OnCloseQuery = TCloseQueryEvent::Bind<&TfrmMain::FormCloseQuery>(this);
     FFileWatch.OnChange = Handler<&TfrmMain::FileWatchChange>(this);
     Application->OnActivate = Handler<&TfrmMain::ApplicationActivate>(this);
+    Application->OnEndSession = Handler<&TfrmMain::ApplicationEndSession>(this);
 }
 
 TfrmMain::~TfrmMain() {
     if (Application->OnActivate == Handler<&TfrmMain::ApplicationActivate>(this))
         Application->OnActivate = nullptr;
+    if (Application->OnEndSession == Handler<&TfrmMain::ApplicationEndSession>(this))
+        Application->OnEndSession = nullptr;
 }
 
 // ---- building the components --------------------------------------------------------
@@ -232,10 +238,10 @@ void TfrmMain::FormShow(TObject*) {
     // A parameter that names nothing is ignored without a message; any other that cannot be
     // opened (a folder, a loop of links, a name too long) gets the error box Open gives.
     std::string name = ParamStr(1);
-    if (name.empty() || NothingAt(name))
-        return;
     // Read first, so that a file that cannot be read leaves the window as it was.
-    LoadDocument(name);
+    if (!name.empty() && !NothingAt(name))
+        LoadDocument(name);
+    OfferRecovery();
     UpdateCaptionAndMenus();
 }
 
@@ -257,6 +263,8 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
         }
         break;
     default:
+        // The user gave the changes up.
+        Recovery->Discard();
         break;
     }
 }
@@ -304,6 +312,10 @@ void TfrmMain::MenuUpdateTimerTimer(TObject*) {
 }
 
 void TfrmMain::EditorChange(TObject*) {
+    if (Editor->GetModified())
+        Recovery->Changed();
+    else
+        Recovery->Discard();
     UpdateCaptionAndMenus();
 }
 

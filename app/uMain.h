@@ -17,6 +17,8 @@
 #include "platform/Menus.h"
 
 class TkxCustomEdit;
+class TRecoveryKeeper;
+struct TRecoveryCopy;
 class TUnrealScriptParser2;
 enum TkxPrintStatus : uint8_t;
 enum TkxReplaceAction : uint8_t;
@@ -46,6 +48,8 @@ public:
     TPrinterSetupDialog* PrinterSetupDialog;
     TPrintDialog* PrintDialog;
     TUnrealScriptParser2* UnrealScriptParser2;
+    // The recovery copy of the unsaved text.
+    TRecoveryKeeper* Recovery;
 
     // ---- the window's life ------------------------------------------------------------
     void FormCreate(TObject* Sender);
@@ -120,6 +124,14 @@ public:
     void FileWatchChange(TObject* Sender);
     void ApplicationActivate(TObject* Sender);
 
+    // ---- recovery copies (uMainRecovery.cpp) ------------------------------------------
+    // Offers the recovery copies a process that is gone left for the document (the file
+    // opened at start, or an untitled one): Yes takes the text, marked modified; No
+    // removes the copy.
+    void OfferRecovery();
+    // The session ends or a signal came: the unsaved text goes to its recovery copy now.
+    void ApplicationEndSession(TObject* Sender);
+
 protected:
     // Files dropped anywhere on the window, the editor included, arrive at the form.
     void CreateParams(TCreateParams& Params) override;
@@ -152,6 +164,11 @@ private:
     void ReloadDocument();
     // Asks Prompt with Yes and No, No the default; true for Yes.
     bool Confirm(const std::string& Prompt);
+    // The document names its file and form to its recovery copy, which it no longer
+    // needs: the text is the file's.
+    void DocumentIsItsFile();
+    // Asks about one copy; true when its text was taken.
+    bool OfferRecoveryCopy(const TRecoveryCopy& Copy);
     // Print and Print Selection: the printer set-up dialog, then the job.
     void PrintCommand(bool SelectionOnly);
     // The job of the print commands: the editor's text (or selection) in its font at 10

@@ -1,4 +1,5 @@
 // The main window and the document's file on disk: changes other programs make to it.
+#include "app/RecoveryKeeper.h"
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/SysUtils.h"
@@ -72,6 +73,7 @@ void TfrmMain::CheckFileOnDisk() {
             return;
         // Closing must ask: the text is no longer anywhere else.
         Editor->SetModified(true);
+        Recovery->Changed();
         UpdateCaptionAndMenus();
         Application->MessageBox(GoneMessage(FFileName), DiskCaption, MB_OK | MB_ICONWARNING);
         return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DocumentBytes.h"
+#include "app/RecoveryKeeper.h"
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/CodePage.h"
@@ -156,6 +157,7 @@ void TfrmMain::CreateParams(TCreateParams& Params) {
 
 void TfrmMain::NewDocument() {
     ForgetFileOnDisk();
+    Recovery->Discard();
     Editor->ClearAll();
     Editor->ClearUndoHistory();
     Editor->SetModified(false);
@@ -164,6 +166,7 @@ void TfrmMain::NewDocument() {
     FStrayByte.clear();
     FLossyFileName.clear();
     FLossyFileSize = 0;
+    DocumentIsItsFile();
     UpdateCaptionAndMenus();
 }
 
@@ -199,6 +202,7 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
         FLossyFileSize = loaded.FileSize;
     }
     Editor->SetModified(false);
+    DocumentIsItsFile();
     // What the old document and the reading held goes back to the system.
     ReturnFreeMemory();
     // Nothing is lost yet; the user hears of it before a save could change the file.
@@ -240,6 +244,7 @@ void TfrmMain::SaveDocument() {
         WriteDocument(FFileName);
         TakeFileOnDisk(StampFile(FFileName));
         Editor->SetModified(false);
+        DocumentIsItsFile();
     } else {
         SaveDocumentAs();
     }
@@ -271,6 +276,7 @@ void TfrmMain::SaveDocumentAs() {
     FFileName = name;
     TakeFileOnDisk(StampFile(name));
     Editor->SetModified(false);
+    DocumentIsItsFile();
     UpdateCaptionAndMenus();
 }
 

@@ -1,12 +1,37 @@
 // GUI tests run on the real Qt backend, offscreen unless a platform is chosen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <QApplication>
 
 #include "platform/Forms.h"
 #include "platform/qt/QtBackend.h"
 
+// The program's state (recovery copies) goes to a folder of this run's own, never to the
+// user's, and goes with the run.
+class TPrivateStateHome {
+public:
+    TPrivateStateHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvo-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            FPath = pattern;
+        ::setenv("XDG_STATE_HOME", FPath.c_str(), 1);
+    }
+    ~TPrivateStateHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+
+private:
+    std::string FPath;
+};
+
 int main(int argc, char** argv) {
+    TPrivateStateHome state;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
