@@ -1,5 +1,6 @@
 #include "app/RecoveryKeeper.h"
 
+#include <climits>
 #include <ctime>
 
 #include "platform/CodePage.h"
@@ -47,14 +48,15 @@ void TRecoveryKeeper::Discard() {
     WaitForWrite();
     RemoveRecoveryCopy(FCopyFile);
     FCopyFile.clear();
-    std::string().swap(FSnapshot);
+    FSnapshot.clear();
 }
 
 void TRecoveryKeeper::SaveNow() {
     FDelayTimer->SetEnabled(false);
     FSliceTimer->SetEnabled(false);
     StartSnapshot();
-    CopySlice(SIZE_MAX);
+    while (CopySlice(SliceBytes)) {
+    }
     StartWrite();
     WaitForWrite();
 }
@@ -108,12 +110,16 @@ void TRecoveryKeeper::StartSnapshot() {
 
 bool TRecoveryKeeper::CopySlice(size_t Budget) {
     int count = FLines->Count();
-    size_t copied = 0;
-    for (; FNextLine < count && copied < Budget; ++FNextLine) {
-        std::string_view line = FLines->LineView(FNextLine);
-        FSnapshot.append(line);
-        FSnapshot.append("\r\n");
-        copied += line.size() + 2;
+    std::string& slice = FSnapshot.emplace_back();
+    slice.reserve(Budget + 256);
+    while (FNextLine < count && slice.size() < Budget) {
+        // Lines still as they were read go in one piece with the breaks they were read
+        // with; the copy is only ever split into lines again.
+        TStringList::TLoadedRun run = FLines->LoadedRun(FNextLine, INT_MAX, Budget - slice.size());
+        std::string_view text = run.Count > 0 ? run.Text : FLines->LineView(FNextLine);
+        slice.append(text);
+        slice.append("\r\n");
+        FNextLine += run.Count > 0 ? run.Count : 1;
     }
     return FNextLine < count;
 }
@@ -146,10 +152,10 @@ void TRecoveryKeeper::StartWrite() {
     // The thread owns the text it writes; the next snapshot starts a string of its own.
     FWriter = std::thread([this, header, text = std::move(FSnapshot)] {
         try {
-            WriteRecoveryCopy(header, text);
+            WriteRecoveryCopy(header, std::vector<std::string_view>(text.begin(), text.end()));
         } catch (const std::exception& e) {
             FError = e.what();
         }
     });
-    FSnapshot = std::string();
+    FSnapshot = {};
 }

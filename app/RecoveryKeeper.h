@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Classes.h"
 #include "platform/Recovery.h"
@@ -23,7 +24,7 @@ public:
     // How long after the last change the copy is made, in ms.
     static constexpr int Delay = 2000;
     // How many bytes of text one slice copies.
-    static constexpr size_t SliceBytes = 1 << 20;
+    static constexpr size_t SliceBytes = 256 << 10;
 
     // What the copy names: the document's file ("" while untitled) and its form.
     void SetDocument(const std::string& FileName, int Format);
@@ -64,9 +65,10 @@ private:
     std::string FPath;
     int FFormat = 0;
     std::string FCopyFile;
-    // The snapshot being made: the lines copied so far and the next one to copy; it is
-    // good only while no change came since it began.
-    std::string FSnapshot;
+    // The snapshot being made: the lines copied so far, a slice to a string, and the next
+    // one to copy; it is good only while no change came since it began. Strings of their
+    // own rather than one growing string, which would be copied whole as it grows.
+    std::vector<std::string> FSnapshot;
     int FNextLine = 0;
     uint64_t FGeneration = 0;
     uint64_t FSnapshotGeneration = 0;

@@ -194,13 +194,21 @@ std::string NewRecoveryFileName(TRecoveryKind Kind) {
 }
 
 void WriteRecoveryCopy(const TRecoveryCopy& Copy, std::string_view Text) {
+    WriteRecoveryCopy(Copy, std::vector<std::string_view>{Text});
+}
+
+void WriteRecoveryCopy(const TRecoveryCopy& Copy, const std::vector<std::string_view>& Text) {
+    size_t length = 0;
+    for (std::string_view part : Text)
+        length += part.size();
     std::string temporary = Copy.CopyFile + ".tmp";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EFCreateError(FileMessage("Cannot create file", temporary, errno));
     try {
-        WriteAll(fd, Header(Copy, Text.size()), temporary);
-        WriteAll(fd, Text, temporary);
+        WriteAll(fd, Header(Copy, length), temporary);
+        for (std::string_view part : Text)
+            WriteAll(fd, part, temporary);
         if (::fsync(fd) != 0)
             throw EWriteError(FileMessage("Cannot write file", temporary, errno));
     } catch (...) {

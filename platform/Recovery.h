@@ -49,6 +49,8 @@ struct TRecoveryCopy {
 std::string NewRecoveryFileName(TRecoveryKind Kind);
 // Writes a copy so that the file holds the old copy or the new one, never a part: written
 // beside it, flushed to the disk and renamed over it. Raises EFCreateError or EWriteError.
+// The text may come in parts, written one after another.
+void WriteRecoveryCopy(const TRecoveryCopy& Copy, const std::vector<std::string_view>& Text);
 void WriteRecoveryCopy(const TRecoveryCopy& Copy, std::string_view Text);
 // Reads a copy (with its text when WithText); false for a file that is no whole copy.
 bool ReadRecoveryCopy(const std::string& CopyFile, TRecoveryCopy& Copy, bool WithText = true);

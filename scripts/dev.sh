@@ -12,6 +12,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt
 
 # The X server tests read and write the desktop's clipboard with it.
 packages+=(xclip)
+# The killed-program tests type into the real program with it; the save tests set extended
+# attributes and ACLs with these.
+packages+=(xdotool attr acl)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

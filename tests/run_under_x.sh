@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs a GUI test program on an X server of its own, with the programs its tests call.
-#   run_under_x.sh PROGRAM [ARGS...]
-# Exits 77 (skipped) when a program is missing or no X server can be started.
+#   run_under_x.sh [--needs TOOL]... PROGRAM [ARGS...]
+# Exits 77 (skipped) when xvfb-run or a needed tool is missing or no X server can be started.
 set -u
-for tool in xvfb-run xclip; do
+tools=(xvfb-run)
+while [ "${1:-}" = "--needs" ]; do
+  tools+=("$2")
+  shift 2
+done
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77

@@ -1,0 +1,146 @@
+// The real program killed after typing: kill -9 leaves the recovery copy the idle loop
+// wrote, SIGTERM writes it at once, and the next start offers the text back byte for byte.
+// Keys come from xdotool on an X server of the test's own (run_under_x.sh); skipped on any
+// other platform.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/GuiTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+class X11KilledProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X server";
+        ASSERT_TRUE(Dir.isValid());
+        State = Dir.filePath("state").toStdString();
+        File = Dir.filePath("Actor.uc").toStdString();
+        WriteBytes(File, Original);
+    }
+    void TearDown() override {
+        if (Program && Program->state() != QProcess::NotRunning) {
+            Program->kill();
+            Program->waitForFinished(5000);
+        }
+    }
+    // The program on the file, with a state folder of the test's own.
+    void Start() {
+        Program = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_STATE_HOME", QString::fromStdString(State));
+        env.remove("QT_QPA_PLATFORM");
+        Program->setProcessEnvironment(env);
+        Program->start(TARVO_PROGRAM, {QString::fromStdString(File)});
+        ASSERT_TRUE(Program->waitForStarted(5000));
+    }
+    // xdotool's answer, or "" when it failed.
+    QString Xdotool(const QStringList& Args) {
+        QProcess tool;
+        tool.start("xdotool", Args);
+        if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+    // The window whose title is Title (a pattern), given the focus.
+    QString FocusWindow(const QString& Title) {
+        QString id;
+        WaitFor(
+            [&] {
+                id = Xdotool({"search", "--onlyvisible", "--name", Title}).section('\n', 0, 0);
+                return !id.isEmpty();
+            },
+            10000);
+        if (!id.isEmpty())
+            Xdotool({"windowfocus", "--sync", id});
+        return id;
+    }
+    void Type(const QString& Text) { Xdotool({"type", "--delay", "20", Text}); }
+    void Key(const QString& Keys) { Xdotool({"key", Keys}); }
+    std::vector<std::string> CopyTexts() {
+        std::vector<std::string> texts;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(State + "/tarvo/recovery", ignored))
+            if (entry.path().extension() == ".copy")
+                texts.push_back(ReadBytes(entry.path().string()));
+        return texts;
+    }
+    bool ACopyHolds(const std::string& Text) {
+        for (const std::string& copy : CopyTexts())
+            if (copy.size() >= Text.size() &&
+                copy.compare(copy.size() - Text.size(), Text.size(), Text) == 0)
+                return true;
+        return false;
+    }
+    // The next start asks, Yes takes the text, Ctrl+S saves it: the file holds it then.
+    void RecoverAndSave(const std::string& Expected) {
+        Start();
+        ASSERT_FALSE(FocusWindow("^Recovery$").isEmpty()) << "no offer";
+        Key("Return");
+        ASSERT_FALSE(FocusWindow("Actor.uc \\*").isEmpty()) << "the text was not taken";
+        EXPECT_EQ(ReadBytes(File), Original) << "the file waits for a save";
+        Key("ctrl+s");
+        EXPECT_TRUE(WaitFor([&] { return ReadBytes(File) == Expected; }, 10000)) << ReadBytes(File);
+        // Saved, the copy is gone.
+        EXPECT_TRUE(WaitFor([&] { return CopyTexts().empty(); }, 5000));
+        Program->kill();
+        Program->waitForFinished(5000);
+    }
+
+    QTemporaryDir Dir;
+    std::string State;
+    std::string File;
+    std::unique_ptr<QProcess> Program;
+    const std::string Original = "class Actor;\r\nvar int A;\r\n";
+};
+
+TEST_F(X11KilledProgram, KillNineAfterTypingThenTheNextStartOffersTheTextBack) {
+    Start();
+    ASSERT_FALSE(FocusWindow("^Tarvo - Actor.uc$").isEmpty());
+    Type("// typed before the kill ");
+    const std::string expected = "// typed before the kill " + Original;
+    // The idle loop writes the copy a few seconds after the last key.
+    ASSERT_TRUE(WaitFor([&] { return ACopyHolds(expected); }, 15000));
+    ::kill(pid_t(Program->processId()), SIGKILL);
+    ASSERT_TRUE(Program->waitForFinished(5000));
+    RecoverAndSave(expected);
+}
+
+TEST_F(X11KilledProgram, SigtermWritesTheCopyAtOnceAndEnds) {
+    Start();
+    ASSERT_FALSE(FocusWindow("^Tarvo - Actor.uc$").isEmpty());
+    Type("term ");
+    ASSERT_FALSE(FocusWindow("Actor.uc \\*").isEmpty());
+    // Well within the idle loop's delay: only the signal can have written the copy.
+    ::kill(pid_t(Program->processId()), SIGTERM);
+    ASSERT_TRUE(Program->waitForFinished(5000));
+    EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(ACopyHolds("term " + Original));
+    RecoverAndSave("term " + Original);
+}
+
+} // namespace
