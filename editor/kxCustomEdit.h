@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -244,7 +245,7 @@ public:
 
     // ---- editing -------------------------------------------------------------------------
     // The leading blanks (codes 1 to 32) of Line; 0 without kxeoAutoIndent.
-    int CountLeadingBlanks(const std::string& Line) const;
+    int CountLeadingBlanks(std::string_view Line) const;
     // ecTab: blanks up to the next word of a line above (kxeoSmartTabs) or to the next tab
     // stop, in place of the selection.
     void InsertTabSpaces();
@@ -448,6 +449,11 @@ private:
     // The editing commands (kxCustomEditEditing.cpp).
     void TypeText(const std::string& S, TUndoReason DeletionReason);
     void TypeAtCaret(const std::string& S);
+    // Line padded with blanks to Length bytes.
+    static void PadTo(std::string& Line, size_t Length);
+    // Changes the caret line where it is held, then trims the blanks that end it.
+    void ChangeCaretLine(const std::function<void(std::string&)>& Change);
+    void OverwriteCharAtCaret(char C, TPoint Start);
     void OverwriteAtCaret(std::string& Line, const std::string& S, TPoint Start,
                           std::unique_ptr<TLineImage> Image);
     void ScrollAhead();
@@ -455,8 +461,8 @@ private:
     bool DeleteLastChar();
     bool DeleteChar();
     void JoinWithLineAbove(const std::string& Line);
-    void UnindentToLevelAbove(std::string Line);
-    void DeleteCharBeforeCaret(std::string Line);
+    void UnindentToLevelAbove(std::string_view Line);
+    void DeleteCharBeforeCaret(std::string_view Line);
     void DeleteLinePart(TkxEditorCommand Command);
     // Deletes From..To as normal text, recording it as (Reason, RecordStart, RecordEnd,
     // Text); Text nullptr: the deleted text.
@@ -479,6 +485,9 @@ private:
     // Lines First..Last as they are now, for a record replayed in Mode (nullptr where the
     // replay needs none, or nothing is recorded).
     std::unique_ptr<TLineImage> ImageOfLines(int First, int Last, TSelectionMode Mode) const;
+    // Line as it is now, for a record of a change of its bytes From..To (0-based, the end
+    // excluded) that leaves the other lines alone: about those bytes, however long the line.
+    std::unique_ptr<TLineImage> ImageOfLineChange(int Line, size_t From, size_t To) const;
     std::unique_ptr<TLineImage> SelectionImage() const;
     // The lines of the record's range as they are now, on the other side of its change.
     std::unique_ptr<TLineImage> ImageOfOtherSide(const TLineImage* Image,

@@ -20,11 +20,11 @@ bool IsBlank(char C) {
 }
 
 // True when the byte at Column (1-based) of S is the first of a double-byte character.
-bool LeadByteAt(const std::string& S, int Column) {
+bool LeadByteAt(std::string_view S, int Column) {
     return Column >= 1 && size_t(Column) <= S.size() && ByteType(S, size_t(Column)) == mbLeadByte;
 }
 
-bool TrailByteAt(const std::string& S, int Column) {
+bool TrailByteAt(std::string_view S, int Column) {
     return Column >= 1 && size_t(Column) <= S.size() && ByteType(S, size_t(Column)) == mbTrailByte;
 }
 
@@ -99,7 +99,7 @@ void TkxCustomEdit::KeepCaretOnText() {
         SetCaretPoint(Point(CaretX(), FLines->Count()));
 }
 
-int TkxCustomEdit::CountLeadingBlanks(const std::string& Line) const {
+int TkxCustomEdit::CountLeadingBlanks(std::string_view Line) const {
     if (!FOptions.Contains(kxeoAutoIndent))
         return 0;
     int n = 0;
@@ -131,25 +131,64 @@ void TkxCustomEdit::TypeText(const std::string& S, TUndoReason DeletionReason) {
 }
 
 void TkxCustomEdit::TypeAtCaret(const std::string& S) {
-    // Blanks up to the caret, so that the text lands in the caret column.
-    std::string line = GetCaretLineText();
-    if (line.size() < size_t(CaretX()))
-        line.append(size_t(CaretX()) - line.size(), ' ');
     TPoint start = CaretPoint();
-    std::unique_ptr<TLineImage> image = ImageOfLines(start.Y, start.Y, smNormal);
     if (FInsertMode) {
-        line.insert(size_t(FCaretX), S);
+        size_t at = size_t(FCaretX);
+        std::unique_ptr<TLineImage> image = ImageOfLineChange(start.Y, at, at);
         int column = CaretX() + int(S.size());
         SetCaretX(column);
-        SetCaretLineText(WithoutTrailingBlanks(line));
+        ChangeCaretLine([&](std::string& Line) {
+            PadTo(Line, at);
+            Line.insert(at, S);
+        });
         // The column limit grows with the line: the caret may go where it could not before.
         if (CaretX() != column)
             SetCaretX(column);
         FUndoList->PushChange(urInsert, start, CaretPoint(), "", smNormal, std::move(image));
+    } else if (S.size() == 1) {
+        OverwriteCharAtCaret(S[0], start);
     } else {
-        OverwriteAtCaret(line, S, start, std::move(image));
+        // Blanks up to the caret, so that the text lands in the caret column.
+        std::string line = GetCaretLineText();
+        if (line.size() < size_t(CaretX()))
+            line.append(size_t(CaretX()) - line.size(), ' ');
+        OverwriteAtCaret(line, S, start, ImageOfLines(start.Y, start.Y, smNormal));
     }
     ScrollAhead();
+}
+
+void TkxCustomEdit::PadTo(std::string& Line, size_t Length) {
+    if (Line.size() < Length)
+        Line.append(Length - Line.size(), ' ');
+}
+
+void TkxCustomEdit::ChangeCaretLine(const std::function<void(std::string&)>& Change) {
+    if (FCaretY < 0 || FCaretY >= FLines->Count())
+        return;
+    FLines->ChangeLine(FCaretY, [&](std::string& Line) {
+        Change(Line);
+        TrimTrailingBlanks(Line);
+    });
+}
+
+void TkxCustomEdit::OverwriteCharAtCaret(char C, TPoint Start) {
+    int x = CaretX();
+    size_t at = size_t(FCaretX);
+    // A character over the first byte of a double-byte one takes both; a blank fills the
+    // second. Past the end of the line the caret stands over a blank.
+    std::string_view line = FCaretY < FLines->Count() ? FLines->LineView(FCaretY) : "";
+    int width = LeadByteAt(line, x) && at + 1 < line.size() ? 2 : 1;
+    std::string old = at < line.size() ? std::string(line.substr(at, size_t(width))) : " ";
+    std::unique_ptr<TLineImage> image = ImageOfLineChange(Start.Y, at, at + size_t(width));
+    ChangeCaretLine([&](std::string& Line) {
+        PadTo(Line, at + 1);
+        Line[at] = C;
+        if (width == 2)
+            Line[at + 1] = ' ';
+    });
+    FUndoList->PushChange(urInsert, Start, Point(x + width, CaretY()), old.c_str(), smNormal,
+                          std::move(image));
+    SetCaretX(x + 1);
 }
 
 void TkxCustomEdit::OverwriteAtCaret(std::string& Line, const std::string& S, TPoint Start,
@@ -157,20 +196,6 @@ void TkxCustomEdit::OverwriteAtCaret(std::string& Line, const std::string& S, TP
     int x = CaretX();
     int n = int(S.size());
     size_t at = size_t(FCaretX);
-    if (n == 1) {
-        // A character over the first byte of a double-byte one takes both; a blank fills the
-        // second.
-        int width = LeadByteAt(Line, x) && at + 1 < Line.size() ? 2 : 1;
-        std::string old = Line.substr(at, size_t(width));
-        Line[at] = S[0];
-        if (width == 2)
-            Line[at + 1] = ' ';
-        SetCaretLineText(WithoutTrailingBlanks(Line));
-        FUndoList->PushChange(urInsert, Start, Point(x + width, CaretY()), old.c_str(), smNormal,
-                              std::move(Image));
-        SetCaretX(x + 1);
-        return;
-    }
     // A string that would end inside a double-byte character keeps that character's first
     // byte after it.
     std::string text = S;
@@ -201,7 +226,7 @@ bool TkxCustomEdit::DeleteLastChar() {
         DeleteSelectionRecorded(urDelete);
         return false;
     }
-    std::string line = GetCaretLineText();
+    std::string_view line = FCaretY < FLines->Count() ? FLines->LineView(FCaretY) : "";
     int length = int(line.size());
     int x = CaretX();
     if (x > length + 1) {
@@ -210,7 +235,7 @@ bool TkxCustomEdit::DeleteLastChar() {
         SetCaretX(x - 1);
     } else if (x == 1) {
         if (CaretY() > 1)
-            JoinWithLineAbove(line);
+            JoinWithLineAbove(std::string(line));
     } else if (IsBlank(line[size_t(x - 2)]) && x - 1 == CountLeadingBlanks(line)) {
         UnindentToLevelAbove(line);
     } else {
@@ -232,34 +257,34 @@ void TkxCustomEdit::JoinWithLineAbove(const std::string& Line) {
                           std::move(image));
 }
 
-void TkxCustomEdit::UnindentToLevelAbove(std::string Line) {
+void TkxCustomEdit::UnindentToLevelAbove(std::string_view Line) {
     // Back to the indentation of the nearest line above that is indented less.
     int blanks = CountLeadingBlanks(Line);
     int level = 0;
     for (int i = FCaretY - 1; i >= 0; --i) {
-        int above = CountLeadingBlanks(FLines->Ref(i));
+        int above = CountLeadingBlanks(FLines->LineView(i));
         if (above < blanks) {
             level = above;
             break;
         }
     }
-    std::unique_ptr<TLineImage> image = ImageOfLines(CaretY(), CaretY(), smNormal);
-    std::string old = Line.substr(0, size_t(blanks - level));
-    Line.erase(0, size_t(blanks - level));
-    SetCaretLineText(WithoutTrailingBlanks(Line));
+    size_t taken = size_t(blanks - level);
+    std::unique_ptr<TLineImage> image = ImageOfLineChange(CaretY(), 0, taken);
+    std::string old(Line.substr(0, taken));
+    ChangeCaretLine([&](std::string& S) { S.erase(0, taken); });
     SetCaretX(CaretX() - (blanks - level));
     FUndoList->PushChange(urDelete, CaretPoint(), CaretPoint(), old.c_str(), smNormal,
                           std::move(image));
 }
 
-void TkxCustomEdit::DeleteCharBeforeCaret(std::string Line) {
+void TkxCustomEdit::DeleteCharBeforeCaret(std::string_view Line) {
     int x = CaretX();
     int width = LeadByteAt(Line, x - 2) ? 2 : 1;
-    std::unique_ptr<TLineImage> image = ImageOfLines(CaretY(), CaretY(), smNormal);
+    size_t at = size_t(x - width - 1);
+    std::unique_ptr<TLineImage> image = ImageOfLineChange(CaretY(), at, at + size_t(width));
+    std::string old(Line.substr(at, size_t(width)));
     SetCaretX(x - width);
-    std::string old = Line.substr(size_t(x - width - 1), size_t(width));
-    Line.erase(size_t(x - width - 1), size_t(width));
-    SetCaretLineText(WithoutTrailingBlanks(Line));
+    ChangeCaretLine([&](std::string& S) { S.erase(std::min(at, S.size()), size_t(width)); });
     FUndoList->PushChange(urDelete, CaretPoint(), CaretPoint(), old.c_str(), smNormal,
                           std::move(image));
 }
@@ -269,20 +294,21 @@ bool TkxCustomEdit::DeleteChar() {
         DeleteSelectionRecorded(urDeleteForward);
         return false;
     }
-    std::string line = GetCaretLineText();
-    int length = int(line.size());
+    std::string_view view = FCaretY < FLines->Count() ? FLines->LineView(FCaretY) : "";
+    int length = int(view.size());
     int x = CaretX();
     int y = CaretY();
     if (x <= length) {
-        int width = LeadByteAt(line, x) && x < length ? 2 : 1;
-        std::unique_ptr<TLineImage> image = ImageOfLines(y, y, smNormal);
-        std::string old = line.substr(size_t(x - 1), size_t(width));
+        int width = LeadByteAt(view, x) && x < length ? 2 : 1;
+        size_t at = size_t(x - 1);
+        std::unique_ptr<TLineImage> image = ImageOfLineChange(y, at, at + size_t(width));
+        std::string old(view.substr(at, size_t(width)));
         FUndoList->PushChange(urDeleteForward, CaretPoint(), CaretPoint(), old.c_str(), smNormal,
                               std::move(image));
-        line.erase(size_t(x - 1), size_t(width));
-        SetCaretLineText(WithoutTrailingBlanks(line));
+        ChangeCaretLine([&](std::string& S) { S.erase(std::min(at, S.size()), size_t(width)); });
     } else if (y < FLines->Count()) {
         // The next line's text starts in the caret column.
+        std::string line(view);
         std::unique_ptr<TLineImage> image = ImageOfLines(y, y + 1, smNormal);
         std::string joined = line + std::string(size_t(FCaretX - length), ' ') + FLines->Ref(y);
         SetCaretLineText(WithoutTrailingBlanks(joined));

@@ -31,13 +31,18 @@ class TkxTextPainter {
 public:
     TkxTextPainter(TkxCustomEdit& Edit, const TRect& AClip, int FirstCol, int LastCol)
         : E(Edit), FClip(AClip), FFirstCol(FirstCol), FLastCol(LastCol),
-          FBackground(Edit.EditorBackground()) {}
+          FBackground(Edit.EditorBackground()) {
+        if (Edit.FHighLighter)
+            FIdentChars = Edit.FHighLighter->GetIdentChars();
+    }
 
     void ComputeSelectionExtent(int FirstLine, int LastLine);
     void PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX);
 
 private:
     int X(int Column) const { return (Column - 1) * E.FCellWidth + E.FTextOrigin; }
+    // The bytes of line S that painting up to the last column needs.
+    size_t PaintedBytes(std::string_view S) const;
     void LineSpan(int Line, const std::string& T);
     void PaintPlainLine(const std::string& T);
     void PaintHighlightedLine(int Line, const std::string& T);
@@ -59,6 +64,7 @@ private:
     int FFirstCol;
     int FLastCol;
     TColor FBackground;
+    TIdentChars FIdentChars;
 
     // Selection extent of the paint.
     bool FSelShown = false;
@@ -161,6 +167,25 @@ void TkxTextPainter::LineSpan(int Line, const std::string& T) {
     }
 }
 
+size_t TkxTextPainter::PaintedBytes(std::string_view S) const {
+    // Every byte takes a column at least, so the columns up to the last one (and a symbol
+    // of a few bytes that starts in it) lie in as many bytes. A word that goes on past them
+    // is taken whole, since a keyword is known by all of its letters; a string or a comment
+    // cut short keeps its colour. Without a tab stop a tab may take no column.
+    constexpr size_t SymbolBytes = 8;
+    if (E.FTabWidth < 1)
+        return S.size();
+    size_t n = size_t(std::max(FLastCol, 0)) + SymbolBytes;
+    if (n >= S.size())
+        return S.size();
+    while (n < S.size() && FIdentChars.Contains(static_cast<unsigned char>(S[n])))
+        ++n;
+    // Never the first byte of a double-byte character alone.
+    if (n < S.size() && ByteType(S, n) == mbLeadByte)
+        ++n;
+    return n;
+}
+
 void TkxTextPainter::UseNormalColors() {
     E.FDrawer->SetForeColor(FNormalFG);
     E.FDrawer->SetBackColor(FNormalBG);
@@ -222,7 +247,8 @@ void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
     FRunText.clear();
     // Tokens of the same look join one run.
     TFontStyles fontStyle = E.Font()->GetStyle();
-    while (!hl->GetEol()) {
+    // Tokens that start past the last column are not seen.
+    while (!hl->GetEol() && hl->GetTokenPos() < FLastCol) {
         int p = hl->GetTokenPos();
         std::string k = hl->GetToken();
         if (p + int(k.size()) >= FFirstCol) {
@@ -409,10 +435,11 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
     std::string text, expanded;
     FRunText.reserve(size_t(std::max(128, E.FVisibleColumnCount)));
     for (int line = FirstLine; line <= LastLine; ++line) {
-        // Tabs expanded for display, from a copy: painting gives no loaded line a string of its
-        // own.
+        // Tabs expanded for display, from a copy of the bytes up to the last column: painting
+        // gives no loaded line a string of its own, and costs no more on a long line.
+        std::string_view view = E.FLines->LineView(line - 1);
         const std::string& t =
-            expand(text.assign(E.FLines->LineView(line - 1)), E.FTabWidth, expanded);
+            expand(text.assign(view.substr(0, PaintedBytes(view))), E.FTabWidth, expanded);
         LineSpan(line, t);
         FR.Top = FR.Bottom;
         FR.Bottom = FR.Top + E.FLineHeight;

@@ -21,6 +21,39 @@ bool Before(TPoint A, TPoint B) {
 
 const char* const LineBreak = "\r\n";
 
+// The bytes kept on each side of a change inside a line.
+constexpr size_t ImageMargin = 16;
+
+// The bytes up to ' ' that end S, those the editing trims.
+size_t TrailingBlankCount(std::string_view S) {
+    size_t n = S.size();
+    while (n > 0 && static_cast<unsigned char>(S[n - 1]) <= ' ')
+        --n;
+    return S.size() - n;
+}
+
+TImageLine WholeLine(int Line, std::string_view S) {
+    TImageLine result;
+    result.Line = Line;
+    result.Text.assign(S);
+    return result;
+}
+
+// Line's text S as a window that keeps its first Lo bytes and the Middle bytes before its
+// ending blanks; false when S is too short for them.
+bool WindowOfLine(std::string_view S, int Line, size_t Lo, size_t Middle, TImageLine& Out) {
+    size_t stable = S.size() - TrailingBlankCount(S);
+    if (stable < Lo + Middle)
+        return false;
+    Out.Line = Line;
+    Out.Windowed = true;
+    Out.Lo = Lo;
+    Out.MiddleLength = Middle;
+    Out.Text.assign(S.substr(Lo, stable - Middle - Lo));
+    Out.Blanks.assign(S.substr(stable));
+    return true;
+}
+
 } // namespace
 
 // One record on its way from one list to the other.
@@ -356,7 +389,7 @@ std::unique_ptr<TLineImage> TkxCustomEdit::ImageOfLines(int First, int Last,
     image->Count = std::max(Last - First + 1, 0);
     auto keep = [&](int Line) {
         if (Line >= 1 && Line <= FLines->Count())
-            image->Lines.emplace_back(Line, FLines->Ref(Line - 1));
+            image->Lines.push_back(WholeLine(Line, FLines->LineView(Line - 1)));
     };
     // Normal text brings back the lines between the first and the last exactly.
     if (Mode == smColumn || image->Count <= 2) {
@@ -366,6 +399,27 @@ std::unique_ptr<TLineImage> TkxCustomEdit::ImageOfLines(int First, int Last,
         keep(First);
         keep(Last);
     }
+    return image;
+}
+
+std::unique_ptr<TLineImage> TkxCustomEdit::ImageOfLineChange(int Line, size_t From,
+                                                             size_t To) const {
+    if (Line < 1 || Line > FLines->Count())
+        return ImageOfLines(Line, Line, smNormal);
+    if (FUndoList->Locked())
+        return nullptr;
+    std::string_view text = FLines->LineView(Line - 1);
+    // The change's bytes with a margin (double-byte characters, a neighbour the replay may
+    // take along), never into the blanks that end the line: those are kept whole.
+    size_t stable = text.size() - TrailingBlankCount(text);
+    size_t lo = std::min(From > ImageMargin ? From - ImageMargin : 0, stable);
+    size_t hi = std::max(lo, std::min(To + ImageMargin, stable));
+    auto image = std::make_unique<TLineImage>();
+    image->TextLines = FLines->Count();
+    image->First = Line;
+    image->Count = 1;
+    image->Lines.emplace_back();
+    WindowOfLine(text, Line, lo, stable - hi, image->Lines.back());
     return image;
 }
 
@@ -381,24 +435,61 @@ std::unique_ptr<TLineImage> TkxCustomEdit::ImageOfOtherSide(const TLineImage* Im
     int count = Image->Count + (FLines->Count() - Image->TextLines);
     if (count < 0)
         return nullptr;
-    return ImageOfLines(Image->First, Image->First + count - 1, Mode);
+    bool windowed = std::any_of(Image->Lines.begin(), Image->Lines.end(),
+                                [](const TImageLine& L) { return L.Windowed; });
+    if (!windowed || count != Image->Count || Mode == smLine || FUndoList->Locked())
+        return ImageOfLines(Image->First, Image->First + count - 1, Mode);
+    // The same window on this side of the change: the middle stands here too.
+    auto image = std::make_unique<TLineImage>();
+    image->TextLines = FLines->Count();
+    image->First = Image->First;
+    image->Count = count;
+    for (const TImageLine& line : Image->Lines) {
+        if (line.Line < 1 || line.Line > FLines->Count())
+            continue;
+        std::string_view text = FLines->LineView(line.Line - 1);
+        image->Lines.emplace_back();
+        if (!line.Windowed ||
+            !WindowOfLine(text, line.Line, line.Lo, line.MiddleLength, image->Lines.back()))
+            image->Lines.back() = WholeLine(line.Line, text);
+    }
+    return image;
 }
 
 void TkxCustomEdit::RestoreLineImage(const TLineImage* Image) {
     // A record that no longer fits the text is left as the replay made it.
     if (!Image || FLines->Count() != Image->TextLines)
         return;
-    auto differs = [&](const std::pair<int, std::string>& L) {
-        return FLines->Ref(L.first - 1) != L.second;
+    auto differs = [&](const TImageLine& L) {
+        std::string_view text = FLines->LineView(L.Line - 1);
+        if (!L.Windowed)
+            return text != L.Text;
+        size_t stable = text.size() - TrailingBlankCount(text);
+        if (stable < L.Lo + L.MiddleLength)
+            return false;
+        size_t middle = stable - L.MiddleLength;
+        return text.substr(L.Lo, middle - L.Lo) != L.Text || text.substr(stable) != L.Blanks;
     };
     if (std::none_of(Image->Lines.begin(), Image->Lines.end(), differs))
         return;
     FLines->BeginUpdate();
     TryFinally(
         [&] {
-            for (const auto& line : Image->Lines)
-                if (differs(line))
-                    FLines->Put(line.first - 1, line.second);
+            for (const auto& line : Image->Lines) {
+                if (!differs(line))
+                    continue;
+                if (!line.Windowed) {
+                    FLines->Put(line.Line - 1, line.Text);
+                    continue;
+                }
+                // The end first, so that the window's place stays where it was found.
+                FLines->ChangeLine(line.Line - 1, [&](std::string& S) {
+                    size_t stable = S.size() - TrailingBlankCount(S);
+                    size_t middle = stable - line.MiddleLength;
+                    S.replace(stable, std::string::npos, line.Blanks);
+                    S.replace(line.Lo, middle - line.Lo, line.Text);
+                });
+            }
         },
         [&] { FLines->EndUpdate(); });
 }

@@ -88,6 +88,13 @@ void TkxEditList::Put(int Index, const std::string& S) {
     });
 }
 
+void TkxEditList::ChangeLine(int Index, const std::function<void(std::string&)>& Change) {
+    Bracketed([&] {
+        TStringList::ChangeLine(Index, Change);
+        OnLineChanged(Index);
+    });
+}
+
 void TkxEditList::SetTextBlock(TTextBlock Text) {
     Bracketed([&] {
         TStringList::SetTextBlock(std::move(Text));

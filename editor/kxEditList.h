@@ -20,6 +20,7 @@ public:
     void Insert(int Index, const std::string& S) override;
     void LoadFromStream(TStream* Stream) override;
     void Put(int Index, const std::string& S) override;
+    void ChangeLine(int Index, const std::function<void(std::string&)>& Change) override;
     // Writing Text and loading come here.
     void SetTextBlock(TTextBlock Text) override;
 

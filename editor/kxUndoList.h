@@ -29,6 +29,22 @@ enum TUndoReason : uint8_t {
     urNone
 };
 
+// One line of a TLineImage: its whole text, or, for a change inside one line, only the bytes
+// the replay may get wrong. Such a window is the line as the first Lo bytes that the replay
+// leaves, then Text, then the MiddleLength bytes that stand before the blanks that end the
+// line after the replay, then Blanks (all the bytes up to ' ' that end the line). The replay
+// changes nothing before Lo and moves the middle as a whole, so a change of a long line is
+// recorded in about the bytes it touched.
+struct TImageLine {
+    // 1-based.
+    int Line = 0;
+    std::string Text;
+    bool Windowed = false;
+    size_t Lo = 0;
+    size_t MiddleLength = 0;
+    std::string Blanks;
+};
+
 // The exact text of lines that replaying a record must leave, for what positions and text
 // alone cannot bring back: blanks that editing trimmed from line ends, spaces it padded a line
 // with, tabs it turned into spaces. It describes lines First .. First + Count - 1 (1-based)
@@ -38,8 +54,7 @@ struct TLineImage {
     int TextLines = 0;
     int First = 0;
     int Count = 0;
-    // 1-based line and its text.
-    std::vector<std::pair<int, std::string>> Lines;
+    std::vector<TImageLine> Lines;
 };
 
 struct TUndoItem {

@@ -582,6 +582,14 @@ void TStringList::Put(int Index, const std::string& S) {
     Changed();
 }
 
+void TStringList::ChangeLine(int Index, const std::function<void(std::string&)>& Change) {
+    if (!FStorage->Has(Index))
+        Error(Index);
+    Changing();
+    Change(FStorage->Own(size_t(Index)));
+    Changed();
+}
+
 void* TStringList::GetObject(int Index) const {
     if (!FStorage->Has(Index))
         Error(Index);

@@ -2,6 +2,7 @@
 // update counting with changing/changed events, and a concrete list.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ public:
     int Count() const override;
     std::string Get(int Index) const override;
     void Put(int Index, const std::string& S) override;
+    // Changes line Index where it is held, so that a small change of a long line costs what
+    // the change does, not a copy of the line. A line still read from the loaded text gets a
+    // string of its own first.
+    virtual void ChangeLine(int Index, const std::function<void(std::string&)>& Change);
     void* GetObject(int Index) const override;
     void PutObject(int Index, void* AObject) override;
     int Add(const std::string& S) override;

@@ -17,3 +17,13 @@ std::string SampleCode(int Lines) {
         text += std::string(lines[i % 8]) + "\r\n";
     return text;
 }
+
+std::string LongCodeLine(size_t Bytes) {
+    static const std::string piece = "if (Spawned[i] != None) { Spawned[i].Health += 10; } "
+                                     "S = \"a /* b */ c\" $ Name'Wave'; /* next */ i++; ";
+    std::string line;
+    line.reserve(Bytes + piece.size());
+    while (line.size() < Bytes)
+        line += piece;
+    return line;
+}

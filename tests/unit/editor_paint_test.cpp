@@ -576,3 +576,58 @@ TEST_F(EditorPaintTest, InvalidationRectangles) {
         EXPECT_EQ(got, c.Expected) << c.Name;
     }
 }
+
+namespace {
+
+// Remembers the longest line it was given to tokenize.
+class TLineLengthParser : public TUnrealScriptParser2 {
+public:
+    using TUnrealScriptParser2::TUnrealScriptParser2;
+    void SetLine(const std::string& NewValue, int LineNumber) override {
+        Longest = std::max(Longest, NewValue.size());
+        TUnrealScriptParser2::SetLine(NewValue, LineNumber);
+    }
+    size_t Longest = 0;
+};
+
+} // namespace
+
+// A long line is tokenized for painting up to the last visible column only, and the token
+// that the right edge cuts keeps the colour it has whole: a keyword is known by all of its
+// letters, a string by its opening quote.
+TEST_F(EditorPaintTest, ALongLineIsPaintedFromItsStartToTheRightEdgeOnly) {
+    struct TCase {
+        const char* Name;
+        std::string Cut;
+        const char* Colour;
+    };
+    const TCase cases[] = {
+        {"keyword", "defaultproperties", "blue/white"},
+        {"identifier", "defaultpropertiesX", "black/white"},
+        {"string", "\"a b c d e f g h\"", "red/white"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The token starts in the window's last five columns.
+        std::string line = "x = 1;  " + c.Cut + " " + std::string(300000, 'y');
+        Open(line + "\r\n", 12, 1);
+        TLineLengthParser parser(nullptr);
+        parser.KeyAttri->SetForeground(clBlue);
+        parser.StringAttri->SetForeground(clRed);
+        parser.IdentifierAttri->SetForeground(clBlack);
+        for (TkxHighLightAttributes* a :
+             {parser.KeyAttri, parser.StringAttri, parser.IdentifierAttri, parser.SymbolAttri,
+              parser.SpaceAttri, parser.NumberAttri})
+            a->SetBackground(clWhite);
+        Edit->SetHighLighter(&parser);
+        parser.Longest = 0;
+        std::string p = PaintText();
+        Edit->SetHighLighter(nullptr);
+        EXPECT_LT(parser.Longest, 100u);
+        // The piece in the last columns, where the token starts.
+        size_t at = p.find("text (96,0,128,16) ");
+        ASSERT_NE(at, std::string::npos) << p;
+        std::string piece = p.substr(at, p.find('\n', at) - at);
+        EXPECT_NE(piece.find(c.Colour), std::string::npos) << piece;
+    }
+}

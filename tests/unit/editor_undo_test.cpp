@@ -346,3 +346,63 @@ TEST_F(UndoTest, TheCommandsRunTheReplay) {
     Run(ecRedo);
     EXPECT_EQ(LinesOf(Edit), "ab");
 }
+
+namespace {
+
+// The bytes a record keeps of the lines it touched.
+size_t ImageBytes(const TUndoItem& Item) {
+    size_t bytes = 0;
+    if (Item.Image)
+        for (const TImageLine& line : Item.Image->Lines)
+            bytes += line.Text.size() + line.Blanks.size();
+    return bytes;
+}
+
+} // namespace
+
+// A key on a long line records about the bytes it changed, and its undo and redo still give
+// back every byte: the blanks that ended the line (which the key trimmed), a tab before the
+// caret, the spaces typed past the end.
+TEST_F(UndoTest, AKeyOnALongLineRecordsOnlyWhatItTouched) {
+    struct TCase {
+        const char* Name;
+        int Column; // 0: the line's end
+        bool Overwrite;
+        std::vector<TkxEditorCommand> Keys;
+    };
+    const TCase cases[] = {
+        {"typing inside", 7, false, {ecChar, ecChar}},
+        {"typing at the end", 0, false, {ecChar}},
+        {"typing past the end", -4, false, {ecChar}},
+        {"overwriting", 7, true, {ecChar, ecChar}},
+        {"backspace", 9, false, {ecDeleteLastChar, ecDeleteLastChar}},
+        {"backspace in the indentation", 4, false, {ecDeleteLastChar}},
+        {"delete", 7, false, {ecDeleteChar, ecDeleteChar}},
+        {"delete at the end", -1, false, {ecDeleteChar}},
+    };
+    const std::string body = "  \tx = Foo(1, \"a b\"); " + std::string(200000, 'y') + "; ";
+    const std::string line = body + " \t ";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Edit.SetText("first\r\n" + line + "\r\nlast\r\n");
+        Edit.SetInsertMode(!c.Overwrite);
+        int end = int(body.size()) + 1;
+        Edit.SetCaretPoint(Point(c.Column > 0 ? c.Column : end - c.Column, 2));
+        for (TkxEditorCommand key : c.Keys)
+            Edit.ProcessCommand(key, 'q', nullptr);
+        std::string edited = Edit.Lines()->Get(1);
+        ASSERT_NE(edited, line);
+        ASSERT_EQ(Edit.UndoList()->Count(), int(c.Keys.size()));
+        for (int i = 0; i < Edit.UndoList()->Count(); ++i)
+            EXPECT_LT(ImageBytes(Edit.UndoList()->Items(i)), 100u);
+        for (size_t i = 0; i < c.Keys.size(); ++i)
+            Edit.Undo();
+        EXPECT_TRUE(Edit.Lines()->Get(1) == line) << "undone";
+        for (int i = 0; i < Edit.RedoList()->Count(); ++i)
+            EXPECT_LT(ImageBytes(Edit.RedoList()->Items(i)), 100u);
+        for (size_t i = 0; i < c.Keys.size(); ++i)
+            Edit.Redo();
+        EXPECT_TRUE(Edit.Lines()->Get(1) == edited) << "redone";
+        EXPECT_EQ(LinesOf(Edit).substr(0, 5), "first");
+    }
+}

@@ -1,0 +1,240 @@
+// Keys, painting and printing with one very long line (20 and 100 MB, generated) among
+// short ones, each beside its limit measured in the same run: the same key on a short line,
+// a paint of a window of short lines, the print of a page of short lines. Counters per key:
+// the bytes allocated and the bytes its undo record keeps.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include "editor/kxCustomEdit.h"
+#include "editor/uTextDrawer.h"
+#include "highlighters/UnrealScriptParser2.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessPrinter.h"
+#include "support/SampleCode.h"
+
+namespace {
+std::atomic<uint64_t> AllocatedBytes{0};
+}
+
+void* operator new(size_t Size) {
+    AllocatedBytes.fetch_add(Size, std::memory_order_relaxed);
+    if (void* p = std::malloc(Size ? Size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept {
+    std::free(P);
+}
+void operator delete(void* P, size_t) noexcept {
+    std::free(P);
+}
+
+namespace {
+
+constexpr int LongLine = 5;
+constexpr size_t MB = 1000 * 1000;
+
+// The text of a run: short lines, and in place of line LongLine one of Bytes bytes (0: a
+// short line there too).
+std::string TextWithLongLine(size_t Bytes) {
+    std::string text = SampleCode(LongLine - 1);
+    text +=
+        Bytes > 0 ? LongCodeLine(Bytes) : "if (Spawned[i] != None) { Spawned[i].Health += 10; }";
+    text += "\r\n";
+    text += SampleCode(200);
+    return text;
+}
+
+struct TEditor {
+    THeadlessBackend Backend;
+    TUnrealScriptParser2 Parser{nullptr};
+    std::unique_ptr<TkxCustomEdit> Edit;
+    THeadlessWindow* Window = nullptr;
+    explicit TEditor(size_t Bytes) {
+        Edit = std::make_unique<TkxCustomEdit>(nullptr);
+        Edit->SetHighLighter(&Parser);
+        Edit->SetTabWidth(4);
+        Edit->SetMaxUndo(255);
+        Edit->SetText(TextWithLongLine(Bytes));
+        Edit->SetBounds(0, 0, 1600, 1000);
+        Edit->HandleNeeded();
+        Window = THeadlessBackend::WindowOf(Edit.get());
+        Window->Focus(true);
+    }
+    ~TEditor() {
+        Edit.reset();
+        FinalizeFontsInfoManager();
+    }
+    void RepaintInvalidated() {
+        TRect area;
+        for (const auto& i : Window->Invalidations)
+            area = area.IsEmpty() ? i.R : UnionRect(area, i.R);
+        Window->ClearRecord();
+        if (!area.IsEmpty())
+            Window->Paint(area, false);
+    }
+    void Run(TkxEditorCommand Command) { Edit->ProcessCommand(Command, 'x', nullptr); }
+};
+
+size_t RecordBytes(const TUndoList* List) {
+    if (List->Count() == 0)
+        return 0;
+    const TUndoItem& item = List->Items(List->Count() - 1);
+    size_t bytes = sizeof(TUndoItem) + item.SavedText.size();
+    if (item.Image)
+        for (const TImageLine& line : item.Image->Lines)
+            bytes += sizeof(TImageLine) + line.Text.size() + line.Blanks.size();
+    return bytes;
+}
+
+// One key in the long line's middle or at its end, with the repaint of what it invalidated;
+// Restore (not timed) takes it back. Arg 0: the line's size in MB (0: a short line), arg 1:
+// at the end.
+template <typename TKey, typename TRestore>
+void MeasureKey(benchmark::State& State, TKey&& Key, TRestore&& Restore) {
+    TEditor e(size_t(State.range(0)) * MB);
+    bool atEnd = State.range(1) != 0;
+    int length = int(e.Edit->Lines()->LineView(LongLine - 1).size());
+    TPoint caret = Point(atEnd ? length + 1 : length / 2, LongLine);
+    uint64_t allocated = 0, record = 0;
+    for (auto _ : State) {
+        e.Edit->SetCaretPoint(caret);
+        e.RepaintInvalidated();
+        uint64_t bytes = AllocatedBytes.load();
+        auto start = std::chrono::steady_clock::now();
+        if constexpr (std::is_void_v<decltype(Key(e))>)
+            Key(e);
+        else
+            start = Key(e);
+        e.RepaintInvalidated();
+        auto stop = std::chrono::steady_clock::now();
+        allocated += AllocatedBytes.load() - bytes;
+        record += RecordBytes(e.Edit->UndoList());
+        State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        Restore(e);
+    }
+    double n = double(std::max<int64_t>(State.iterations(), 1));
+    State.counters["allocated"] = double(allocated) / n;
+    State.counters["record"] = double(record) / n;
+}
+
+void KeyArgs(benchmark::internal::Benchmark* B) {
+    B->ArgNames({"MB", "end"});
+    for (int mb : {0, 20, 100})
+        for (int end : {0, 1})
+            B->Args({mb, end});
+    B->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+void BM_LongLine_Type(benchmark::State& State) {
+    MeasureKey(
+        State, [](TEditor& E) { E.Run(ecChar); }, [](TEditor& E) { E.Edit->Undo(); });
+}
+BENCHMARK(BM_LongLine_Type)->Apply(KeyArgs);
+
+void BM_LongLine_Backspace(benchmark::State& State) {
+    MeasureKey(
+        State, [](TEditor& E) { E.Run(ecDeleteLastChar); }, [](TEditor& E) { E.Edit->Undo(); });
+}
+BENCHMARK(BM_LongLine_Backspace)->Apply(KeyArgs);
+
+void BM_LongLine_Delete(benchmark::State& State) {
+    MeasureKey(
+        State,
+        [](TEditor& E) {
+            E.Edit->SetCaretX(E.Edit->CaretX() - 1);
+            E.Run(ecDeleteChar);
+        },
+        [](TEditor& E) { E.Edit->Undo(); });
+}
+BENCHMARK(BM_LongLine_Delete)->Apply(KeyArgs);
+
+// An undo and a redo of a typed character.
+void BM_LongLine_UndoRedo(benchmark::State& State) {
+    MeasureKey(
+        State,
+        [](TEditor& E) {
+            E.Run(ecChar);
+            E.RepaintInvalidated();
+            auto start = std::chrono::steady_clock::now();
+            E.Edit->Undo();
+            E.Edit->Redo();
+            return start;
+        },
+        [](TEditor& E) { E.Edit->Undo(); });
+}
+BENCHMARK(BM_LongLine_UndoRedo)->Apply(KeyArgs);
+
+// A full paint of the window with the long line on it: from its start, and scrolled to its
+// end as End leaves it. Arg 0: MB (0: short lines only), arg 1: at the end.
+void BM_LongLine_Paint(benchmark::State& State) {
+    TEditor e(size_t(State.range(0)) * MB);
+    if (State.range(1) != 0) {
+        e.Edit->SetCaretPoint(Point(1, LongLine));
+        e.Run(ecLineEnd);
+    }
+    TRect all = Rect(0, 0, e.Edit->ClientWidth(), e.Edit->ClientHeight());
+    for (auto _ : State)
+        e.Window->Paint(all, false);
+}
+BENCHMARK(BM_LongLine_Paint)
+    ->ArgNames({"MB", "end"})
+    ->Args({0, 0})
+    ->Args({20, 0})
+    ->Args({100, 0})
+    ->Args({20, 1})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The End key on the long line, with its repaint.
+void BM_LongLine_EndKey(benchmark::State& State) {
+    TEditor e(size_t(State.range(0)) * MB);
+    for (auto _ : State) {
+        e.Edit->SetCaretPoint(Point(1, LongLine));
+        e.Edit->SetLeftColumn(1);
+        e.RepaintInvalidated();
+        auto start = std::chrono::steady_clock::now();
+        e.Run(ecLineEnd);
+        e.RepaintInvalidated();
+        auto stop = std::chrono::steady_clock::now();
+        State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    }
+}
+BENCHMARK(BM_LongLine_EndKey)
+    ->ArgName("MB")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The text above with highlighting on the headless printer (four pages; 0: short lines only).
+void BM_LongLine_Print(benchmark::State& State) {
+    TEditor e(size_t(State.range(0)) * MB);
+    THeadlessPrinter printer;
+    printer.Recording = false;
+    TkxPrintOptions options{};
+    options.WithHighlighting = true;
+    options.Copies = 1;
+    options.MarginScale = msMillimetres;
+    options.Margins = Rect(20, 20, 20, 20);
+    for (auto _ : State)
+        e.Edit->Print(nullptr, options);
+}
+BENCHMARK(BM_LongLine_Print)
+    ->ArgName("MB")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
