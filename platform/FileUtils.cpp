@@ -295,6 +295,32 @@ private:
     bool FKeepsOwner = true;
 };
 
+// The error a write past the end of the file Fd gets, 0 for none. More than a block is
+// written, so that the room left in the file's last block cannot take it; it goes again.
+int ProbeGrowth(int Fd) {
+    struct stat st;
+    if (::fstat(Fd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return 0;
+    const std::string probe(64 * 1024, '\0');
+    int error = 0;
+    // A write that fills the room left comes back short; the one after it says why.
+    for (size_t done = 0; done < probe.size() && error == 0;) {
+        ssize_t n =
+            ::pwrite(Fd, probe.data() + done, probe.size() - done, st.st_size + off_t(done));
+        if (n < 0 && errno != EINTR)
+            error = errno;
+        done += n > 0 ? size_t(n) : 0;
+        if (n == 0)
+            error = ENOSPC;
+    }
+    if (error == 0 && ::fsync(Fd) != 0)
+        error = errno;
+    (void)::ftruncate(Fd, st.st_size);
+    return error;
+}
+
 } // namespace
 
 std::string ResolveSymlinks(const std::string& FileName) {
@@ -311,6 +337,15 @@ std::string ResolveSymlinks(const std::string& FileName) {
         path = (!link.empty() && link[0] == '/') ? link : DirectoryOf(path) + "/" + link;
     }
     throw EFOpenError(FileMessage("Cannot open file", FileName, ELOOP));
+}
+
+std::string WhyFileCannotGrow(const std::string& FileName) {
+    int fd = ::open(FileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return std::strerror(errno);
+    int error = ProbeGrowth(fd);
+    ::close(fd);
+    return error ? std::strerror(error) : "";
 }
 
 bool NothingAt(const std::string& FileName) {

@@ -16,6 +16,11 @@ std::string ResolveSymlinks(const std::string& FileName);
 // loop) is not missing.
 bool NothingAt(const std::string& FileName);
 
+// Why the file FileName cannot take more bytes: the system's reason for refusing a write at
+// its end (a full disk, a file size limit), "" when it takes them. What the probe writes is
+// cut off again.
+std::string WhyFileCannotGrow(const std::string& FileName);
+
 // True when both names lead to the same existing file (through links, or as hard links).
 bool SameFile(const std::string& A, const std::string& B);
 

@@ -14,6 +14,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Controls.h"
+#include "platform/FileUtils.h"
 #include "platform/Printers.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtText.h"
@@ -58,12 +59,18 @@ private:
         return engine && engine->type() == QPaintEngine::Picture;
     }
     void EndPainting(bool& Ended);
+    // A step of the job failed: for a PDF file the message names the system's reason, and
+    // the part of the file written goes (once the painter has let go of it).
+    [[noreturn]] void Fail(const char* PrinterMessage);
+    void RemovePartialFile();
 
     QPrinter FPrinter;
     QPrinter* FTarget = &FPrinter;
     TQtPrinterDC FMeasuringDC;
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TQtPrinterDC> FPageDC;
+    // The PDF file of a failed job, removed when the job ends; empty for none.
+    QString FPartialFile;
 };
 
 int TQtPrinterDC::GetDeviceCaps(int Index) const {
@@ -141,7 +148,27 @@ void TQtPrinterDevice::BeginDoc(const std::string& Title, int Copies) {
 
 void TQtPrinterDevice::NewPage() {
     if (!FTarget->newPage())
-        throw EPrinter("The printer cannot start a new page.");
+        Fail("The printer cannot start a new page.");
+}
+
+void TQtPrinterDevice::Fail(const char* PrinterMessage) {
+    QPrinter& printer = *FTarget;
+    if (printer.outputFormat() != QPrinter::PdfFormat || Previewing() ||
+        printer.outputFileName().isEmpty())
+        throw EPrinter(PrinterMessage);
+    std::string file = FromQt(printer.outputFileName());
+    std::string reason = WhyFileCannotGrow(file);
+    FPartialFile = printer.outputFileName();
+    if (!FPainter)
+        RemovePartialFile();
+    throw EPrinter("The PDF file \"" + file + "\" cannot be written." +
+                   (reason.empty() ? "" : " " + reason + "."));
+}
+
+void TQtPrinterDevice::RemovePartialFile() {
+    if (!FPartialFile.isEmpty())
+        QFile::remove(FPartialFile);
+    FPartialFile.clear();
 }
 
 void TQtPrinterDevice::EndPainting(bool& Ended) {
@@ -153,8 +180,13 @@ void TQtPrinterDevice::EndPainting(bool& Ended) {
 void TQtPrinterDevice::EndDoc() {
     bool ended;
     EndPainting(ended);
+    // A job that failed on the way was told of then; its file goes now.
+    if (!FPartialFile.isEmpty()) {
+        RemovePartialFile();
+        return;
+    }
     if (!ended || FTarget->printerState() == QPrinter::Error)
-        throw EPrinter("The printer cannot finish the job.");
+        Fail("The printer cannot finish the job.");
 }
 
 void TQtPrinterDevice::Abort() {
@@ -166,6 +198,7 @@ void TQtPrinterDevice::Abort() {
     }
     bool dropped = FTarget->abort();
     EndPainting(ended);
+    FPartialFile.clear();
     // A PDF file cannot take back its pages; the file itself goes.
     QString file = FTarget->outputFileName();
     if (!dropped && FTarget->outputFormat() == QPrinter::PdfFormat && !file.isEmpty())

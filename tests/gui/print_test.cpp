@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,12 +19,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
+#include "../unit/support/FileSizeLimit.h"
 #include "app/uMain.h"
 #include "app/uPrintStatus.h"
 #include "editor/kxCustomEdit.h"
@@ -35,9 +43,8 @@
 
 namespace {
 
-const char* const CorpusFile =
-    TARVO_SOURCE_DIR "/../shared/corpus/uc/InsultingPros_AcediaCore/sources/ClientRealm/"
-                     "ClientGlobal.uc";
+const char* const CorpusFile = TARVO_CORPUS_DIR "/uc/InsultingPros_AcediaCore/sources/ClientRealm/"
+                                                "ClientGlobal.uc";
 constexpr double PointsPerMillimetre = 72.0 / 25.4;
 constexpr double Margin = 20 * PointsPerMillimetre;
 
@@ -279,5 +286,62 @@ TEST_F(QtPrinting, APrinterErrorShowsInTheErrorBox) {
     });
     PressCtrlP();
     EXPECT_NE(message.find("cannot be written"), std::string::npos) << message;
+    EXPECT_EQ(frmPrintStatus, nullptr);
+}
+
+namespace {
+
+// A folder on a file system of its own, a few dozen kilobytes large, so that a job fills it.
+// It needs the superuser; Mounted is false where it cannot be had.
+class TSmallDisk {
+public:
+    explicit TSmallDisk(const QString& Folder) : FFolder(Folder.toStdString()) {
+        QDir().mkpath(Folder);
+        FMounted = ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, "size=48k") == 0;
+    }
+    ~TSmallDisk() {
+        if (FMounted)
+            ::umount(FFolder.c_str());
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    bool Mounted() const { return FMounted; }
+
+private:
+    std::string FFolder;
+    bool FMounted = false;
+};
+
+} // namespace
+
+TEST_F(QtPrinting, APdfOnAFullDiskNamesTheCauseAndLeavesNoFile) {
+    // A file system too small for the job when the superuser can make one; otherwise a
+    // limit on the size of the files this process writes, which fails the same writes.
+    TSmallDisk disk(Dir.filePath("small"));
+    std::optional<TFileSizeLimit> limit;
+    std::string cause = std::strerror(ENOSPC);
+    if (!disk.Mounted()) {
+        limit.emplace(48 * 1024);
+        cause = std::strerror(EFBIG);
+    }
+    QString pdf = Dir.filePath("small/job.pdf");
+    QtPrinter()->setOutputFileName(pdf);
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "    local int Value" + std::to_string(i) + "; // a line of the job\r\n";
+    Form->Editor->SetText(text);
+    std::string message;
+    WhenModalOf<QPrintDialog>([&message](QPrintDialog* D) {
+        WhenModalOf<QMessageBox>([&message](QMessageBox* Box) {
+            message = Box->text().toStdString();
+            Box->accept();
+        });
+        D->accept();
+    });
+    PressCtrlP();
+    limit.reset();
+    EXPECT_EQ(message,
+              "The PDF file \"" + pdf.toStdString() + "\" cannot be written. " + cause + ".");
+    EXPECT_FALSE(QFile::exists(pdf)) << "the part written goes";
     EXPECT_EQ(frmPrintStatus, nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -279,6 +280,19 @@ TEST(IsReadOnlyFile, WhatNobodyOrTheCallerMayNotWrite) {
         int code = RunUnprivileged([&] { return IsReadOnlyFile(dir.File("rw.uc")) ? 0 : 1; });
         EXPECT_EQ(code, 0) << "another's file is read-only to an ordinary user";
     }
+}
+
+TEST(WhyFileCannotGrow, TheSystemsReasonAndTheFileAsItWas) {
+    TTempDir dir;
+    std::string path = dir.File("job.pdf");
+    WriteBytes(path, std::string(1000, 'p'));
+    EXPECT_EQ(WhyFileCannotGrow(path), "");
+    {
+        TFileSizeLimit limit(4096);
+        EXPECT_EQ(WhyFileCannotGrow(path), std::strerror(EFBIG));
+    }
+    EXPECT_EQ(WhyFileCannotGrow(dir.File("missing.pdf")), std::strerror(ENOENT));
+    EXPECT_EQ(ReadBytes(path), std::string(1000, 'p')) << "the probe is cut off again";
 }
 
 TEST(NothingAt, OnlyANameThatLeadsNowhere) {
