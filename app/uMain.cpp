@@ -120,6 +120,11 @@ void TfrmMain::CreateMainMenu() {
         AddItem(Search1, "Replace1", "&Replace...", 16456, Handler<&TfrmMain::Replace1Click>(this));
     N6 = AddItem(Search1, "N6", "-", scNone, {});
     GoTo1 = AddItem(Search1, "GoTo1", "&Go To...", 16455, Handler<&TfrmMain::GoTo1Click>(this));
+    N11 = AddItem(Search1, "N11", "-", scNone, {});
+    Back1 = AddItem(Search1, "Back1", "&Back", ShortCut(VK_LEFT, {ssAlt}),
+                    Handler<&TfrmMain::Back1Click>(this));
+    Forward1 = AddItem(Search1, "Forward1", "F&orward", ShortCut(VK_RIGHT, {ssAlt}),
+                       Handler<&TfrmMain::Forward1Click>(this));
 
     Help1 = AddItem(root, "Help1", "&Help", scNone, {});
     HelpTopics1 = AddItem(Help1, "HelpTopics1", "&Help Topics..", 112,

@@ -36,7 +36,7 @@ public:
     TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1,
         *PrintPreview1, *N4, *Exit1;
     TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
-    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1;
+    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *N11, *Back1, *Forward1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
     TPopupMenu* PopupMenu1;
     TMenuItem *Undo2, *Redo2, *N7, *Cut2, *Copy2, *Paste2, *N8, *SelectAll2, *N10, *GoTo2;
@@ -90,6 +90,9 @@ public:
     void ReplaceDialogFind(TObject* Sender);
     void ReplaceDialogReplace(TObject* Sender);
     void GoTo1Click(TObject* Sender);
+    // Alt+Left and Alt+Right: the places the caret jumped from and to.
+    void Back1Click(TObject* Sender);
+    void Forward1Click(TObject* Sender);
     void HelpTopics1Click(TObject* Sender);
     void About1Click(TObject* Sender);
 

@@ -78,10 +78,12 @@ void TfrmMain::FindNext1Click(TObject*) {
 }
 
 void TfrmMain::FindFromCaret() {
+    TPoint from = Editor->CaretPoint();
     if (Editor->SearchReplace(FFindText, "", TkxSearchFlags::FromBits(FFindOptions)) == 0) {
         ShowMessage(NotFoundText);
         return;
     }
+    Editor->RecordJump(from, Editor->CaretPoint());
     NoteFoundMatch();
     KeepClearOfMatch(FindDialog);
 }
@@ -104,7 +106,19 @@ void TfrmMain::GoTo1Click(TObject*) {
     if (!ReadInteger(s, line))
         line = Editor->CaretY();
     // The editor keeps the line within the text.
+    TPoint from = Editor->CaretPoint();
     Editor->SetCaretY(line);
+    Editor->RecordJump(from, Editor->CaretPoint());
+}
+
+// ---- Back and Forward -----------------------------------------------------------------------
+
+void TfrmMain::Back1Click(TObject*) {
+    Editor->JumpBack();
+}
+
+void TfrmMain::Forward1Click(TObject*) {
+    Editor->JumpForward();
 }
 
 // ---- Replace --------------------------------------------------------------------------------

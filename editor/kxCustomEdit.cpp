@@ -168,11 +168,13 @@ void TkxCustomEdit::SetLines(TStrings* Value) {
 }
 
 void TkxCustomEdit::SetText(const std::string& Value) {
+    FJumps.Clear();
     FLines->BeginLoad();
     TryFinally([&] { FLines->SetTextStr(Value); }, [&] { FLines->EndLoad(); });
 }
 
 void TkxCustomEdit::SetText(TTextBlock Value) {
+    FJumps.Clear();
     FLines->BeginLoad();
     TryFinally([&] { FLines->SetTextBlock(std::move(Value)); }, [&] { FLines->EndLoad(); });
 }
@@ -189,6 +191,7 @@ void TkxCustomEdit::SetCaretLineText(const std::string& Value) {
 }
 
 void TkxCustomEdit::ClearAll() {
+    FJumps.Clear();
     FLines->Clear();
 }
 

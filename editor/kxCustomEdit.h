@@ -14,6 +14,7 @@
 
 #include "editor/kxEditList.h"
 #include "editor/kxEditSearch.h"
+#include "editor/kxJumpList.h"
 #include "editor/kxKeyCmds.h"
 #include "editor/kxMarks.h"
 #include "editor/kxUndoList.h"
@@ -238,6 +239,19 @@ public:
         bool operator==(const TBracketMatch&) const = default;
     };
     static constexpr int64_t MaxBracketSearch = 2000000;
+
+    // ---- jumps ---------------------------------------------------------------------------
+    // The places the caret jumped from and to, which the ends of the text and the bookmarks
+    // record here and a host records for its own jumps.
+    TkxJumpList& JumpList() { return FJumps; }
+    void RecordJump(TPoint From, TPoint To) { FJumps.Jumped(From, To); }
+    // Moves the caret to To (the selection collapsed there, To brought into view) and
+    // records the jump.
+    void JumpTo(TPoint To);
+    // The place before or after the current one of the jump list, without recording;
+    // false when there is none.
+    bool JumpBack();
+    bool JumpForward();
     const TBracketMatch& BracketMatch();
     // The background of a matched pair.
     TColor GetBracketColor() const { return FBracketColor; }
@@ -677,6 +691,7 @@ private:
     int FGutterWidth = 0;
     int FCharsToSkip = 0;
     bool FCaretShifted = false;
+    TkxJumpList FJumps;
     // The bracket pair for the caret and text they were found for.
     TBracketMatch FBracketMatch;
     TPoint FBracketCaret{0, 0};

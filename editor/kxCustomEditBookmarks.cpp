@@ -60,8 +60,11 @@ void TkxCustomEdit::JumpToBookmark(int N) {
         return;
     // A bookmark the text no longer reaches keeps its number but leads nowhere.
     const TMark* mark = FBookmarks[size_t(N)];
-    if (mark->Line() <= FLines->Count())
-        SetCaretPoint(Point(mark->Column(), mark->Line()));
+    if (mark->Line() > FLines->Count())
+        return;
+    TPoint from = CaretPoint();
+    SetCaretPoint(Point(mark->Column(), mark->Line()));
+    RecordJump(from, CaretPoint());
 }
 
 void TkxCustomEdit::ExecuteBookmarkCommand(TkxEditorCommand Command) {

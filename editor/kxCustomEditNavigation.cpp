@@ -274,6 +274,33 @@ void TkxCustomEdit::GotoMatchingBracket() {
         SetCaretPoint(match);
 }
 
+// ---- jumps ----------------------------------------------------------------------------------
+
+void TkxCustomEdit::JumpTo(TPoint To) {
+    TPoint from = CaretPoint();
+    MoveCaretTo(from, To, false);
+    EnsureCaretVisible();
+    RecordJump(from, CaretPoint());
+}
+
+bool TkxCustomEdit::JumpBack() {
+    TPoint to;
+    if (!FJumps.Back(CaretPoint(), to))
+        return false;
+    MoveCaretTo(CaretPoint(), to, false);
+    EnsureCaretVisible();
+    return true;
+}
+
+bool TkxCustomEdit::JumpForward() {
+    TPoint to;
+    if (!FJumps.Forward(to))
+        return false;
+    MoveCaretTo(CaretPoint(), to, false);
+    EnsureCaretVisible();
+    return true;
+}
+
 // ---- the bracket pair shown ---------------------------------------------------------------
 
 const TkxCustomEdit::TBracketMatch& TkxCustomEdit::BracketMatch() {
@@ -363,10 +390,14 @@ bool RunMovement(TkxCustomEdit& E, TkxEditorCommand Command, bool Selecting, voi
         return true;
     case ecEditorTop:
         E.MoveCaretTo(caret, Point(1, 1), Selecting);
+        if (!Selecting)
+            E.RecordJump(caret, E.CaretPoint());
         return true;
     case ecEditorBottom: {
         int count = E.LineCount();
         E.MoveCaretTo(caret, count > 0 ? Point(lineEnd(count), count) : Point(1, 0), Selecting);
+        if (!Selecting)
+            E.RecordJump(caret, E.CaretPoint());
         return true;
     }
     case ecGotoXY:

@@ -469,6 +469,7 @@ void TkxCustomEdit::SetCaretInBlock(int X, int Y) {
 // ---- marks ------------------------------------------------------------------------------------
 
 void TkxCustomEdit::MoveMarksAfterDeletion(int FirstLine, int LastLine) {
+    FJumps.LinesDeleted(FirstLine, LastLine);
     for (int i = 0; i < FMarkList->Count(); ++i) {
         TMark* mark = FMarkList->Items(i);
         int line = mark->Line();
@@ -483,6 +484,7 @@ void TkxCustomEdit::MoveMarksAfterDeletion(int FirstLine, int LastLine) {
 }
 
 void TkxCustomEdit::MoveMarksDown(int FromLine, int Count) {
+    FJumps.LinesMoved(FromLine, Count);
     for (int i = 0; i < FMarkList->Count(); ++i) {
         TMark* mark = FMarkList->Items(i);
         if (mark->Line() >= FromLine)
