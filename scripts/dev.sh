@@ -50,7 +50,8 @@ case "$cmd" in
     install_missing
     build
     cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@"
+    # A test that hangs (a box nobody answers) fails after ten minutes instead of holding the run.
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)" "$@"
     ;;
   bench)
     install_missing

@@ -129,13 +129,15 @@ std::string FileBytes(const std::string& Path) {
 // mark), redone, and saved: the file holds exactly the edited text.
 TEST_F(QtMainWindow, ACorpusSourceIsEditedUndoneToItsOpenedTextRedoneAndSaved) {
     namespace fs = std::filesystem;
-    fs::path source = fs::path(TARVO_SOURCE_DIR).parent_path() / "shared" / "corpus" / "uc" /
+    fs::path source = fs::path(TARVO_CORPUS_DIR) / "uc" /
                       "shrimpza_monsterhunt" / "src" / "Classes" / "OLTazerProj.uc";
     if (!fs::exists(source))
         GTEST_SKIP() << "no corpus beside the checkout";
     QTemporaryDir dir;
     std::string file = dir.filePath("OLTazerProj.uc").toStdString();
     fs::copy_file(source, file);
+    // The corpus may be read-only; the copy is the user's own file.
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
     Form->LoadDocument(file);
     std::string opened = Form->Editor->GetText();
     ASSERT_NE(opened.find('\t'), std::string::npos);
