@@ -175,6 +175,8 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     // the document, its name, its modified state and its history as they were.
     TTextBlock bytes = ReadWholeFile(Name);
     TFileStamp stamp = StampFile(Name, bytes.View());
+    // What saves of processes now gone left beside the file goes.
+    RemoveStaleSaveFiles(Name);
     TDocumentText loaded = DecodeDocument(std::move(bytes));
     // The text ends at the first zero byte.
     bool cut = CutAtZero(loaded.Text);

@@ -2,12 +2,19 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/Recovery.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -39,15 +46,70 @@ std::string NameOf(const std::string& Path) {
     return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
-// A name no other file in the folder has yet, different for every call.
+// What the hidden temporary files of a save of Target start with. Only a part of a long
+// name, so that the temporary one stays within the system's limit.
+std::string TemporaryPrefix(const std::string& Target) {
+    return "." + NameOf(Target).substr(0, 64) + ".";
+}
+
+// A name no other file in the folder has yet, different for every call: ".NAME.PID-X.tmp",
+// so that a later save can tell whether the process that made it is gone.
 std::string TemporaryName(const std::string& Target, unsigned Attempt) {
     static unsigned counter = 0;
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    unsigned long long stamp = (unsigned long long)ticks ^ ((unsigned long long)::getpid() << 32);
     std::string dir = DirectoryOf(Target);
-    // Only a part of a long name, so that the temporary one stays within the system's limit.
-    return (dir == "/" ? "" : dir) + "/." + NameOf(Target).substr(0, 64) + "." +
-           Format("%llx%x%x", stamp, ++counter, Attempt) + ".tmp";
+    return (dir == "/" ? "" : dir) + "/" + TemporaryPrefix(Target) +
+           Format("%d-%llx%x%x", int(::getpid()), (unsigned long long)ticks, ++counter, Attempt) +
+           ".tmp";
+}
+
+// The process that made a temporary file named as TemporaryName names them, or 0 when the
+// name is no such name.
+int TemporaryOwner(const std::string& Name, const std::string& Prefix) {
+    if (!Name.starts_with(Prefix) || !Name.ends_with(".tmp"))
+        return 0;
+    std::string rest = Name.substr(Prefix.size(), Name.size() - Prefix.size() - 4);
+    size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.find_first_not_of("0123456789") != dash ||
+        rest.find_first_not_of("0123456789abcdef", dash + 1) != std::string::npos)
+        return 0;
+    return std::atoi(rest.substr(0, dash).c_str());
+}
+
+bool ProcessGone(int Pid) {
+    return Pid > 0 && ::kill(Pid, 0) != 0 && errno == ESRCH;
+}
+
+// The extended attributes of a file, ACLs among them (their names and values).
+struct TAttribute {
+    std::string Name;
+    std::string Value;
+};
+
+// Reads them all; false when the list cannot be read (a file system without them has none).
+bool ReadAttributes(const std::string& Path, std::vector<TAttribute>& Attributes) {
+    ssize_t size = ::listxattr(Path.c_str(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP;
+    std::string names(size_t(size), '\0');
+    size = ::listxattr(Path.c_str(), names.data(), names.size());
+    if (size < 0)
+        return false;
+    names.resize(size_t(size));
+    for (size_t at = 0; at < names.size();) {
+        std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        ssize_t length = ::getxattr(Path.c_str(), name.c_str(), nullptr, 0);
+        if (length < 0)
+            return false;
+        std::string value(size_t(length), '\0');
+        length = ::getxattr(Path.c_str(), name.c_str(), value.data(), value.size());
+        if (length < 0)
+            return false;
+        value.resize(size_t(length));
+        Attributes.push_back({name, value});
+    }
+    return true;
 }
 
 void WriteAll(int Fd, std::string_view Bytes, const std::string& FileName) {
@@ -141,12 +203,21 @@ private:
     std::string_view FBytes;
 };
 
+// A rename or removal is on the disk once its folder is.
+void SyncFolderOf(const std::string& Path) {
+    int dir = ::open(DirectoryOf(Path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    (void)::fsync(dir);
+    ::close(dir);
+}
+
 // An open file, closed when it goes; Close reports what closing found.
 class TFileHandle {
 public:
-    TFileHandle(const std::string& Path, int Flags, const std::string& FileName) {
+    TFileHandle(const std::string& Path, int Flags, const std::string& FileName, mode_t Mode = 0) {
         do {
-            FFd = ::open(Path.c_str(), Flags | O_CLOEXEC);
+            FFd = ::open(Path.c_str(), Flags | O_CLOEXEC, Mode);
         } while (FFd < 0 && errno == EINTR);
         if (FFd < 0)
             CreateFailed(FileName, errno);
@@ -198,9 +269,10 @@ void ReserveLength(int Fd, off_t OldLength, off_t Length, const std::string& Fil
     WriteFailed(FileName, error);
 }
 
-// A regular file written where it is: the same file, with its names, owner and group.
-void WriteInPlace(const std::string& Target, const struct stat& Old, const TByteSource& Source,
-                  const std::string& FileName) {
+// The file's bytes written over with the new ones: its new length is reserved first, then
+// the bytes go, the file is cut to length and flushed.
+void WriteOver(const std::string& Target, const struct stat& Old, const TByteSource& Source,
+               const std::string& FileName) {
     TFileHandle file(Target, O_WRONLY, FileName);
     ReserveLength(file.Fd(), Old.st_size, off_t(Source.Size()), FileName);
     auto length = off_t(WriteSource(file.Fd(), Source, FileName));
@@ -209,6 +281,56 @@ void WriteInPlace(const std::string& Target, const struct stat& Old, const TByte
     if (::fsync(file.Fd()) != 0)
         WriteFailed(FileName, errno);
     file.Close(FileName);
+}
+
+// The whole new file kept in the recovery folder while a save writes over the file, so that a
+// save cut short leaves the new text whole for the next start. Removed once the file holds it.
+class TSaveBackup {
+public:
+    TSaveBackup(const std::string& FileName, const TByteSource& Source) {
+        TRecoveryCopy copy;
+        copy.CopyFile = NewRecoveryFileName(rkSaving);
+        copy.Kind = rkSaving;
+        copy.Path = RecoveryPathOf(FileName);
+        copy.Time = int64_t(std::time(nullptr));
+        copy.Owner = CurrentOwner();
+        std::string temporary = copy.CopyFile + ".tmp";
+        {
+            TFileHandle file(temporary, O_WRONLY | O_CREAT | O_TRUNC, temporary, 0600);
+            try {
+                WriteAll(file.Fd(), RecoveryCopyHeader(copy, Source.Size()), temporary);
+                WriteSource(file.Fd(), Source, temporary);
+                if (::fsync(file.Fd()) != 0)
+                    WriteFailed(temporary, errno);
+                file.Close(temporary);
+            } catch (...) {
+                ::unlink(temporary.c_str());
+                throw;
+            }
+        }
+        if (::rename(temporary.c_str(), copy.CopyFile.c_str()) != 0) {
+            int error = errno;
+            ::unlink(temporary.c_str());
+            CreateFailed(copy.CopyFile, error);
+        }
+        FName = copy.CopyFile;
+        SyncFolderOf(FName);
+    }
+    // The file holds the new text, flushed: the backup has done its work. A save that fails
+    // before keeps it, since the file may hold a part.
+    void Done() { ::unlink(FName.c_str()); }
+
+private:
+    std::string FName;
+};
+
+// A regular file written where it is: the same file, with its names, owner and group. The
+// new bytes are kept whole beside the recovery copies first.
+void WriteInPlace(const std::string& Target, const struct stat& Old, const TByteSource& Source,
+                  const std::string& FileName) {
+    TSaveBackup backup(FileName, Source);
+    WriteOver(Target, Old, Source, FileName);
+    backup.Done();
 }
 
 // A rename puts a new file in the old one's place: the folder must take new names, and the
@@ -236,7 +358,7 @@ public:
                 CreateFailed(FileName, EEXIST);
         }
         if (Old)
-            FKeepsOwner = KeepPermissions(*Old);
+            FKeepsOwner = KeepPermissions(*Old) && KeepAttributes(Target);
     }
     ~TReplacement() {
         if (FFd >= 0)
@@ -247,8 +369,9 @@ public:
     TReplacement(const TReplacement&) = delete;
     TReplacement& operator=(const TReplacement&) = delete;
 
-    // False when the new file could not take the old one's owner and group: putting it in
-    // the old one's place would give the file away.
+    // False when the new file could not take the old one's owner and group, or its extended
+    // attributes and ACLs: putting it in the old one's place would give the file away, or
+    // lose what it carried.
     bool KeepsOwner() const { return FKeepsOwner; }
 
     void Write(const TByteSource& Source) { WriteSource(FFd, Source, FFileName); }
@@ -278,14 +401,19 @@ private:
         (void)::fchmod(FFd, Old.st_mode & 07777);
         return kept;
     }
-    // The rename is on the disk once the folder is; the file is whole either way.
-    void SyncFolder() {
-        int dir = ::open(DirectoryOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0)
-            return;
-        (void)::fsync(dir);
-        ::close(dir);
+    // Every extended attribute of the old file, its ACLs included (after the mode, which
+    // would change an ACL's mask).
+    bool KeepAttributes(const std::string& Target) {
+        std::vector<TAttribute> attributes;
+        if (!ReadAttributes(Target, attributes))
+            return false;
+        for (const TAttribute& a : attributes)
+            if (::fsetxattr(FFd, a.Name.c_str(), a.Value.data(), a.Value.size(), 0) != 0)
+                return false;
+        return true;
     }
+    // The rename is on the disk once the folder is; the file is whole either way.
+    void SyncFolder() { SyncFolderOf(FTarget); }
 
     std::string FTarget;
     std::string FFileName;
@@ -359,7 +487,30 @@ bool SameFile(const std::string& A, const std::string& B) {
            a.st_ino == b.st_ino;
 }
 
+void RemoveStaleSaveFiles(const std::string& FileName) {
+    std::string target;
+    try {
+        target = ResolveSymlinks(FileName);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::string folder = DirectoryOf(target);
+    std::string prefix = TemporaryPrefix(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir))
+        if (ProcessGone(TemporaryOwner(entry->d_name, prefix)))
+            stale.push_back(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        ::unlinkat(AT_FDCWD, (folder + "/" + name).c_str(), 0);
+}
+
 void WriteFileAtomic(const std::string& FileName, const TByteSource& Source, bool ReplaceReadOnly) {
+    // What a save of this file that was killed left behind goes first.
+    RemoveStaleSaveFiles(FileName);
     // The file that is really replaced: the end of a chain of links.
     std::string target = ResolveSymlinks(FileName);
     // What stands there now.

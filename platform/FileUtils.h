@@ -70,11 +70,14 @@ public:
 // the new one, never a part: the bytes go to a new file in the same folder, are flushed to the
 // disk, get the old file's owner, group and permissions, and the new file is renamed over the old
 // one. A symbolic link is followed: its target is replaced, the link stays.
-// Where no rename can do that without changing the file (the folder cannot be written, the
-// file has other hard links, or its owner or group cannot be kept) the file is written in
-// place: its new length is reserved first, so that a full disk fails before anything is
-// lost, then it is written over, cut to length and flushed. Only a failure in that last
-// step can leave it damaged. Special files (devices, pipes) are written where they are.
+// The new file also takes the old one's extended attributes and ACLs. Where no rename can do
+// that without changing the file (the folder cannot be written, the file has other hard
+// links, or its owner, group or attributes cannot be kept) the file is written in place:
+// the whole new file goes first to a backup in the recovery folder (flushed, removed once
+// the save is done, offered by the next start when it is not), then the file's new length
+// is reserved, so that a full disk fails before anything is lost, then it is written over,
+// cut to length and flushed. Temporary files that saves of processes now gone left beside
+// the file are removed first. Special files (devices, pipes) are written where they are.
 // A file the caller may not write is refused unless ReplaceReadOnly is set. Every failure raises
 // EFCreateError or EWriteError naming FileName and the system's reason; where the old file was not
 // yet touched it is left as it was, and no new file stays behind.
@@ -83,6 +86,10 @@ void WriteFileAtomic(const std::string& FileName, const TByteSource& Source,
 // The same with the bytes in one piece.
 void WriteFileAtomic(const std::string& FileName, std::string_view Bytes,
                      bool ReplaceReadOnly = false);
+
+// Removes the hidden temporary files (".NAME.PID-X.tmp" beside the file at the end of
+// FileName's links) that saves of processes now gone left behind. Saves call it themselves.
+void RemoveStaleSaveFiles(const std::string& FileName);
 
 // True when FileName (at the end of its links) is a file nobody may write by its
 // permissions, or one the caller may not write: the superuser is asked about it too.

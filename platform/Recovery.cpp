@@ -76,13 +76,17 @@ void WriteAll(int Fd, std::string_view Bytes, const std::string& Name) {
     }
 }
 
-std::string Header(const TRecoveryCopy& Copy, size_t Length) {
+} // namespace
+
+std::string RecoveryCopyHeader(const TRecoveryCopy& Copy, uint64_t Length) {
     return std::string(Magic) + "kind " + KindNames[Copy.Kind] + "\npath " +
            std::to_string(Copy.Path.size()) + "\n" + Copy.Path + "\ntime " +
            std::to_string(Copy.Time) + "\ncodepage " + std::to_string(Copy.CodePage) + "\nformat " +
            std::to_string(Copy.Format) + "\nowner " + std::to_string(Copy.Owner.Pid) + " " +
            std::to_string(Copy.Owner.Start) + "\nlength " + std::to_string(Length) + "\n\n";
 }
+
+namespace {
 
 // Reads "NAME VALUE\n" at Pos; false when the bytes there are not that.
 bool ReadField(std::string_view Bytes, size_t& Pos, const char* Name, std::string& Value) {
@@ -206,7 +210,7 @@ void WriteRecoveryCopy(const TRecoveryCopy& Copy, const std::vector<std::string_
     if (fd < 0)
         throw EFCreateError(FileMessage("Cannot create file", temporary, errno));
     try {
-        WriteAll(fd, Header(Copy, length), temporary);
+        WriteAll(fd, RecoveryCopyHeader(Copy, length), temporary);
         for (std::string_view part : Text)
             WriteAll(fd, part, temporary);
         if (::fsync(fd) != 0)

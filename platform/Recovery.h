@@ -52,6 +52,8 @@ std::string NewRecoveryFileName(TRecoveryKind Kind);
 // The text may come in parts, written one after another.
 void WriteRecoveryCopy(const TRecoveryCopy& Copy, const std::vector<std::string_view>& Text);
 void WriteRecoveryCopy(const TRecoveryCopy& Copy, std::string_view Text);
+// The header that goes before Length bytes of text in a copy's file.
+std::string RecoveryCopyHeader(const TRecoveryCopy& Copy, uint64_t Length);
 // Reads a copy (with its text when WithText); false for a file that is no whole copy.
 bool ReadRecoveryCopy(const std::string& CopyFile, TRecoveryCopy& Copy, bool WithText = true);
 // The whole copies in the recovery folder, without their text, newest first.

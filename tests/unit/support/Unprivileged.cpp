@@ -1,5 +1,9 @@
 #include "support/Unprivileged.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,11 +39,18 @@ int RunUnprivileged(const std::function<int()>& Body) {
     if (pid == 0) {
         if (!DropRights())
             ::_exit(NoOrdinaryUser);
+        // The ordinary user keeps the program's state (backups of saves) in a folder of
+        // its own, as a user's own state folder is.
+        std::string state = (std::filesystem::temp_directory_path() / "tarvo-user-XXXXXX").string();
+        if (::mkdtemp(state.data()))
+            ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         int code = 97;
         try {
             code = Body();
         } catch (...) {
         }
+        std::error_code ignored;
+        std::filesystem::remove_all(state, ignored);
         ::_exit(code);
     }
     int status = 0;
