@@ -17,5 +17,7 @@ struct TCommandLine {
 
 // Reads Args (Args[0] the program): "-h" or "--help", "--version", and "--", after which
 // every argument is a parameter; any other argument starting with '-' (but "-" itself) is an
-// unknown option, which is a usage error with exit code 2.
+// unknown option, which is a usage error with exit code 2. "+LINE" before "--" belongs to
+// the next file, which becomes the parameter "FILE:LINE"; one with no file after it is a
+// usage error too.
 TCommandLine ParseCommandLine(const std::vector<std::string>& Args);

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "app/RecoveryKeeper.h"
+#include "app/StartFiles.h"
 #include "app/uAbout.h"
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/FileUtils.h"
+#include "platform/Launcher.h"
 #include "platform/SysUtils.h"
 
 namespace {
@@ -48,6 +50,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     MenuUpdateTimer->SetInterval(500);
     MenuUpdateTimer->OnTimer = Handler<&TfrmMain::MenuUpdateTimerTimer>(this);
     CreateHighlighter();
+    CreateStatusBar();
     CreateEditor();
     Recovery = new TRecoveryKeeper(this, Editor->Lines());
     Recovery->SetName("Recovery");
@@ -220,6 +223,7 @@ void TfrmMain::CreateEditor() {
     Editor->OnChange = Handler<&TfrmMain::EditorChange>(this);
     Editor->OnPrintStatus = TPrintStatusEvent::Bind<&TfrmMain::EditorPrintStatus>(this);
     Editor->OnReplaceText = TReplaceTextEvent::Bind<&TfrmMain::EditorReplaceText>(this);
+    Editor->OnStatusChange = TStatusChangeEvent::Bind<&TfrmMain::EditorStatusChange>(this);
     Editor->EndReadState();
 }
 
@@ -232,6 +236,7 @@ void TfrmMain::FormCreate(TObject*) {
     FFindText.clear();
     NewDocument();
     UpdateCaptionAndMenus();
+    UpdateStatusBar();
 }
 
 void TfrmMain::FormShow(TObject*) {
@@ -240,12 +245,20 @@ void TfrmMain::FormShow(TObject*) {
     FFindOptions = 0;
     FFindText.clear();
     Editor->SetModified(false);
-    // A parameter that names nothing is ignored without a message; any other that cannot be
-    // opened (a folder, a loop of links, a name too long) gets the error box Open gives.
-    std::string name = ParamStr(1);
-    // Read first, so that a file that cannot be read leaves the window as it was.
-    if (!name.empty() && !NothingAt(name))
-        LoadDocument(name);
+    // The first file is this window's; each further one opens in a window of its own, also
+    // when the first cannot be read.
+    if (ParamCount() >= 1)
+        TryFinally(
+            [&] {
+                TStartFile first = ResolveStartFile(ParamStr(1));
+                OpenStartFile(first.Name, first.Line);
+            },
+            [&] {
+                for (int i = 2; i <= ParamCount(); ++i) {
+                    TStartFile further = ResolveStartFile(ParamStr(i));
+                    OpenInNewWindow(further.Name, further.Line);
+                }
+            });
     OfferRecovery();
     UpdateCaptionAndMenus();
 }

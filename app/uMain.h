@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/DocumentBytes.h"
+#include "editor/kxCustomEdit.h"
 #include "editor/kxEditSearch.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
@@ -16,6 +17,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 
+class TStatusBar;
 class TkxCustomEdit;
 class TRecoveryKeeper;
 struct TRecoveryCopy;
@@ -50,6 +52,9 @@ public:
     TUnrealScriptParser2* UnrealScriptParser2;
     // The recovery copy of the unsaved text.
     TRecoveryKeeper* Recovery;
+    // Under the editor: a message, then Ln/Col, the selection's size, INS/OVR, the
+    // selection mode, the file format and the line ends.
+    TStatusBar* StatusBar1;
 
     // ---- the window's life ------------------------------------------------------------
     void FormCreate(TObject* Sender);
@@ -62,6 +67,13 @@ public:
     bool IsShortCut(uint16_t Key, TShiftState Shift) override;
     void MenuUpdateTimerTimer(TObject* Sender);
     void EditorChange(TObject* Sender);
+    // Caret, selection and mode changes reach the status bar.
+    void EditorStatusChange(TObject* Sender, TkxStatusChanges Changes);
+    // The status bar's panels, from the editor and the document.
+    void UpdateStatusBar();
+    // A short message in the status bar ("No declaration of X found"), gone after a few
+    // seconds or at the next one.
+    void ShowStatusMessage(const std::string& Text);
     // The editor's printing progress drives the print status window.
     void EditorPrintStatus(TObject* Sender, TkxPrintStatus Status, int PageNumber, bool& Abort);
     // Answers the editor's question before each replacement the replace dialog asked for.
@@ -112,6 +124,12 @@ public:
     // its substitute; each with a warning.
     void LoadDocument(const std::string& Name, bool ConvertTabs = false);
 
+    // A file of the command line, at Line (0: at the start): an existing file is loaded, a
+    // name with nothing there starts an empty document that a save creates under it.
+    void OpenStartFile(const std::string& Name, int Line);
+    // Puts the caret at the start of Line (kept within the text), shown in the window.
+    void ShowLine(int Line);
+
     const std::string& FileName() const { return FFileName; }
     TFileFormat FileFormat() const { return FFileFormat; }
     // The longest line a file may have to be opened (an editor position is an int); tests
@@ -146,6 +164,7 @@ private:
     void CreateMainMenu();
     void CreatePopupMenu();
     void CreateDialogs();
+    void CreateStatusBar();
     TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const char* Caption, TShortCut ShortCut,
                        TNotifyEvent OnClick);
     // A file dialog starts in the document's folder (the working folder for an untitled

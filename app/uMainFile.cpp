@@ -1,7 +1,9 @@
 // The document commands of the main window: New, Open, Save, Save As and dropped files.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/DocumentBytes.h"
 #include "app/RecoveryKeeper.h"
@@ -48,6 +50,13 @@ std::string StrayByteWarning(const std::string& FileName) {
     return "The file \"" + FileName +
            "\" ends in a stray byte after its last UTF-16 character. It is not part of the "
            "text, and saving keeps it at the end of the file.";
+}
+
+// The name as seen from the working folder, or as it is when that cannot be read.
+std::string AbsoluteName(const std::string& Name) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(Name, error);
+    return error ? Name : path.lexically_normal().string();
 }
 
 std::string ReplacePrompt(const std::string& FileName) {
@@ -168,6 +177,7 @@ void TfrmMain::NewDocument() {
     FLossyFileSize = 0;
     DocumentIsItsFile();
     UpdateCaptionAndMenus();
+    UpdateStatusBar();
 }
 
 void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
@@ -205,6 +215,7 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     }
     Editor->SetModified(false);
     DocumentIsItsFile();
+    UpdateStatusBar();
     // What the old document and the reading held goes back to the system.
     ReturnFreeMemory();
     // Nothing is lost yet; the user hears of it before a save could change the file.
@@ -215,6 +226,37 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
         Application->MessageBox(ZeroByteWarning(Name), ZeroByteCaption, MB_OK | MB_ICONWARNING);
     if (!loaded.Stray.empty())
         Application->MessageBox(StrayByteWarning(Name), StrayByteCaption, MB_OK | MB_ICONWARNING);
+}
+
+void TfrmMain::OpenStartFile(const std::string& Name, int Line) {
+    if (Name.empty())
+        return;
+    if (NothingAt(Name)) {
+        // A new file: the name is the document's, and the first save creates it there.
+        NewDocument();
+        FFileName = AbsoluteName(Name);
+        // Watched from now on: a file another program makes there before the save is not
+        // written over without a question.
+        TakeFileOnDisk(StampFile(FFileName));
+        DocumentIsItsFile();
+    } else {
+        // Read first, so that a file that cannot be read leaves the window as it was; one
+        // that cannot be opened (a folder, a loop of links) gets the error box Open gives.
+        LoadDocument(Name);
+        if (Line > 0)
+            ShowLine(Line);
+    }
+    UpdateCaptionAndMenus();
+}
+
+void TfrmMain::ShowLine(int Line) {
+    Line = std::clamp(Line, 1, Editor->LineCount());
+    Editor->SetCaretPoint(Point(1, Line));
+    // The line stands in the middle of the window when the window is that tall.
+    int visible = Editor->VisibleLineCount();
+    if (visible > 0)
+        Editor->SetTopLine(std::max(Line - visible / 2, 1));
+    Editor->EnsureCaretVisible();
 }
 
 // The old file is replaced in one step, so that a failed save leaves it as it was. Before

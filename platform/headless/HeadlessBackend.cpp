@@ -263,9 +263,11 @@ THeadlessBackend::THeadlessBackend() : FPrevious(SetBackend(this)) {
     SetPopupHandler(&RecordPopup);
     SetClipboard(&SystemClipboard);
     SetPrimarySelection(&Selection);
+    FPreviousLauncher = SetLauncher(&Launcher);
 }
 
 THeadlessBackend::~THeadlessBackend() {
+    SetLauncher(FPreviousLauncher);
     SetClipboard(nullptr);
     SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
@@ -416,6 +418,7 @@ void THeadlessBackend::ResetScript() {
     KeysDown.clear();
     SystemClipboard.Reset();
     Selection.Reset();
+    Launcher.Started.clear();
     SetHasPrimarySelection(true);
 }
 

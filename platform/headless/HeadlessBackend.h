@@ -10,6 +10,7 @@
 
 #include "platform/Backend.h"
 #include "platform/headless/HeadlessClipboard.h"
+#include "platform/headless/HeadlessLauncher.h"
 
 class THeadlessDeviceContext;
 
@@ -204,6 +205,8 @@ public:
     THeadlessClipboard Selection;
     // Whether the desktop has a primary selection (it has until a test says otherwise).
     void SetHasPrimarySelection(bool Value);
+    // The windows started as other processes, installed while the backend is.
+    THeadlessLauncher Launcher;
 
     // ---- the script ------------------------------------------------------------------
     // The next message box must show exactly this text, caption and flags; it is
@@ -279,6 +282,7 @@ private:
     bool RunReadable();
 
     IBackend* FPrevious;
+    ILauncher* FPreviousLauncher = nullptr;
     std::deque<TMessageBoxCall> FExpectedBoxes;
     std::deque<TModalHandler> FModalScript;
     std::vector<THeadlessTimer*> FTimers;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/FileWatch.h"
 #include "platform/Forms.h"
@@ -21,7 +22,9 @@
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtPrinter.h"
+#include "platform/qt/QtStatusBar.h"
 #include "platform/qt/QtSystem.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindows.h"
@@ -241,9 +244,12 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
         FSelection = std::make_unique<TQtClipboard>(QClipboard::Selection);
         SetPrimarySelection(FSelection.get());
     }
+    FLauncher = std::make_unique<TQtLauncher>();
+    FPreviousLauncher = SetLauncher(FLauncher.get());
 }
 
 TQtBackend::~TQtBackend() {
+    SetLauncher(FPreviousLauncher);
     SetClipboard(nullptr);
     SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
@@ -266,6 +272,8 @@ std::unique_ptr<IWindowPeer> TQtBackend::CreateWindowPeer(TWinControl* Control,
                                                           const TCreateParams& Params) {
     if (auto* form = dynamic_cast<TForm*>(Control))
         return std::make_unique<TQtFormPeer>(form, Params);
+    if (auto* bar = dynamic_cast<TStatusBar*>(Control))
+        return CreateQtStatusBarPeer(bar);
     if (std::unique_ptr<IWindowPeer> small = CreateQtSmallControlPeer(Control))
         return small;
     return std::make_unique<TQtControlPeer>(Control, Params);

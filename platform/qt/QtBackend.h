@@ -6,10 +6,12 @@
 #include "platform/Backend.h"
 
 class IClipboard;
+class ILauncher;
 
 // The real backend: Qt widgets for windows, QMessageBox, QTimer and Qt's event loop.
 // Needs a QApplication; making one installs it (and the popup-menu handler, the desktop's
-// clipboard and, where the desktop has one, its primary selection), fills the system
+// clipboard and, where the desktop has one, its primary selection, and the launcher of
+// new windows), fills the system
 // colour table from the application's palette and gives the application the program's
 // icon, desktop entry name and version.
 class TQtBackend : public IBackend {
@@ -38,6 +40,8 @@ private:
     IBackend* FPrevious;
     std::unique_ptr<IClipboard> FClipboard;
     std::unique_ptr<IClipboard> FSelection;
+    std::unique_ptr<ILauncher> FLauncher;
+    ILauncher* FPreviousLauncher = nullptr;
 };
 
 // Reads the system colours (clWindow, clBtnFace, clHighlight, ...) from the palette.

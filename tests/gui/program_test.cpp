@@ -38,7 +38,7 @@ TRun RunProgram(const QStringList& Args, const QProcessEnvironment& Env) {
             process.readAllStandardError().toStdString()};
 }
 
-const std::string Usage = "Usage: tarvo [OPTION]... [FILE]\n";
+const std::string Usage = "Usage: tarvo [OPTION]... [[+LINE] FILE[:LINE]]...\n";
 
 } // namespace
 

@@ -37,7 +37,7 @@ TEST(CommandLine, FilesAreParametersAndOptionsAreNot) {
 }
 
 TEST(CommandLine, HelpVersionAndUnknownOptionsAnswerWithoutTheEditor) {
-    std::string usage = "Usage: tarvo [OPTION]... [FILE]\n";
+    std::string usage = "Usage: tarvo [OPTION]... [[+LINE] FILE[:LINE]]...\n";
     std::string version = std::string("tarvo ") + ProgramVersion() + "\n";
     const struct {
         TArgs Args;

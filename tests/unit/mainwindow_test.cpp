@@ -1,7 +1,9 @@
 // The main window on the headless backend: start, caption, menus, close, help and about.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/uAbout.h"
 #include "app/uMain.h"
@@ -158,11 +160,24 @@ TEST_F(MainWindowTest, ACommandLineFileIsLoadedAsItIs) {
     EXPECT_FALSE(form->Editor->GetModified());
 }
 
-TEST_F(MainWindowTest, AMissingCommandLineFileIsIgnoredSilently) {
-    TfrmMain* form = Start({Dir.File("none.uc")});
-    EXPECT_EQ(form->Caption(), "Tarvo - Untitled");
+TEST_F(MainWindowTest, AMissingCommandLineFileStartsAnEmptyDocumentThatASaveCreates) {
+    std::string path = Dir.File("New.uc");
+    TfrmMain* form = Start({path});
+    EXPECT_EQ(form->Caption(), "Tarvo - New.uc");
+    EXPECT_EQ(form->FileName(), path);
+    EXPECT_EQ(form->Editor->LineCount(), 1);
+    EXPECT_EQ(form->Editor->Lines()->Get(0), "");
+    EXPECT_FALSE(form->Editor->GetModified());
     EXPECT_TRUE(Headless.ErrorBoxes.empty());
     EXPECT_TRUE(Headless.MessageBoxes.empty());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before a save";
+    form->Editor->SetText("class New;\r\n");
+    form->Save1->Click();
+    EXPECT_TRUE(Dialogs.ExpectAllAnswered().empty()) << "no Save As dialog";
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "class New;\r\n");
+    EXPECT_EQ(form->Caption(), "Tarvo - New.uc");
 }
 
 TEST_F(MainWindowTest, AnUnreadableCommandLineFileShowsTheErrorAndTheWindowStaysUsable) {

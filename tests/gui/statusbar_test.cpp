@@ -1,0 +1,104 @@
+// The status bar of the real window, and the launcher of new windows, on offscreen Qt.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <string>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/ComCtrls.h"
+#include "platform/qt/QtLauncher.h"
+#include "platform/qt/QtWindows.h"
+#include "support/KeyEvents.h"
+#include "support/MainWindowTest.h"
+
+namespace {
+
+class QtStatusBar : public QtMainWindowTest {
+protected:
+    QString Label(int Index) const {
+        QWidget* bar = QtWidgetOf(Form->StatusBar1);
+        auto* label = bar ? bar->findChild<QLabel*>(QStringLiteral("panel%1").arg(Index)) : nullptr;
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    QString Shown() const {
+        QStringList texts;
+        for (int i = 1; i < Form->StatusBar1->PanelCount(); ++i)
+            texts << Label(i);
+        return texts.join(" | ");
+    }
+};
+
+} // namespace
+
+TEST_F(QtStatusBar, TheLabelsShowWhatTheKeysDid) {
+    // The caret keeps its column past the end of the shorter line; the selection ends at
+    // that line's end.
+    Form->Editor->SetText("class Actor;\r\nvar int X;\r\n");
+    const struct {
+        uint16_t Key;
+        TShiftState Shift;
+        QString Shown;
+    } steps[] = {
+        {VK_END, {}, "Ln 1, Col 13 |  | INS | Normal | Windows-1252 | CR LF"},
+        {VK_DOWN, {ssShift}, "Ln 2, Col 13 | 11 selected | INS | Normal | Windows-1252 | CR LF"},
+        {'C',
+         {ssCtrl, ssShift},
+         "Ln 2, Col 13 | block 2 x 2 | INS | Column | Windows-1252 | CR LF"},
+        {'L', {ssCtrl, ssShift}, "Ln 2, Col 13 | 2 lines | INS | Line | Windows-1252 | CR LF"},
+        {VK_INSERT, {}, "Ln 2, Col 13 | 2 lines | OVR | Line | Windows-1252 | CR LF"},
+    };
+    for (const auto& s : steps) {
+        ClickKey(Editor, UsKey(s.Key, s.Shift));
+        EXPECT_EQ(Shown().toStdString(), s.Shown.toStdString());
+    }
+}
+
+TEST_F(QtStatusBar, TheBarIsUnderTheEditorAndAMessageShowsInItsFirstLabel) {
+    QWidget* bar = QtWidgetOf(Form->StatusBar1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->geometry().top(), Editor->geometry().bottom());
+    EXPECT_GE(bar->height(), bar->findChild<QLabel*>("panel1")->sizeHint().height());
+    Form->ShowStatusMessage("No declaration of Foo found");
+    EXPECT_EQ(Label(0), "No declaration of Foo found");
+    // The panels keep their width when a shorter text follows, so they do not jump.
+    ClickKey(Editor, UsKey(VK_INSERT, {}));
+    int wide = bar->findChild<QLabel*>("panel3")->minimumWidth();
+    ClickKey(Editor, UsKey(VK_INSERT, {}));
+    EXPECT_EQ(bar->findChild<QLabel*>("panel3")->minimumWidth(), wide);
+}
+
+// A stand-in program that writes each argument it gets on a line of its own: a shell would
+// have split the name with spaces, run the command in it or expanded the variable.
+TEST(QtLauncher, StartsTheProgramWithTheArgumentsAsTheyAre) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString out = dir.filePath("args.txt");
+    QString script = dir.filePath("record.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out + "'\n")
+                   .toLocal8Bit());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    std::string odd = dir.filePath("a b; touch pwned $(id) `id` $HOME.uc").toStdString();
+    TQtLauncher launcher(script.toStdString());
+    launcher.StartEditor({"--", odd + ":12"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out) && QFile(out).size() > 0, 10000);
+    QTest::qWait(100);
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll().toStdString(), "--\n" + odd + ":12\n");
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned")));
+}
+
+TEST(QtLauncher, AProgramThatCannotStartRaises) {
+    TQtLauncher launcher("/nonexistent/tarvo");
+    EXPECT_THROW(launcher.StartEditor({"--", "A.uc"}), EInOutError);
+}
