@@ -1,16 +1,8 @@
 #include "app/StartFiles.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/FileUtils.h"
 
 namespace {
-
-bool SomethingExists(const std::string& Name) {
-    std::error_code error;
-    return std::filesystem::symlink_status(Name, error).type() !=
-               std::filesystem::file_type::not_found &&
-           !error;
-}
 
 // The line of a trailing ":digits", or 0 when the name has none (or it is 0 or too big).
 int TrailingLine(const std::string& Name, size_t& Colon) {

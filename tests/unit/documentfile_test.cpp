@@ -1080,7 +1080,7 @@ TEST_F(DocumentFileTest, ABadNameOnTheCommandLineGetsTheErrorBoxOfOpen) {
         EXPECT_TRUE(Form->Showing());
         EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
     }
-    // A name that leads nowhere still starts an untitled window without a word.
+    // A name that leads nowhere starts an empty document of that name without a word.
     Headless.ResetScript();
     Application->Reset();
     const std::string missing = Dir.File("Missing.uc");
@@ -1089,5 +1089,6 @@ TEST_F(DocumentFileTest, ABadNameOnTheCommandLineGetsTheErrorBoxOfOpen) {
     Form = Application->CreateForm<TfrmMain>();
     Form->Show();
     EXPECT_TRUE(Headless.ErrorBoxes.empty());
-    EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
+    EXPECT_EQ(Form->Caption(), "Tarvo - Missing.uc");
+    EXPECT_FALSE(fs::exists(missing));
 }
