@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
 #include "platform/StringList.h"
 
 TRecoveryKeeper::TRecoveryKeeper(TComponent* AOwner, const TStringList* Lines)
@@ -42,6 +43,10 @@ void TRecoveryKeeper::Discard() {
     FDelayTimer->SetEnabled(false);
     FSliceTimer->SetEnabled(false);
     FSnapshotting = false;
+    // Once the program is ending for the session, what a command still running (one whose
+    // box the end closed) does to the document loses nothing: the copy stays.
+    if (Application && Application->Terminated())
+        return;
     if (FCopyFile.empty() && !FWriter.joinable())
         return;
     // A copy on its way would land after the removal.

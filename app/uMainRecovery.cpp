@@ -93,8 +93,11 @@ bool TfrmMain::OfferRecoveryCopy(const TRecoveryCopy& Copy) {
         return false;
     }
     std::string prompt = saving ? InterruptedSavePrompt(whole) : RecoveryPrompt(whole);
-    if (Application->MessageBox(prompt, RecoveryCaption, MB_YESNO | MB_ICONWARNING) != IDYES) {
-        RemoveRecoveryCopy(whole.CopyFile);
+    int answer = Application->MessageBox(prompt, RecoveryCaption, MB_YESNO | MB_ICONWARNING);
+    // Only a No gives the text up: a box ended by the program's end keeps it for next time.
+    if (answer != IDYES) {
+        if (answer == IDNO)
+            RemoveRecoveryCopy(whole.CopyFile);
         return false;
     }
     // The text replaces the file's as a fresh start: the file is not touched until a save.

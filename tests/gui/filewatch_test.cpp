@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
@@ -95,6 +96,13 @@ TEST_F(QtFileWatch, ADeletedFileIsSaidAndTheDocumentBecomesModified) {
     WriteBytes(Path, "back\r\n");
     EXPECT_TRUE(TextBecomes("back\r\n"));
     EXPECT_FALSE(BoxText.empty());
+}
+
+TEST_F(QtFileWatch, TheProgramBecomingActiveLooksAtTheFile) {
+    WriteBytes(Path, "changed while away\r\n");
+    // Before the watch's events are handled: the activation alone reads the file again.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(Form->Editor->GetText(), "changed while away\r\n");
 }
 
 TEST_F(QtFileWatch, OwnSavesAskNothing) {

@@ -239,6 +239,16 @@ TEST_F(RecoveryTest, NoRemovesTheCopy) {
     EXPECT_TRUE(Copies().empty());
 }
 
+TEST_F(RecoveryTest, AnOfferTheProgramsEndClosedKeepsTheCopy) {
+    TRecoveryCopy left = LeaveCopy(Path, "kept\r\n");
+    Headless.ExpectMessageBox(Prompt("Actor.uc", left.Time), "Recovery", MB_YESNO | MB_ICONWARNING,
+                              IDCANCEL);
+    Start(Path);
+    EXPECT_EQ(Form->Editor->GetText(), Original);
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(Copies()[0].CopyFile, left.CopyFile);
+}
+
 TEST_F(RecoveryTest, OnlyTheDocumentsOwnCopiesOfGoneProcessesAreOffered) {
     // Another file's copy, and one a running window keeps.
     LeaveCopy(Dir.File("Other.uc"), "other\r\n");
@@ -316,6 +326,9 @@ TEST_F(RecoveryTest, ASignalSavesTheCopyFromTheLoopAndEndsTheProgram) {
     EXPECT_TRUE(Application->Terminated());
     ASSERT_EQ(Copies().size(), 1u);
     EXPECT_EQ(OwnCopy().Text, "unsaved " + Original);
+    // A command whose box the end closed goes on, and gives nothing up.
+    Form->NewDocument();
+    EXPECT_EQ(Copies().size(), 1u);
     // SIGHUP too; the session's end comes the same way.
     Application->Reset();
     Start(Path);
