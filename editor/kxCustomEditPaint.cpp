@@ -168,22 +168,11 @@ void TkxTextPainter::LineSpan(int Line, const std::string& T) {
 }
 
 size_t TkxTextPainter::PaintedBytes(std::string_view S) const {
-    // Every byte takes a column at least, so the columns up to the last one (and a symbol
-    // of a few bytes that starts in it) lie in as many bytes. A word that goes on past them
-    // is taken whole, since a keyword is known by all of its letters; a string or a comment
-    // cut short keeps its colour. Without a tab stop a tab may take no column.
-    constexpr size_t SymbolBytes = 8;
+    // Every byte takes a column at least, so the columns up to the last one lie in as many
+    // bytes; without a tab stop a tab may take no column.
     if (E.FTabWidth < 1)
         return S.size();
-    size_t n = size_t(std::max(FLastCol, 0)) + SymbolBytes;
-    if (n >= S.size())
-        return S.size();
-    while (n < S.size() && FIdentChars.Contains(static_cast<unsigned char>(S[n])))
-        ++n;
-    // Never the first byte of a double-byte character alone.
-    if (n < S.size() && ByteType(S, n) == mbLeadByte)
-        ++n;
-    return n;
+    return TokenizedBytes(S, size_t(std::max(FLastCol, 0)), FIdentChars);
 }
 
 void TkxTextPainter::UseNormalColors() {

@@ -116,6 +116,8 @@ private:
     void ComputeMargins();
     void MeasureCell();
     void MakeAdvances();
+    // The columns that show between the margins, the one the right margin cuts included.
+    int ColumnsOnPage() const;
     const int* Advances(int Count);
     bool PrintLines();
     bool BreakPage();
@@ -135,6 +137,7 @@ private:
     TPrinter& FPrinter;
     TPrinterCanvas& FCanvas;
     TkxCustomHighLighter* FHighlighter = nullptr;
+    TIdentChars FIdentChars;
     TMacroValues FMacros;
     bool FAborted = false;
 
@@ -281,13 +284,17 @@ void TkxPrintJob::MeasureCell() {
     FSavedFont.Assign(font);
 }
 
-// One advance for every character of the longest line printed, so that every character
-// advances by exactly one cell.
+// One advance for every character that fits on a line of the page, so that every character
+// advances by exactly one cell; what lies past the right margin is never drawn.
 void TkxPrintJob::MakeAdvances() {
-    int longest = E.MaxColumns();
-    for (int line = FFirstLine; line <= FLastLine; ++line)
-        longest = std::max(longest, int(E.Lines()->LineView(line - 1).size()));
-    FAdvances.assign(size_t(longest), FCharWidth);
+    FAdvances.assign(size_t(ColumnsOnPage()), FCharWidth);
+}
+
+int TkxPrintJob::ColumnsOnPage() const {
+    int width = FPageWidth - FMargins.Right - FMargins.Left;
+    if (FCharWidth <= 0 || width <= 0)
+        return 1;
+    return (width + FCharWidth - 1) / FCharWidth;
 }
 
 // A header or footer line may be longer than every line of text.
@@ -299,6 +306,8 @@ const int* TkxPrintJob::Advances(int Count) {
 
 bool TkxPrintJob::PrintLines() {
     FHighlighter = O.WithHighlighting ? E.GetHighLighter() : nullptr;
+    if (FHighlighter)
+        FIdentChars = FHighlighter->GetIdentChars();
     FFooterCount = LineCountOf(O.FooterLines);
     MeasureCell();
     MakeAdvances();
@@ -385,6 +394,9 @@ void TkxPrintJob::PrintLine(int Line) {
     int from = FColumnMode || (Line == FFirstLine && FStartColumn > 0) ? FStartColumn : 1;
     int to = FColumnMode || (Line == FLastLine && FEndColumn > 0) ? std::min(length, FEndColumn)
                                                                   : length;
+    // Long lines are drawn up to the right margin only.
+    int first = FColumnMode ? from : 1;
+    to = std::min(to, first + ColumnsOnPage() - 1);
     // Long lines are cut at the right margin, never wrapped.
     TRect clip = Rect(0, FY, FPageWidth - FMargins.Right, FY + FLineHeight);
     if (FHighlighter)
@@ -398,8 +410,9 @@ void TkxPrintJob::PrintLine(int Line) {
 void TkxPrintJob::PrintTokens(int Line, std::string_view T, int From, int To, const TRect& Clip) {
     TkxCustomHighLighter* h = FHighlighter;
     h->SetRange(E.Lines()->Objects(Line - 1));
-    h->SetLineView(T, Line - 1);
-    while (!h->GetEol()) {
+    h->SetLineView(T.substr(0, TokenizedBytes(T, size_t(std::max(To, 0)), FIdentChars)), Line - 1);
+    // Tokens that start past To are not printed.
+    while (!h->GetEol() && h->GetTokenPos() < To) {
         int p = h->GetTokenPos();
         int n = int(h->GetToken().size());
         if (From <= p + n && p < To) {

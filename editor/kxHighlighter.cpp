@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/CodePage.h"
+
 const char* const SkxAttrAssembler = "Assembler";
 const char* const SkxAttrComment = "Comment";
 const char* const SkxAttrDirective = "Directive";
@@ -370,4 +372,16 @@ THighlighterList& HighlighterList() {
 void RegisterHighlighter(TkxHighlighterClass AClass) {
     if (HighlighterList().IndexOf(AClass) < 0)
         HighlighterList().Add(AClass);
+}
+
+size_t TokenizedBytes(std::string_view Line, size_t Bytes, const TIdentChars& IdentChars) {
+    constexpr size_t SymbolBytes = 8;
+    size_t n = Bytes + SymbolBytes;
+    if (n >= Line.size())
+        return Line.size();
+    while (n < Line.size() && IdentChars.Contains(static_cast<unsigned char>(Line[n])))
+        ++n;
+    if (n < Line.size() && ByteType(Line, n) == mbLeadByte)
+        ++n;
+    return n;
 }

@@ -110,6 +110,13 @@ private:
     uint64_t FBits[4] = {0, 0, 0, 0};
 };
 
+// How many bytes of Line a highlighter needs to give every token that starts in its first
+// Bytes bytes the attribute it has in the whole line: a few more for a symbol of several
+// characters, and a word that goes on past them whole, since a keyword is known by all of its
+// letters (a string or a comment cut short keeps its attribute); never the first byte of a
+// double-byte character alone. So painting and printing a long line cost what they show.
+size_t TokenizedBytes(std::string_view Line, size_t Bytes, const TIdentChars& IdentChars);
+
 // The scanner state between lines: an opaque pointer-sized value compared by identity.
 using TkxRange = void*;
 

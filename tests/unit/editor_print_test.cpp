@@ -285,19 +285,34 @@ TEST_F(EditorPrintTest, PageBreaksLeaveRoomForTheFooterAndNoPageFollowsTheLast) 
     }
 }
 
+// Only what fits is drawn: the characters up to the one the right margin cuts, each one
+// cell on; with highlighting too, where the tokens past the margin are never looked at.
 TEST_F(EditorPrintTest, ALongLineIsClippedAtTheRightMarginNotWrapped) {
     std::string longLine(300, 'x');
-    Open(longLine + "\r\nnext");
-    Edit->Print(nullptr, Options());
-    const TJob& job = OnlyJob();
-    ASSERT_EQ(job.Pages.size(), 1u);
-    const std::vector<TText>& texts = job.Pages[0].Texts;
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].Text, longLine);
-    EXPECT_EQ(texts[0].Options, uint32_t(ETO_CLIPPED));
-    EXPECT_EQ(texts[0].Clip, Rect(0, 20, 1000 - 40, 31));
-    EXPECT_EQ(texts[0].Advances, std::vector<int>(300, 5));
-    EXPECT_EQ(Placed(job.Pages[0]), "20:" + longLine + " 31:next");
+    for (bool highlighted : {false, true}) {
+        SCOPED_TRACE(highlighted ? "highlighted" : "plain");
+        P.Reset();
+        P.Paper = {1000, 1000, 0, 0, 72, 72};
+        Open(longLine + "\r\nnext");
+        Highlight();
+        TkxPrintOptions options = Options();
+        options.WithHighlighting = highlighted;
+        Edit->Print(nullptr, options);
+        const TJob& job = OnlyJob();
+        ASSERT_EQ(job.Pages.size(), 1u);
+        const std::vector<TText>& texts = job.Pages[0].Texts;
+        ASSERT_EQ(texts.size(), 2u);
+        const TText& drawn = texts[0];
+        EXPECT_EQ(drawn.Options, uint32_t(ETO_CLIPPED));
+        EXPECT_EQ(drawn.Clip, Rect(0, 20, 1000 - 40, 31));
+        // From the left margin to the right one, the last cell cut by it.
+        int end = drawn.X + 5 * int(drawn.Text.size());
+        EXPECT_GE(end, drawn.Clip.Right);
+        EXPECT_LT(end, drawn.Clip.Right + 5);
+        EXPECT_EQ(drawn.Text, longLine.substr(0, drawn.Text.size()));
+        EXPECT_EQ(drawn.Advances, std::vector<int>(drawn.Text.size(), 5));
+        EXPECT_EQ(Placed(job.Pages[0]), "20:" + drawn.Text + " 31:next");
+    }
 }
 
 TEST_F(EditorPrintTest, AColumnSelectionPrintsItsColumnsFromTheMarginWhicheverWayItWasMade) {

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessPrinter.h"
 #include "support/MarkModel.h"
 #include "support/StepChanges.h"
 #include "support/WindowRaster.h"
@@ -213,8 +214,11 @@ TEditStep RandomStep(TDraw& D, int Lines, int Columns) {
         int line = D.Below(WindowLines + 1);
         step.B = Point(column < WindowColumns ? column : WindowColumns + 8,
                        line < WindowLines ? line : WindowLines + 4);
-    } else if (r < 96) {
+    } else if (r < 95) {
         step.Command = ecUndo;
+    } else if (r < 96) {
+        step.Kind = TEditStep::esPrint;
+        step.Plain = D.Below(2) == 0;
     } else {
         step.Command = ecRedo;
     }
@@ -319,6 +323,8 @@ private:
             int undoBefore = FEdit.UndoList()->Count();
             bool history = Step.Kind == TEditStep::esCommand &&
                            (Step.Command == ecUndo || Step.Command == ecRedo);
+            if (Step.Kind == TEditStep::esPrint)
+                return PrintText(Step);
             ::testing::AssertionResult marks = ApplyWatched(Step);
             if (!marks)
                 return std::string("the marks did not follow their lines: ") + marks.message();
@@ -396,7 +402,8 @@ private:
             OfferOnClipboard(Step);
             break;
         case TEditStep::esDrag:
-            // Played by DragSelection, which tells the marks' model about the drop.
+        case TEditStep::esPrint:
+            // Played by DragSelection and PrintText.
             break;
         }
     }
@@ -484,6 +491,43 @@ private:
             },
             [&] { FBackend.KeysDown.clear(); });
         return marks;
+    }
+
+    // Prints the text on a narrow page, where many lines run past the right margin: what is
+    // drawn, joined, is each line up to the column that margin cuts, with highlighting too.
+    std::string PrintText(const TEditStep& Step) {
+        THeadlessPrinter printer;
+        printer.Paper = {120, 300, 0, 0, 72, 72};
+        TkxPrintOptions options{};
+        options.WithHighlighting = !Step.Plain;
+        options.Copies = 1;
+        options.MarginScale = msDevicePixels;
+        options.Margins = Rect(7, 5, 4, 5);
+        std::string before = FEdit.GetText();
+        FEdit.Print(nullptr, options);
+        if (FEdit.GetText() != before)
+            return "printing changed the text";
+        if (printer.Jobs.size() != 1 || !printer.Jobs[0].Ended)
+            return "the print job did not end";
+        std::string drawn;
+        int advance = 0;
+        for (const auto& page : printer.Jobs[0].Pages)
+            for (const auto& text : page.Texts) {
+                drawn += text.Text;
+                if (advance == 0 && !text.Advances.empty())
+                    advance = text.Advances[0];
+                if (text.Advances != std::vector<int>(text.Text.size(), advance))
+                    return "a printed character of \"" + Escaped(text.Text) +
+                           "\" is not one cell wide";
+            }
+        int width = printer.Paper.PageWidth - options.Margins.Left - options.Margins.Right;
+        size_t columns = advance > 0 ? size_t((width + advance - 1) / advance) : 0;
+        std::string expected;
+        for (int i = 0; i < FEdit.LineCount(); ++i)
+            expected += FEdit.Lines()->Get(i).substr(0, columns);
+        if (drawn != expected)
+            return Format("printed %s (%zu columns)", Difference(expected, drawn).c_str(), columns);
+        return "";
     }
 
     std::string CheckState() {
@@ -606,6 +650,8 @@ std::string TEditStep::Describe() const {
     case esDrag:
         return std::string("drag the selection, or one from the caret to ") + PointText(A) + " (" +
                (Ctrl ? "copy" : "move") + "), to cell " + PointText(B) + " of the window";
+    case esPrint:
+        return Plain ? "print the text" : "print the text with highlighting";
     }
     return "";
 }

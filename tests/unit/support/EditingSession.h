@@ -42,7 +42,16 @@ inline constexpr TkxEditorCommand NavigationCommands[] = {
 };
 
 struct TEditStep {
-    enum TKind : uint8_t { esCommand, esCaret, esSelect, esSelText, esOption, esClipboard, esDrag };
+    enum TKind : uint8_t {
+        esCommand,
+        esCaret,
+        esSelect,
+        esSelText,
+        esOption,
+        esClipboard,
+        esDrag,
+        esPrint
+    };
     TKind Kind = esCommand;
     TkxEditorCommand Command = ecNone;
     char Char = 0;
@@ -55,7 +64,8 @@ struct TEditStep {
     TPoint B;
     // The selection's mode; the mode of a block put on the clipboard.
     TSelectionMode Mode = smNormal;
-    // The clipboard gets plain text alone, as another program puts it there.
+    // The clipboard gets plain text alone, as another program puts it there; the text is
+    // printed without highlighting.
     bool Plain = false;
     // The drag copies (Ctrl held) rather than moves.
     bool Ctrl = false;
