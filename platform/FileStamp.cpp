@@ -1,8 +1,11 @@
 #include "platform/FileStamp.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,26 +54,6 @@ bool SameStat(const TFileStamp& A, const TFileStamp& B) {
                          A.ModifiedNs == B.ModifiedNs);
 }
 
-// The hash of the file's bytes, or nothing when it cannot be read whole.
-bool HashFile(const std::string& FileName, uint64_t Size, uint64_t& Hash) {
-    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    std::string bytes(Size, '\0');
-    size_t got = 0;
-    while (got < Size) {
-        ssize_t n = ::read(fd, bytes.data() + got, Size - got);
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    if (got != Size)
-        return false;
-    Hash = HashBytes(bytes);
-    return true;
-}
-
 uint64_t Mix(uint64_t A, uint64_t B) {
     __uint128_t product = __uint128_t(A ^ 0xa0761d6478bd642fULL) * (B ^ 0xe7037ed1a0b428dbULL);
     return uint64_t(product) ^ uint64_t(product >> 64);
@@ -84,22 +67,73 @@ uint64_t Load64(const char* P) {
 
 } // namespace
 
-uint64_t HashBytes(std::string_view Bytes) {
-    // Four lanes, so that the multiplications of one block do not wait on each other.
-    uint64_t lane[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
-                        0x082efa98ec4e6c89ULL};
-    const char* p = Bytes.data();
-    size_t left = Bytes.size();
-    for (; left >= 32; p += 32, left -= 32)
-        for (int i = 0; i < 4; ++i)
-            lane[i] = Mix(lane[i] ^ Load64(p + 8 * i), lane[i] + 0x9e3779b97f4a7c15ULL);
-    uint64_t tail[4] = {};
-    std::memcpy(tail, p, left);
-    uint64_t h = Bytes.size();
+void TByteHash::Add(std::string_view Bytes) {
+    FSize += Bytes.size();
+    // A block begun by the bytes before is filled first.
+    if (FCarried > 0) {
+        size_t take = std::min(Bytes.size(), sizeof FCarry - FCarried);
+        std::memcpy(FCarry + FCarried, Bytes.data(), take);
+        FCarried += take;
+        Bytes.remove_prefix(take);
+        if (FCarried < sizeof FCarry)
+            return;
+        Block(FCarry);
+        FCarried = 0;
+    }
+    for (; Bytes.size() >= sizeof FCarry; Bytes.remove_prefix(sizeof FCarry))
+        Block(Bytes.data());
+    std::memcpy(FCarry, Bytes.data(), Bytes.size());
+    FCarried = Bytes.size();
+}
+
+// Four lanes, so that the multiplications of one block do not wait on each other.
+void TByteHash::Block(const char* P) {
     for (int i = 0; i < 4; ++i)
-        h = Mix(h ^ lane[i], tail[i] + uint64_t(i + 1));
+        FLane[i] = Mix(FLane[i] ^ Load64(P + 8 * i), FLane[i] + 0x9e3779b97f4a7c15ULL);
+}
+
+uint64_t TByteHash::Finish() const {
+    uint64_t tail[4] = {};
+    std::memcpy(tail, FCarry, FCarried);
+    uint64_t h = FSize;
+    for (int i = 0; i < 4; ++i)
+        h = Mix(h ^ FLane[i], tail[i] + uint64_t(i + 1));
     return h;
 }
+
+uint64_t HashBytes(std::string_view Bytes) {
+    TByteHash hash;
+    hash.Add(Bytes);
+    return hash.Finish();
+}
+
+namespace {
+
+// The hash of the file's bytes, or nothing when it cannot be read whole; read a piece at a
+// time, so that no copy of a large file is made.
+bool HashFile(const std::string& FileName, uint64_t Size, uint64_t& Hash) {
+    int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    static constexpr size_t Piece = 1 << 20;
+    std::unique_ptr<char[]> buffer(new char[Piece]);
+    TByteHash hash;
+    uint64_t got = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer.get(), Piece)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n > 0) {
+            hash.Add(std::string_view(buffer.get(), size_t(n)));
+            got += uint64_t(n);
+        }
+    }
+    ::close(fd);
+    if (n < 0 || got != Size)
+        return false;
+    Hash = hash.Finish();
+    return true;
+}
+
+} // namespace
 
 TFileStamp StampFile(const std::string& FileName, std::string_view Bytes) {
     TFileStamp stamp = StatStamp(FileName);

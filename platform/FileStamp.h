@@ -29,3 +29,19 @@ TFileStamp StampFile(const std::string& FileName);
 bool FileUnchanged(const std::string& FileName, TFileStamp& Stamp);
 // A fast hash of bytes, for telling two versions of a file apart.
 uint64_t HashBytes(std::string_view Bytes);
+
+// The same hash of bytes that come in pieces: the pieces' split does not change it.
+class TByteHash {
+public:
+    void Add(std::string_view Bytes);
+    uint64_t Finish() const;
+
+private:
+    void Block(const char* P);
+
+    uint64_t FLane[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
+                         0x082efa98ec4e6c89ULL};
+    char FCarry[32] = {};
+    size_t FCarried = 0;
+    uint64_t FSize = 0;
+};

@@ -295,6 +295,16 @@ TEST(FileStamp, HashesTellBytesApart) {
         for (size_t j = i + 1; j < texts.size(); ++j)
             EXPECT_NE(HashBytes(texts[i]), HashBytes(texts[j])) << i << " " << j;
     EXPECT_EQ(HashBytes(block), HashBytes(std::string(100, 'a')));
+    // Pieces of any split hash as the whole.
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += char('a' + i % 26);
+    for (size_t piece : {1u, 7u, 31u, 32u, 33u, 100u}) {
+        TByteHash hash;
+        for (size_t at = 0; at < text.size(); at += piece)
+            hash.Add(std::string_view(text).substr(at, piece));
+        EXPECT_EQ(hash.Finish(), HashBytes(text)) << piece;
+    }
 }
 
 } // namespace
