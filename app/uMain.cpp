@@ -334,7 +334,16 @@ void TfrmMain::EditorChange(TObject*) {
         Recovery->Changed();
     else
         Recovery->Discard();
-    UpdateCaptionAndMenus();
+    // A command run as one refreshes at its end.
+    if (FCommandDepth == 0)
+        UpdateCaptionAndMenus();
+}
+
+void TfrmMain::AsOneCommand(const std::function<void()>& Command) {
+    ++FCommandDepth;
+    TryFinally(Command, [&] { --FCommandDepth; });
+    if (FCommandDepth == 0)
+        UpdateCaptionAndMenus();
 }
 
 // ---- the Edit and Help menus ----------------------------------------------------------------
@@ -344,20 +353,21 @@ void TfrmMain::Exit1Click(TObject*) {
 }
 
 void TfrmMain::Undo1Click(TObject*) {
-    if (Editor->CanUndo())
-        Editor->Undo();
-    UpdateCaptionAndMenus();
+    AsOneCommand([&] {
+        if (Editor->CanUndo())
+            Editor->Undo();
+    });
 }
 
 void TfrmMain::Redo1Click(TObject*) {
-    if (Editor->CanRedo())
-        Editor->Redo();
-    UpdateCaptionAndMenus();
+    AsOneCommand([&] {
+        if (Editor->CanRedo())
+            Editor->Redo();
+    });
 }
 
 void TfrmMain::Cut1Click(TObject*) {
-    Editor->CutToClipboard();
-    UpdateCaptionAndMenus();
+    AsOneCommand([&] { Editor->CutToClipboard(); });
 }
 
 void TfrmMain::Copy1Click(TObject*) {
@@ -365,8 +375,7 @@ void TfrmMain::Copy1Click(TObject*) {
 }
 
 void TfrmMain::Paste1Click(TObject*) {
-    Editor->PasteFromClipboard();
-    UpdateCaptionAndMenus();
+    AsOneCommand([&] { Editor->PasteFromClipboard(); });
 }
 
 void TfrmMain::SelectAll1Click(TObject*) {

@@ -2,6 +2,8 @@
 // the refresh timer and the UnrealScript highlighter.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,6 +65,10 @@ public:
 
     // The caption and the enabled state of the edit items, from the editor.
     void UpdateCaptionAndMenus();
+    // Runs a command that may change the text many times (Replace All, an undo of records
+    // taken back together): the editor's changes do not refresh the caption and the menus
+    // while it runs; they are refreshed once, at its end.
+    void AsOneCommand(const std::function<void()>& Command);
     // A key of the main menu finds its item enabled as the editor is now.
     bool IsShortCut(uint16_t Key, TShiftState Shift) override;
     void MenuUpdateTimerTimer(TObject* Sender);
@@ -248,6 +254,8 @@ private:
     size_t FLineLengthLimit = DocumentLineLimit;
     std::string FFindText;
     uint8_t FFindOptions = 0;
+    // How many commands run as one (AsOneCommand) are under way.
+    int FCommandDepth = 0;
     // The match the last search through the text selected, while it stays selected ((0, 0)
     // twice otherwise): found, not chosen as a scope to replace in.
     TPoint FFoundStart;

@@ -184,14 +184,15 @@ void TfrmMain::ReplaceCommand(TFindOption Button) {
     // Find Next goes on with the last search, whichever dialog made it.
     FFindText = ReplaceDialog->FindText;
     FFindOptions = uint8_t(ReplaceFlags().Bits());
-    if (Button == frReplaceAll) {
-        ReplaceAll();
-    } else if (ReplaceNext(Button == frReplace)) {
-        KeepClearOfMatch(ReplaceDialog);
-    } else {
-        ShowMessage(NotFoundText);
-    }
-    UpdateCaptionAndMenus();
+    AsOneCommand([&] {
+        if (Button == frReplaceAll) {
+            ReplaceAll();
+        } else if (ReplaceNext(Button == frReplace)) {
+            KeepClearOfMatch(ReplaceDialog);
+        } else {
+            ShowMessage(NotFoundText);
+        }
+    });
 }
 
 bool TfrmMain::ReplaceNext(bool Replace) {

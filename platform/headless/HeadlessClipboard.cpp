@@ -2,6 +2,11 @@
 
 #include "platform/headless/HeadlessBackend.h"
 
+bool THeadlessClipboard::HasFormat(unsigned Format) const {
+    ++FormatQueries;
+    return TMemoryClipboard::HasFormat(Format);
+}
+
 bool THeadlessClipboard::SetData(unsigned Format, const std::string& Block) {
     if (FailSetData.count(Format))
         return false;
@@ -18,6 +23,7 @@ void THeadlessClipboard::Reset() {
     Clear();
     FailSetData.clear();
     FailGetData.clear();
+    FormatQueries = 0;
 }
 
 void THeadlessBackend::SetHasPrimarySelection(bool Value) {

@@ -99,9 +99,17 @@ QString QtMimeTypeOfFormat(unsigned Format) {
         .arg(QString::fromStdString(ClipboardFormatName(Format)));
 }
 
-TQtClipboard::TQtClipboard(QClipboard::Mode Mode) : FMode(Mode) {}
+TQtClipboard::TQtClipboard(QClipboard::Mode Mode) : FMode(Mode) {
+    FChanged = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed,
+                                [this](QClipboard::Mode Changed) {
+                                    if (Changed == FMode)
+                                        ForgetFormats();
+                                });
+}
 
-TQtClipboard::~TQtClipboard() = default;
+TQtClipboard::~TQtClipboard() {
+    QObject::disconnect(FChanged);
+}
 
 void TQtClipboard::Open() {
     ++FOpenDepth;
@@ -111,6 +119,7 @@ void TQtClipboard::Close() {
     if (FOpenDepth == 0 || --FOpenDepth > 0 || !FPending)
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
+    ForgetFormats();
     if (FPending->formats().isEmpty()) {
         FPending.reset();
         clipboard->clear(FMode);
@@ -129,13 +138,21 @@ const QMimeData* TQtClipboard::Current() const {
 }
 
 bool TQtClipboard::HasFormat(unsigned Format) const {
+    // What this operation set so far is at hand; the desktop's content is asked once.
+    if (!FPending) {
+        auto known = FKnownFormats.find(Format);
+        if (known != FKnownFormats.end())
+            return known->second;
+    }
     const QMimeData* data = Current();
-    if (!data)
-        return false;
-    if (Format == CF_TEXT)
-        return data->hasText();
-    std::string name = ClipboardFormatName(Format);
-    return !name.empty() && data->hasFormat(QtMimeTypeOfFormat(Format));
+    bool has = false;
+    if (data && Format == CF_TEXT)
+        has = data->hasText();
+    else if (data)
+        has = !ClipboardFormatName(Format).empty() && data->hasFormat(QtMimeTypeOfFormat(Format));
+    if (!FPending)
+        FKnownFormats[Format] = has;
+    return has;
 }
 
 bool TQtClipboard::SetData(unsigned Format, const std::string& Block) {

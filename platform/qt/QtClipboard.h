@@ -5,11 +5,14 @@
 // format is offered beside it under its own MIME type, its bytes unchanged, so that
 // another process of ours reads the block while other programs see only the text. Offered
 // text, and copied text with its block, are made when the desktop (or this process) asks
-// for them.
+// for them. Which formats the desktop holds is asked once after each change it reports, so
+// that the menus, which ask at every refresh, do not wait on the desktop each time.
 #pragma once
 
 #include <QClipboard>
+#include <QMetaObject>
 #include <QString>
+#include <map>
 #include <memory>
 
 #include "platform/Clipbrd.h"
@@ -37,7 +40,13 @@ private:
     // What the desktop offers now, or what this operation set so far.
     const QMimeData* Current() const;
 
+    // What the desktop held last time it was asked, per format; forgotten when it reports
+    // a change, or this process changes it.
+    void ForgetFormats() const { FKnownFormats.clear(); }
+
     QClipboard::Mode FMode;
+    QMetaObject::Connection FChanged;
+    mutable std::map<unsigned, bool> FKnownFormats;
     int FOpenDepth = 0;
     // Made by Empty, offered by the outermost Close.
     std::unique_ptr<QMimeData> FPending;

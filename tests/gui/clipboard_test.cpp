@@ -147,6 +147,33 @@ TEST_F(QtClipboard, WhatAnotherOwnerOffersPastesByWhatItHolds) {
     EXPECT_FALSE(Edit->CanPaste());
 }
 
+// What the clipboard holds is asked of the desktop once after each change it reports: every
+// change by another owner, and our own copies, are seen at the next question.
+TEST_F(QtClipboard, CanPasteFollowsEveryChangeOfTheClipboard) {
+    EXPECT_FALSE(Edit->CanPaste());
+    EXPECT_FALSE(Edit->CanPaste()) << "asked again, the same";
+    Offer("text");
+    EXPECT_TRUE(Edit->CanPaste());
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(Edit->CanPaste());
+    const QByteArray block = Bytes(std::string("\x00x", 2));
+    Offer(QString(), &block);
+    EXPECT_TRUE(Edit->CanPaste()) << "our block alone";
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(Edit->CanPaste());
+    Edit->SetText("abc\r\n");
+    Select(Point(1, 1), Point(3, 1), smNormal);
+    Edit->CopyToClipboard();
+    EXPECT_TRUE(Edit->CanPaste()) << "our own copy";
+    // The primary selection is another clipboard: its changes leave this one's answer alone.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(Edit->CanPaste());
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setText("primary", QClipboard::Selection);
+        EXPECT_FALSE(Edit->CanPaste());
+    }
+}
+
 TEST_F(QtClipboard, OfferedTextIsMadeWhenReadAndWithdrawnWithTheContent) {
     TQtClipboard clip(QClipboard::Clipboard);
     int made = 0;

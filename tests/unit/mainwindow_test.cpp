@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -234,6 +235,51 @@ TEST_F(MainWindowTest, UndoAndRedoFollowTheHistoryInTheCaptionAndTheMenus) {
     form->Redo2->Click();
     EXPECT_EQ(form->Editor->GetText(), "class Pawn;x\r\n");
     EXPECT_FALSE(MenuState(form).Redo);
+}
+
+// A command that the editor records in several changes (typing over a selection taken
+// back or made again, Replace All) refreshes the caption and the menus once, at
+// its end: each refresh asks the desktop's clipboard what it holds, a round trip to its
+// server, so a refresh per change made Replace All in a real window take minutes.
+TEST_F(MainWindowTest, ACommandRefreshesTheCaptionAndMenusOnce) {
+    TfrmMain* form = Start();
+    TkxCustomEdit* edit = form->Editor;
+    Headless.SystemClipboard.SetAsText("pasted");
+    struct {
+        const char* What;
+        bool InReplaceDialog;
+        std::function<void()> Command;
+    } cases[] = {
+        {"Undo of typing over a selection", false, [&] { form->Undo1Click(nullptr); }},
+        {"Redo of it", false, [&] { form->Redo1Click(nullptr); }},
+        {"Replace All from the dialog", true,
+         [&] {
+             Headless.ExpectMessageBox("2 occurrences replaced.", "Tarvo", MB_OK, IDOK);
+             Dialogs.ReplaceAll("e", "E", {});
+         }},
+    };
+    edit->SetText("one two three\r\n");
+    edit->SetSelectionStart(Point(1, 1));
+    edit->SetSelectionEnd(Point(4, 1));
+    edit->ProcessCommand(ecChar, 'x', nullptr);
+    ASSERT_EQ(edit->UndoList()->Count(), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.InReplaceDialog)
+            form->Replace1Click(nullptr);
+        std::string before = edit->GetText();
+        Headless.SystemClipboard.FormatQueries = 0;
+        c.Command();
+        EXPECT_NE(edit->GetText(), before);
+        EXPECT_EQ(Headless.SystemClipboard.FormatQueries, 1) << "one refresh, which asks once";
+        // That refresh came after the last change.
+        EXPECT_EQ(form->Caption(), edit->GetModified() ? "Tarvo - Untitled *" : "Tarvo - Untitled");
+        TMenuState m = MenuState(form);
+        EXPECT_EQ(m.Undo, edit->CanUndo());
+        EXPECT_EQ(m.Redo, edit->CanRedo());
+        if (c.InReplaceDialog)
+            Dialogs.CancelFindDialog();
+    }
 }
 
 TEST_F(MainWindowTest, TheTimerRefreshesCaptionAndMenus) {
