@@ -260,14 +260,15 @@ const TDeclarationList* TUnrealScriptClassTree::DeclarationsOf(const fs::path& F
 TDeclarationPlace TUnrealScriptClassTree::FindUpChain(const std::string& Name,
                                                       const TDeclarationList& First,
                                                       const fs::path& FirstFile, TTreeIndex* Index,
-                                                      const fs::path& DocumentPath) {
+                                                      const fs::path& DocumentPath, int Inside) {
     const TDeclarationList* list = &First;
     fs::path file = FirstFile;
     // The document's own file is read from the document, never from the disk.
     std::vector<fs::path> seen = {DocumentPath};
     std::error_code ec;
     for (int step = 0; step < MaxChainLength && list; ++step) {
-        if (const TUnrealScriptDeclaration* d = FindDeclaration(*list, Name))
+        if (const TUnrealScriptDeclaration* d =
+                FindDeclaration(*list, Name, step == 0 ? Inside : -1))
             return PlaceIn(file, *d);
         std::string parent = ParentClassName(*list);
         if (!Index || parent.empty())
@@ -287,11 +288,11 @@ TDeclarationPlace TUnrealScriptClassTree::FindUpChain(const std::string& Name,
 
 TDeclarationPlace TUnrealScriptClassTree::Find(const std::string& Name,
                                                const TDeclarationList& Document,
-                                               const fs::path& DocumentPath) {
+                                               const fs::path& DocumentPath, int Inside) {
     if (Name.empty())
         return {};
     TTreeIndex* index = DocumentPath.empty() ? nullptr : &IndexOf(DocumentPath);
-    TDeclarationPlace place = FindUpChain(Name, Document, {}, index, DocumentPath);
+    TDeclarationPlace place = FindUpChain(Name, Document, {}, index, DocumentPath, Inside);
     if (place.Found() || !index)
         return place;
     auto it = index->Classes.find(LowerName(Name));

@@ -51,9 +51,10 @@ public:
 
     // The declaration of Name for a document whose declarations are Document (read from
     // its text as it is now) at DocumentPath (empty while it is untitled: then only the
-    // document itself is searched).
+    // document itself is searched). The members of the document's declaration Inside (a
+    // state, say; -1 for none) come first.
     TDeclarationPlace Find(const std::string& Name, const TDeclarationList& Document,
-                           const std::filesystem::path& DocumentPath);
+                           const std::filesystem::path& DocumentPath, int Inside = -1);
 
     // The class file of ClassName in the tree of DocumentPath; empty when there is none.
     std::filesystem::path ClassFile(const std::string& ClassName,
@@ -94,7 +95,7 @@ private:
     // file is File (empty for the document).
     TDeclarationPlace FindUpChain(const std::string& Name, const TDeclarationList& First,
                                   const std::filesystem::path& FirstFile, TTreeIndex* Index,
-                                  const std::filesystem::path& DocumentPath);
+                                  const std::filesystem::path& DocumentPath, int Inside);
 
     std::map<std::filesystem::path, std::unique_ptr<TTreeIndex>> FTrees;
     std::map<std::filesystem::path, TFileDeclarations> FFiles;

@@ -1,6 +1,7 @@
 #include "highlighters/UnrealScriptDeclarations.h"
 
 #include <array>
+#include <cstring>
 
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/CodePage.h"
@@ -12,9 +13,8 @@ int TStringsDeclarationSource::LineCount() const {
     return FLines.Count();
 }
 
-std::string_view TStringsDeclarationSource::LineAt(int Index, std::string& Scratch) const {
-    Scratch = FLines.Get(Index);
-    return Scratch;
+std::string_view TStringsDeclarationSource::LineAt(int Index, std::string&) const {
+    return FLines.LineView(Index);
 }
 
 bool SameUnrealScriptName(std::string_view A, std::string_view B) {
@@ -71,18 +71,98 @@ constexpr int MaxNesting = 32;
 
 enum TTokenClass : uint8_t { tcWord, tcSymbol, tcString, tcNumber, tcEnd };
 
+// The words the reader looks for, in lower case; a token's word is found once, when it is
+// read, and the reader's tests compare numbers.
+constexpr const char* ReaderWords[] = {"",
+                                       "class",
+                                       "interface",
+                                       "extends",
+                                       "expands",
+                                       "within",
+                                       "const",
+                                       "var",
+                                       "enum",
+                                       "struct",
+                                       "function",
+                                       "event",
+                                       "delegate",
+                                       "operator",
+                                       "preoperator",
+                                       "postoperator",
+                                       "state",
+                                       "ignores",
+                                       "replication",
+                                       "defaultproperties",
+                                       "structdefaultproperties",
+                                       "cpptext",
+                                       "structcpptext",
+                                       "case",
+                                       "default"};
+
+constexpr bool SameText(const char* A, const char* B) {
+    while (*A && *A == *B)
+        ++A, ++B;
+    return *A == *B;
+}
+
+// A word of the list, named in the code as written there; the name is checked when the
+// code is compiled.
+struct TReaderWord {
+    uint8_t Id;
+    consteval TReaderWord(const char* Name) : Id(0) {
+        for (size_t i = 1; i < std::size(ReaderWords); ++i)
+            if (SameText(ReaderWords[i], Name))
+                Id = uint8_t(i);
+        if (Id == 0)
+            throw "not a word of the reader";
+    }
+};
+
+constexpr auto ReaderWordLengths = [] {
+    std::array<size_t, std::size(ReaderWords)> lengths{};
+    for (size_t i = 0; i < lengths.size(); ++i)
+        lengths[i] = std::char_traits<char>::length(ReaderWords[i]);
+    return lengths;
+}();
+
+// The word of the list Text is in any letter case, 0 for none.
+uint8_t ReaderWordOf(std::string_view Text) {
+    if (Text.size() < 3 || Text.size() > 23)
+        return 0;
+    char first = char(Text[0] | 0x20);
+    for (size_t i = 1; i < std::size(ReaderWords); ++i)
+        if (ReaderWordLengths[i] == Text.size() && ReaderWords[i][0] == first &&
+            SameUnrealScriptName(Text, std::string_view(ReaderWords[i], ReaderWordLengths[i])))
+            return uint8_t(i);
+    return 0;
+}
+
 struct TToken {
     TTokenClass Class = tcEnd;
+    // A symbol of one character, else 0.
+    char Symbol = 0;
+    // The word of the reader's list, else 0.
+    uint8_t Word = 0;
     std::string Text;
     int Line = 0;   // 1-based
     int Column = 0; // 1-based
     bool FirstOnLine = false;
 
-    bool Is(const char* Symbol) const { return Class == tcSymbol && Text == Symbol; }
-    bool IsWord(const char* Word) const {
-        return Class == tcWord && SameUnrealScriptName(Text, Word);
+    bool Is(char C) const { return Symbol == C; }
+    // A symbol of several characters.
+    bool Is(const char* Symbols) const {
+        return Class == tcSymbol && Text.size() > 1 && Text == Symbols;
     }
+    bool IsWord(TReaderWord W) const { return Word == W.Id; }
     bool IsEnd() const { return Class == tcEnd; }
+};
+
+// A token of the scanner where it stands in the current line.
+struct TRawToken {
+    int Kind;
+    int Pos;
+    int Length;
+    bool FirstOnLine;
 };
 
 // The tokens of the source that mean something to a declaration: no white space, comments
@@ -103,18 +183,35 @@ public:
         --FCount;
         return t;
     }
+    void Drop() {
+        Peek();
+        FFirst = (FFirst + 1) % FAhead.size();
+        --FCount;
+    }
+    // Passes over tokens up to the brace that closes Depth open ones (taken), or to the end;
+    // no token text is made on the way.
+    void SkipToClosingBrace(int Depth);
 
 private:
     void Fill();
-    bool ReadToken(TToken& Into);
+    // The next token that means something, where it stands; false at the end of the source.
+    bool NextRaw(TRawToken& Into);
     bool OpenNextLine();
     void SkipRestOfLine() { FScanner.SkipToLineEnd(); }
     // A macro's arguments right after its name, as far as the line goes.
     void SkipMacroArguments();
+    // The scanner's current token, taken: its place and length.
+    TRawToken TakeScanned(bool First);
+    bool HoldsBrace(int From) const {
+        const char* p = FLineView.data() + From;
+        size_t n = FLineView.size() - size_t(From);
+        return std::memchr(p, '{', n) || std::memchr(p, '}', n);
+    }
 
     const TDeclarationSource& FSource;
     TUnrealScriptParser2 FScanner;
     std::string FScratch;
+    std::string_view FLineView;
     int FLine = -1; // 0-based line in the scanner
     bool FLineOpen = false;
     bool FFirstOnLine = false;
@@ -123,47 +220,42 @@ private:
     int FCount = 0;
 };
 
-void TTokenStream::Fill() {
-    TToken& slot = FAhead[(FFirst + size_t(FCount)) % FAhead.size()];
-    if (!ReadToken(slot)) {
-        slot = TToken();
-        slot.Line = FSource.LineCount() + 1;
-    }
-    ++FCount;
-}
-
 bool TTokenStream::OpenNextLine() {
     // The scanner keeps the range the last line ended in for the next one.
     if (FLine + 1 >= FSource.LineCount())
         return false;
     ++FLine;
-    FScanner.SetLineView(FSource.LineAt(FLine, FScratch), FLine);
+    FLineView = FSource.LineAt(FLine, FScratch);
+    FScanner.SetLineView(FLineView, FLine);
     FLineOpen = true;
     FFirstOnLine = true;
     return true;
 }
 
-// A backquote starts a macro of the preprocessor: "`define" takes its line, "`name" and
-// "`name(...)" are passed over.
-bool IsMacroStart(const std::string& Text) {
-    return Text == "`";
+TRawToken TTokenStream::TakeScanned(bool First) {
+    TRawToken t{FScanner.GetTokenKind(), FScanner.GetTokenPos(), 0, First};
+    FScanner.Next();
+    // Tokens follow one another without gaps: this one ends where the next one starts.
+    t.Length = FScanner.GetTokenPos() - t.Pos;
+    return t;
 }
 
 void TTokenStream::SkipMacroArguments() {
-    if (FScanner.GetEol() || FScanner.GetToken() != "(")
+    if (FScanner.GetEol() || FLineView[size_t(FScanner.GetTokenPos())] != '(')
         return;
     int depth = 0;
     do {
-        std::string t = FScanner.GetToken();
-        if (t == "(")
+        char c = FLineView[size_t(FScanner.GetTokenPos())];
+        int kind = FScanner.GetTokenKind();
+        if (kind == tkSymbol && c == '(')
             ++depth;
-        else if (t == ")")
+        else if (kind == tkSymbol && c == ')')
             --depth;
         FScanner.Next();
     } while (depth > 0 && !FScanner.GetEol());
 }
 
-bool TTokenStream::ReadToken(TToken& Into) {
+bool TTokenStream::NextRaw(TRawToken& Into) {
     for (;;) {
         if (!FLineOpen || FScanner.GetEol()) {
             if (!OpenNextLine())
@@ -171,23 +263,24 @@ bool TTokenStream::ReadToken(TToken& Into) {
             continue;
         }
         int kind = FScanner.GetTokenKind();
-        int pos = FScanner.GetTokenPos();
-        bool first = FFirstOnLine;
         if (kind == tkSpace || kind == tkComment || kind == tkDocument) {
             FScanner.Next();
             continue;
         }
+        bool first = FFirstOnLine;
         FFirstOnLine = false;
-        std::string text = FScanner.GetToken();
-        if (first && text == "#") {
+        char c = FLineView[size_t(FScanner.GetTokenPos())];
+        // A directive takes its line: "#exec", "#include".
+        if (first && c == '#') {
             SkipRestOfLine();
             continue;
         }
-        FScanner.Next();
-        if (IsMacroStart(text)) {
+        // A backquote starts a macro of the preprocessor: "`define" takes its line, "`name"
+        // and "`name(...)" are passed over.
+        if (c == '`' && kind == tkUnknown) {
+            FScanner.Next();
             if (!FScanner.GetEol() && FScanner.GetTokenKind() == tkIdentifier) {
-                bool define = SameUnrealScriptName(FScanner.GetToken(), "define");
-                if (define) {
+                if (SameUnrealScriptName(FScanner.GetToken(), "define")) {
                     SkipRestOfLine();
                     continue;
                 }
@@ -196,38 +289,83 @@ bool TTokenStream::ReadToken(TToken& Into) {
             }
             continue;
         }
-        Into.Text = std::move(text);
-        Into.Line = FLine + 1;
-        Into.Column = pos + 1;
-        Into.FirstOnLine = first;
-        switch (kind) {
-        case tkIdentifier:
-        case tkKeyword:
-            Into.Class = tcWord;
-            break;
-        case tkString:
-            Into.Class = tcString;
-            break;
-        case tkNumber:
-            Into.Class = tcNumber;
-            break;
-        default:
-            Into.Class = tcSymbol;
-            break;
-        }
+        Into = TakeScanned(first);
         return true;
+    }
+}
+
+void TTokenStream::Fill() {
+    TToken& slot = FAhead[(FFirst + size_t(FCount)) % FAhead.size()];
+    ++FCount;
+    TRawToken raw;
+    if (!NextRaw(raw)) {
+        slot.Class = tcEnd;
+        slot.Symbol = 0;
+        slot.Word = 0;
+        slot.Text.clear();
+        slot.Line = FSource.LineCount() + 1;
+        slot.Column = 1;
+        slot.FirstOnLine = true;
+        return;
+    }
+    slot.Text.assign(FLineView.substr(size_t(raw.Pos), size_t(raw.Length)));
+    slot.Line = FLine + 1;
+    slot.Column = raw.Pos + 1;
+    slot.FirstOnLine = raw.FirstOnLine;
+    switch (raw.Kind) {
+    case tkIdentifier:
+    case tkKeyword:
+        slot.Class = tcWord;
+        break;
+    case tkString:
+        slot.Class = tcString;
+        break;
+    case tkNumber:
+        slot.Class = tcNumber;
+        break;
+    default:
+        slot.Class = tcSymbol;
+        break;
+    }
+    slot.Symbol = slot.Class == tcSymbol && raw.Length == 1 ? slot.Text[0] : 0;
+    slot.Word = slot.Class == tcWord ? ReaderWordOf(slot.Text) : 0;
+}
+
+void TTokenStream::SkipToClosingBrace(int Depth) {
+    while (FCount > 0 && Depth > 0) {
+        const TToken& t = Peek();
+        Depth += t.Is('{') ? 1 : t.Is('}') ? -1 : 0;
+        if (t.IsEnd())
+            return;
+        Drop();
+    }
+    TRawToken raw;
+    while (Depth > 0) {
+        // The rest of a line without a brace holds no brace token: the scanner only has to
+        // find the state the line ends in, which it does faster than forming the tokens.
+        if (FLineOpen && !FScanner.GetEol() && !HoldsBrace(FScanner.GetTokenPos())) {
+            FScanner.SkipToLineEnd();
+            continue;
+        }
+        if (!NextRaw(raw))
+            return;
+        if (raw.Kind != tkSymbol || raw.Length != 1)
+            continue;
+        char c = FLineView[size_t(raw.Pos)];
+        Depth += c == '{' ? 1 : c == '}' ? -1 : 0;
     }
 }
 
 // ---- texts from tokens -----------------------------------------------------------------
 
 bool NoBlankBefore(const std::string& T) {
-    return T == "," || T == ")" || T == "]" || T == ">" || T == "<" || T == "(" || T == "." ||
-           T == "[" || T == ">>";
+    if (T.size() == 2)
+        return T[0] == '>' && T[1] == '>';
+    return T.size() == 1 && T[0] && std::strchr(",)]><(.[", T[0]);
 }
 
 bool NoBlankAfter(const std::string& T) {
-    return T == "(" || T == "<" || T == "[" || T == ".";
+    return T.size() == 1 && T[0] && std::strchr("(<[.", T[0]);
 }
 
 // Tokens joined as one writes them: "const out array<byte> Src, optional int Offset = 0".
@@ -253,11 +391,11 @@ private:
 
 enum TScope : uint8_t { scTop, scStruct, scState };
 
-bool IsWordIn(const TToken& T, std::initializer_list<const char*> Words) {
-    if (T.Class != tcWord)
+bool IsWordIn(const TToken& T, std::initializer_list<TReaderWord> Words) {
+    if (T.Word == 0)
         return false;
-    for (const char* w : Words)
-        if (SameUnrealScriptName(T.Text, w))
+    for (TReaderWord w : Words)
+        if (T.Word == w.Id)
             return true;
     return false;
 }
@@ -342,27 +480,20 @@ int TReader::Add(TUnrealScriptDeclaration D, int Parent, const TToken& NameToken
 }
 
 void TReader::SkipBlock() {
-    int depth = 0;
-    do {
-        TToken t = FTokens.Take();
-        if (t.IsEnd())
-            return;
-        if (t.Is("{"))
-            ++depth;
-        else if (t.Is("}"))
-            --depth;
-    } while (depth > 0);
+    // At its opening brace.
+    FTokens.Drop();
+    FTokens.SkipToClosingBrace(1);
 }
 
 void TReader::ReadGroup(TTextBuilder* Text) {
     int depth = 0;
     do {
         const TToken& t = FTokens.Peek();
-        if (t.IsEnd() || t.Is(";") || t.Is("{") || t.Is("}") || StartsBrokenGroupsEnd(t))
+        if (t.IsEnd() || t.Is(';') || t.Is('{') || t.Is('}') || StartsBrokenGroupsEnd(t))
             return;
-        if (t.Is("(") || t.Is("[") || t.Is("<"))
+        if (t.Is('(') || t.Is('[') || t.Is('<'))
             ++depth;
-        else if (t.Is(")") || t.Is("]") || t.Is(">"))
+        else if (t.Is(')') || t.Is(']') || t.Is('>'))
             --depth;
         else if (t.Is(">>"))
             depth -= 2;
@@ -380,19 +511,19 @@ void TReader::ReadBody(TScope Scope, int Parent) {
         const TToken& t = FTokens.Peek();
         if (t.IsEnd())
             return;
-        if (t.Is("}")) {
+        if (t.Is('}')) {
             FTokens.Take();
             if (Scope != scTop)
                 return;
             pending.clear();
             continue;
         }
-        if (t.Is(";")) {
+        if (t.Is(';')) {
             FTokens.Take();
             pending.clear();
             continue;
         }
-        if (t.Is("{")) {
+        if (t.Is('{')) {
             SkipBlock();
             pending.clear();
             continue;
@@ -417,17 +548,17 @@ bool TReader::ReadDeclaration(TScope Scope, int Parent, std::vector<TToken>& Pen
         ReadClass(Pending);
         return true;
     }
-    if (IsFunctionKeyword(t) && !FTokens.Peek(1).Is("<")) {
+    if (IsFunctionKeyword(t) && !FTokens.Peek(1).Is('<')) {
         ReadFunction(Parent, Pending);
         return true;
     }
     if (Scope == scState) {
-        if (Pending.empty() && FTokens.Peek(1).Is(":") && !IsWordIn(t, {"case", "default"})) {
+        if (Pending.empty() && FTokens.Peek(1).Is(':') && !IsWordIn(t, {"case", "default"})) {
             ReadLabel(Parent);
             return true;
         }
         if (t.IsWord("ignores")) {
-            while (!FTokens.Peek().IsEnd() && !FTokens.Peek().Is(";") && !FTokens.Peek().Is("}"))
+            while (!FTokens.Peek().IsEnd() && !FTokens.Peek().Is(';') && !FTokens.Peek().Is('}'))
                 FTokens.Take();
             return true;
         }
@@ -478,9 +609,9 @@ void TReader::ReadClass(const std::vector<TToken>& Pending) {
     TTextBuilder specifiers;
     for (;;) {
         const TToken& t = FTokens.Peek();
-        if (t.IsEnd() || t.Is("{") || t.Is("}") || StartsDeclaration(t))
+        if (t.IsEnd() || t.Is('{') || t.Is('}') || StartsDeclaration(t))
             break;
-        if (t.Is(";")) {
+        if (t.Is(';')) {
             FTokens.Take();
             break;
         }
@@ -490,13 +621,13 @@ void TReader::ReadClass(const std::vector<TToken>& Pending) {
             std::string& into = within ? d.Within : d.Extends;
             into = FTokens.Take().Text;
             // A parent may be named with its package: "Engine.Actor".
-            while (FTokens.Peek().Is(".") && FTokens.Peek(1).Class == tcWord) {
+            while (FTokens.Peek().Is('.') && FTokens.Peek(1).Class == tcWord) {
                 FTokens.Take();
                 AppendBounded(into, "." + FTokens.Take().Text);
             }
             continue;
         }
-        if (t.Is("("))
+        if (t.Is('('))
             ReadGroup(&specifiers);
         else
             specifiers.Add(FTokens.Take().Text);
@@ -514,10 +645,10 @@ void TReader::ReadConst(int Parent) {
         return;
     TToken name = FTokens.Take();
     d.Name = name.Text;
-    if (FTokens.Peek().Is("="))
+    if (FTokens.Peek().Is('='))
         FTokens.Take();
     TTextBuilder value;
-    while (!FTokens.Peek().IsEnd() && !FTokens.Peek().Is(";") && !FTokens.Peek().Is("}") &&
+    while (!FTokens.Peek().IsEnd() && !FTokens.Peek().Is(';') && !FTokens.Peek().Is('}') &&
            !StartsDeclaration(FTokens.Peek()))
         value.Add(FTokens.Take().Text);
     d.Type = value.Text();
@@ -528,7 +659,7 @@ void TReader::ReadConst(int Parent) {
 // structure possibly declared in place of the type.
 void TReader::ReadVar(int Parent) {
     FTokens.Take();
-    if (FTokens.Peek().Is("("))
+    if (FTokens.Peek().Is('('))
         ReadGroup(nullptr);
     // The words of the first name's part: modifiers, the type, the name. Each with the angle
     // group that follows it (a type's arguments, or a name's metadata).
@@ -562,35 +693,35 @@ void TReader::ReadVar(int Parent) {
     for (;;) {
         const TToken& t = FTokens.Peek();
         bool typeWord = IsWordIn(t, {"enum", "struct", "const"}) ||
-                        (t.IsWord("delegate") && FTokens.Peek(1).Is("<"));
-        if (t.IsEnd() || t.Is("}") || (StartsDeclaration(t) && !typeWord))
+                        (t.IsWord("delegate") && FTokens.Peek(1).Is('<'));
+        if (t.IsEnd() || t.Is('}') || (StartsDeclaration(t) && !typeWord))
             break;
-        if (t.Is(";")) {
+        if (t.Is(';')) {
             FTokens.Take();
             break;
         }
-        if (t.Is(",")) {
+        if (t.Is(',')) {
             FTokens.Take();
             endFirstPart();
             expectName = true;
             continue;
         }
-        if (t.Is("{")) {
+        if (t.Is('{')) {
             SkipBlock();
             continue;
         }
-        if (t.Is("[") || t.Is("(")) {
+        if (t.Is('[') || t.Is('(')) {
             ReadGroup(nullptr);
             continue;
         }
-        if (t.Is("<")) {
+        if (t.Is('<')) {
             TTextBuilder args;
             ReadGroup(&args);
             if (first && !units.empty())
                 AppendBounded(units.back().Text, args.Text());
             continue;
         }
-        if (first && t.Is(".") && !units.empty() && FTokens.Peek(1).Class == tcWord) {
+        if (first && t.Is('.') && !units.empty() && FTokens.Peek(1).Class == tcWord) {
             FTokens.Take();
             AppendBounded(units.back().Text, "." + FTokens.Take().Text);
             continue;
@@ -625,23 +756,23 @@ std::string TReader::ReadEnum(int Parent) {
     TToken name = FTokens.Take();
     d.Name = name.Text;
     int self = Add(std::move(d), Parent, name);
-    if (!FTokens.Peek().Is("{"))
+    if (!FTokens.Peek().Is('{'))
         return name.Text;
     FTokens.Take();
     bool expectValue = true;
     for (;;) {
         const TToken& t = FTokens.Peek();
-        if (t.IsEnd() || t.Is(";") || StartsDeclaration(t))
+        if (t.IsEnd() || t.Is(';') || StartsDeclaration(t))
             break;
-        if (t.Is("}")) {
+        if (t.Is('}')) {
             FTokens.Take();
             break;
         }
-        if (t.Is("<")) {
+        if (t.Is('<')) {
             ReadGroup(nullptr);
             continue;
         }
-        if (t.Is(",")) {
+        if (t.Is(',')) {
             expectValue = true;
         } else if (t.Class == tcWord && expectValue) {
             TUnrealScriptDeclaration v;
@@ -664,12 +795,12 @@ std::string TReader::ReadStruct(int Parent) {
     d.Keyword = "struct";
     for (;;) {
         const TToken& t = FTokens.Peek();
-        if (t.IsEnd() || t.Is(";") || t.Is("}") || t.Is("{"))
+        if (t.IsEnd() || t.Is(';') || t.Is('}') || t.Is('{'))
             break;
         if (IsWordIn(t, {"extends", "expands"}) && FTokens.Peek(1).Class == tcWord) {
             FTokens.Take();
             d.Extends = FTokens.Take().Text;
-            while (FTokens.Peek().Is(".") && FTokens.Peek(1).Class == tcWord) {
+            while (FTokens.Peek().Is('.') && FTokens.Peek(1).Class == tcWord) {
                 FTokens.Take();
                 AppendBounded(d.Extends, "." + FTokens.Take().Text);
             }
@@ -687,7 +818,7 @@ std::string TReader::ReadStruct(int Parent) {
     d.Modifiers = modifiers.Text();
     d.Name = words.back().Text;
     int self = Add(std::move(d), Parent, words.back());
-    if (FTokens.Peek().Is("{")) {
+    if (FTokens.Peek().Is('{')) {
         if (FNesting >= MaxNesting) {
             SkipBlock();
         } else {
@@ -717,7 +848,7 @@ void TReader::ReadFunction(int Parent, const std::vector<TToken>& Pending) {
     TTextBuilder modifiers;
     for (const TToken& t : Pending)
         modifiers.Add(t.Text);
-    if (d.Kind == dkOperator && FTokens.Peek().Is("(")) {
+    if (d.Kind == dkOperator && FTokens.Peek().Is('(')) {
         // The operator's precedence: "operator(20)".
         TTextBuilder precedence;
         ReadGroup(&precedence);
@@ -728,10 +859,10 @@ void TReader::ReadFunction(int Parent, const std::vector<TToken>& Pending) {
     std::vector<TToken> head;
     for (;;) {
         const TToken& t = FTokens.Peek();
-        if (t.IsEnd() || t.Is(";") || t.Is("{") || t.Is("}") || t.Is("(") ||
+        if (t.IsEnd() || t.Is(';') || t.Is('{') || t.Is('}') || t.Is('(') ||
             (StartsDeclaration(t) && d.Kind != dkOperator) || head.size() >= 16)
             break;
-        if (t.Is("<") && !head.empty()) {
+        if (t.Is('<') && !head.empty()) {
             TTextBuilder args;
             ReadGroup(&args);
             AppendBounded(head.back().Text, args.Text());
@@ -739,7 +870,7 @@ void TReader::ReadFunction(int Parent, const std::vector<TToken>& Pending) {
         }
         head.push_back(FTokens.Take());
     }
-    if (head.empty() || !FTokens.Peek().Is("("))
+    if (head.empty() || !FTokens.Peek().Is('('))
         return;
     TTextBuilder type;
     for (size_t i = 0; i + 1 < head.size(); ++i)
@@ -759,13 +890,13 @@ void TReader::ReadFunction(int Parent, const std::vector<TToken>& Pending) {
     // What may follow the list ("const"), then the body or the end of a declaration.
     for (;;) {
         const TToken& t = FTokens.Peek();
-        if (t.IsEnd() || t.Is("}") || (StartsDeclaration(t) && !t.IsWord("const")))
+        if (t.IsEnd() || t.Is('}') || (StartsDeclaration(t) && !t.IsWord("const")))
             return;
-        if (t.Is(";")) {
+        if (t.Is(';')) {
             FTokens.Take();
             return;
         }
-        if (t.Is("{")) {
+        if (t.Is('{')) {
             SkipBlock();
             return;
         }
@@ -778,7 +909,7 @@ void TReader::ReadState(int Parent, const std::vector<TToken>& Pending) {
     d.Kind = dkState;
     d.Keyword = "state";
     FTokens.Take();
-    if (FTokens.Peek().Is("("))
+    if (FTokens.Peek().Is('('))
         ReadGroup(nullptr);
     if (FTokens.Peek().Class != tcWord)
         return;
@@ -793,7 +924,7 @@ void TReader::ReadState(int Parent, const std::vector<TToken>& Pending) {
         d.Extends = FTokens.Take().Text;
     }
     int self = Add(std::move(d), Parent, name);
-    if (FTokens.Peek().Is("{")) {
+    if (FTokens.Peek().Is('{')) {
         FTokens.Take();
         ReadBody(scState, self);
     }
@@ -815,7 +946,7 @@ void TReader::ReadNamedBlock(TDeclarationKind Kind, int Parent) {
     d.Name = word.Text;
     d.Keyword = Lower(word.Text);
     Add(std::move(d), Parent, word);
-    if (FTokens.Peek().Is("{"))
+    if (FTokens.Peek().Is('{'))
         SkipBlock();
 }
 

@@ -7,11 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TStrings;
+class TStringList;
 
 enum TDeclarationKind : uint8_t {
     dkClass,
@@ -54,7 +55,8 @@ struct TUnrealScriptDeclaration {
     int Depth = 0;
 };
 
-using TDeclarationList = std::vector<TUnrealScriptDeclaration>;
+// A deque: a long list grows without moving what it holds.
+using TDeclarationList = std::deque<TUnrealScriptDeclaration>;
 
 // The lines the reader walks, 0-based. Scratch may hold the line when it is not stored as
 // one string.
@@ -77,14 +79,15 @@ private:
     const std::vector<std::string>& FLines;
 };
 
+// The lines of a string list (the editor's among them), read where they are held.
 class TStringsDeclarationSource : public TDeclarationSource {
 public:
-    explicit TStringsDeclarationSource(const TStrings& Lines) : FLines(Lines) {}
+    explicit TStringsDeclarationSource(const TStringList& Lines) : FLines(Lines) {}
     int LineCount() const override;
     std::string_view LineAt(int Index, std::string& Scratch) const override;
 
 private:
-    const TStrings& FLines;
+    const TStringList& FLines;
 };
 
 // Every declaration of the source, in the order of their names.

@@ -88,8 +88,8 @@ int TUnrealScriptKeywordTable::HashIdent(const std::string& Line, int Start, int
 
 bool TUnrealScriptKeywordTable::MatchesKeyword(const std::string& Line, int Start, int Length,
                                                const char* Word) {
-    return std::strlen(Word) == size_t(Length) &&
-           std::memcmp(Line.data() + Start, Word, size_t(Length)) == 0;
+    // The comparison stops at the keyword's end, so no keyword is measured first.
+    return std::strncmp(Word, Line.data() + Start, size_t(Length)) == 0 && Word[Length] == '\0';
 }
 
 bool TUnrealScriptKeywordTable::IsKeyword(const std::string& Line, int Start, int& Length) const {

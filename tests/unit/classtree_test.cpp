@@ -162,6 +162,10 @@ TEST(ClassTreeLookup, MembersOfTheEnclosingStateComeFirst) {
     EXPECT_EQ(FindDeclaration(list, "timer")->Line, 2);
     EXPECT_EQ(EnclosingDeclaration(list, 8), -1);
     EXPECT_EQ(EnclosingDeclaration(list, 2), -1);
+    // The same through a lookup of the document.
+    TUnrealScriptClassTree tree;
+    EXPECT_EQ(tree.Find("Timer", list, {}, idle).Line, 5);
+    EXPECT_EQ(tree.Find("Timer", list, {}).Line, 2);
 }
 
 } // namespace

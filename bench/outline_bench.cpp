@@ -1,0 +1,77 @@
+// The declarations of the 50 MB sample made of the corpus, read from the editor's lines,
+// against File > Open of the same file measured in the same run (counter outline_over_open;
+// the aim is 1.5 at most).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "highlighters/UnrealScriptDeclarations.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/HeadlessDialogs.h"
+#include "support/SampleSource.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point Start) {
+    return std::chrono::duration<double>(TClock::now() - Start).count();
+}
+
+// The warnings an open may give are answered with OK.
+class TBenchBackend : public THeadlessBackend {
+public:
+    int MessageBox(const std::string&, const std::string&, uint32_t) override { return IDOK; }
+};
+
+struct TWindow {
+    TBenchBackend Backend;
+    THeadlessDialogs Dialogs;
+    TfrmMain* Form;
+    TWindow() {
+        Application->Title = "Tarvo";
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+    }
+    void Open(const std::string& Name) {
+        Dialogs.ExpectOpen(Form->OpenDialog->Title, Form->OpenDialog->Filter, Name);
+        Form->Open1Click(nullptr);
+    }
+};
+
+void BM_OutlineOfTheSample(benchmark::State& State) {
+    static TCorpusSampleFile sample(50 * 1000 * 1000);
+    if (sample.Name().empty()) {
+        State.SkipWithError("no corpus");
+        return;
+    }
+    static TWindow* window = new TWindow;
+    double open = 0, outline = 0;
+    size_t count = 0;
+    for (auto _ : State) {
+        window->Form->NewDocument();
+        auto start = TClock::now();
+        window->Open(sample.Name());
+        open += SecondsSince(start);
+        start = TClock::now();
+        TDeclarationList list =
+            ReadDeclarations(TStringsDeclarationSource(*window->Form->Editor->Lines()));
+        double seconds = SecondsSince(start);
+        outline += seconds;
+        State.SetIterationTime(seconds);
+        count = list.size();
+    }
+    double n = double(State.iterations());
+    State.SetBytesProcessed(State.iterations() * sample.Bytes());
+    State.counters["declarations"] = double(count);
+    State.counters["open_ms"] = open / n * 1e3;
+    State.counters["outline_over_open"] = outline / open;
+}
+BENCHMARK(BM_OutlineOfTheSample)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
