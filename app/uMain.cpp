@@ -123,6 +123,8 @@ void TfrmMain::CreateMainMenu() {
         AddItem(Search1, "Replace1", "&Replace...", 16456, Handler<&TfrmMain::Replace1Click>(this));
     N6 = AddItem(Search1, "N6", "-", scNone, {});
     GoTo1 = AddItem(Search1, "GoTo1", "&Go To...", 16455, Handler<&TfrmMain::GoTo1Click>(this));
+    GoToDeclaration1 = AddItem(Search1, "GoToDeclaration1", "Go to &Declaration", VK_F12,
+                               Handler<&TfrmMain::GoToDeclaration1Click>(this));
     N11 = AddItem(Search1, "N11", "-", scNone, {});
     Back1 = AddItem(Search1, "Back1", "&Back", ShortCut(VK_LEFT, {ssAlt}),
                     Handler<&TfrmMain::Back1Click>(this));
@@ -224,6 +226,7 @@ void TfrmMain::CreateEditor() {
     Editor->OnPrintStatus = TPrintStatusEvent::Bind<&TfrmMain::EditorPrintStatus>(this);
     Editor->OnReplaceText = TReplaceTextEvent::Bind<&TfrmMain::EditorReplaceText>(this);
     Editor->OnStatusChange = TStatusChangeEvent::Bind<&TfrmMain::EditorStatusChange>(this);
+    Editor->OnMouseUp = TMouseEvent::Bind<&TfrmMain::EditorMouseUp>(this);
     Editor->EndReadState();
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ class TStatusBar;
 class TkxCustomEdit;
 class TRecoveryKeeper;
 struct TRecoveryCopy;
+class TUnrealScriptClassTree;
 class TUnrealScriptParser2;
 enum TkxPrintStatus : uint8_t;
 enum TkxReplaceAction : uint8_t;
@@ -40,7 +42,8 @@ public:
     TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1,
         *PrintPreview1, *N4, *Exit1;
     TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
-    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *N11, *Back1, *Forward1;
+    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *GoToDeclaration1, *N11, *Back1,
+        *Forward1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
     TPopupMenu* PopupMenu1;
     TMenuItem *Undo2, *Redo2, *N7, *Cut2, *Copy2, *Paste2, *N8, *SelectAll2, *N10, *GoTo2;
@@ -110,6 +113,14 @@ public:
     void GoTo1Click(TObject* Sender);
     // Alt+Left and Alt+Right: the places the caret jumped from and to.
     void Back1Click(TObject* Sender);
+    // F12: the declaration of the name at the caret; Ctrl+click: of the name clicked.
+    void GoToDeclaration1Click(TObject* Sender);
+    void EditorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    // The declaration of the name at At: in this document the caret goes there; in another
+    // file that file opens in a new window at its line; nowhere, the status bar says so.
+    void GoToDeclarationAt(TPoint At);
+    // The name (an identifier that starts with no digit) At stands in or right after.
+    std::string NameAt(TPoint At) const;
     void Forward1Click(TObject* Sender);
     void HelpTopics1Click(TObject* Sender);
     void About1Click(TObject* Sender);
@@ -234,6 +245,8 @@ private:
     void TakeReplaceScope();
     void SelectReplaceScope();
 
+    // The class files of the source trees looked in, kept between lookups.
+    std::shared_ptr<TUnrealScriptClassTree> FClassTree;
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";
     TFileFormat FFileFormat = ffCodePage;

@@ -58,6 +58,7 @@ TEST_F(QtMainWindow, StartsUntitledWithTheMenusOfTheWindow) {
         "&Search: &Replace...\tCtrl+H",
         "&Search: -",
         "&Search: &Go To...\tCtrl+G",
+        "&Search: Go to &Declaration\tF12",
         "&Search: -",
         "&Search: &Back\tAlt+Left",
         "&Search: F&orward\tAlt+Right",

@@ -129,8 +129,9 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
         {form->FindNext1, "Find &Next", 114},
         {form->Replace1, "&Replace...", 16456},
         {form->GoTo1, "&Go To...", 16455},
-        {form->Back1, "&Back", 32805},       // Alt+Left
-        {form->Forward1, "F&orward", 32807}, // Alt+Right
+        {form->GoToDeclaration1, "Go to &Declaration", 123}, // F12
+        {form->Back1, "&Back", 32805},                       // Alt+Left
+        {form->Forward1, "F&orward", 32807},                 // Alt+Right
         {form->HelpTopics1, "&Help Topics..", 112},
         {form->About1, "&About...", 0},
         {form->GoTo2, "Go To...", 0},
@@ -145,7 +146,7 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
     ASSERT_EQ(root->Items(0)->Count(), 10);
     EXPECT_EQ(root->Items(0)->Items(7), form->PrintPreview1) << "after Print Selection";
     EXPECT_EQ(root->Items(1)->Count(), 8);
-    EXPECT_EQ(root->Items(2)->Count(), 8);
+    EXPECT_EQ(root->Items(2)->Count(), 9);
     EXPECT_EQ(root->Items(3)->Count(), 3);
     EXPECT_EQ(form->PopupMenu1->Items()->Count(), 10);
 }

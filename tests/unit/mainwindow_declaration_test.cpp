@@ -1,0 +1,105 @@
+// Go to declaration in the main window: F12 and Ctrl+click, a declaration in the document,
+// one in another file of the source tree (a new window at its line), and none at all.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/kxCustomEdit.h"
+#include "platform/ComCtrls.h"
+#include "platform/Launcher.h"
+#include "support/MainWindowTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Trees = fs::path(TARVO_SOURCE_DIR) / "tests/data/classtree";
+
+class MainWindowDeclarationTest : public THeadlessMainWindowTest {
+protected:
+    void Load(const fs::path& File) {
+        Form->LoadDocument(File.string());
+        Form->Editor->SetFocus();
+    }
+    // F12 with the caret at Column of Line.
+    void GoFrom(int Column, int Line) {
+        Form->Editor->SetCaretPoint(Point(Column, Line));
+        Press(VK_F12);
+    }
+    std::vector<std::string> StartedFor(const fs::path& File, int Line) {
+        return EditorArgsFor(fs::absolute(File).lexically_normal().string(), Line);
+    }
+};
+
+TEST_F(MainWindowDeclarationTest, ANameOfTheDocumentMovesTheCaretAndBackReturns) {
+    Load(Trees / "packages/MyMod/classes/MyPawn.UC");
+    // "Score++;" on line 7: Score is declared on line 3, its name in column 9.
+    GoFrom(6, 7);
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 3));
+    EXPECT_FALSE(Form->Editor->HasSelection());
+    EXPECT_TRUE(Headless.Launcher.Started.empty());
+    Press(VK_LEFT, {ssAlt});
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(6, 7));
+}
+
+TEST_F(MainWindowDeclarationTest, ANameOfAParentOpensItsFileInANewWindow) {
+    Load(Trees / "packages/MyMod/classes/MyPawn.UC");
+    std::string text = Form->Editor->Lines()->Text();
+    // "Died();" on line 8, declared in Pawn.uc on line 3; "Log" in Object.uc on line 18;
+    // the parent's class name in the header, the caret right after it.
+    GoFrom(6, 8);
+    GoFrom(5, 9);
+    GoFrom(33, 1);
+    EXPECT_EQ(Headless.Launcher.Started,
+              (std::vector<std::vector<std::string>>{
+                  StartedFor(Trees / "packages/Engine/Classes/Pawn.uc", 3),
+                  StartedFor(Trees / "packages/Core/Classes/Object.uc", 18),
+                  StartedFor(Trees / "packages/Engine/Classes/Pawn.uc", 1)}));
+    // This window keeps its document and its caret.
+    EXPECT_EQ(Form->Editor->Lines()->Text(), text);
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(33, 1));
+    EXPECT_EQ(Form->FileName(), (Trees / "packages/MyMod/classes/MyPawn.UC").string());
+}
+
+TEST_F(MainWindowDeclarationTest, NothingFoundIsSaidInTheStatusBar) {
+    Load(Trees / "packages/MyMod/classes/MyPawn.UC");
+    // The package name in "extends Engine.Pawn" is declared nowhere.
+    GoFrom(22, 1);
+    EXPECT_EQ(Form->StatusBar1->MessageText(), "No declaration of Engine found");
+    EXPECT_TRUE(Headless.Launcher.Started.empty());
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(22, 1));
+    // Where no name stands (an empty line, a number), nothing happens.
+    Form->StatusBar1->ShowMessage("", 0);
+    GoFrom(1, 2);
+    EXPECT_EQ(Form->StatusBar1->MessageText(), "");
+}
+
+TEST_F(MainWindowDeclarationTest, AnUntitledDocumentLooksInItselfOnly) {
+    Form->Editor->SetText(
+        "class A extends Object;\r\nvar int Own;\r\nfunction F() { Own = Log; }\r\n");
+    GoFrom(17, 3);
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 2));
+    GoFrom(23, 3);
+    EXPECT_EQ(Form->StatusBar1->MessageText(), "No declaration of Log found");
+}
+
+TEST_F(MainWindowDeclarationTest, CtrlClickGoesToTheNameClicked) {
+    Load(Trees / "packages/MyMod/classes/MyPawn.UC");
+    THeadlessWindow* window = THeadlessBackend::WindowOf(Form->Editor);
+    int x = Form->Editor->CaretPosToPixel(Point(7, 7)).X;
+    int y = Form->Editor->CaretPosToPixel(Point(7, 7)).Y;
+    // A plain click only places the caret.
+    window->Click(x, y);
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(7, 7));
+    window->Click(x, y, {ssCtrl});
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 3));
+    // On a name of the parent: a new window.
+    x = Form->Editor->CaretPosToPixel(Point(6, 8)).X;
+    y = Form->Editor->CaretPosToPixel(Point(6, 8)).Y;
+    window->Click(x, y, {ssCtrl});
+    ASSERT_EQ(Headless.Launcher.Started.size(), 1u);
+    EXPECT_EQ(Headless.Launcher.Started[0],
+              StartedFor(Trees / "packages/Engine/Classes/Pawn.uc", 3));
+}
+
+} // namespace
