@@ -25,6 +25,7 @@
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtStatusBar.h"
+#include "platform/qt/QtStyle.h"
 #include "platform/qt/QtSystem.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindows.h"
@@ -230,6 +231,7 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     SetPopupHandler(&QtPopup);
     SetDialogService(QtDialogService());
     InstallQtPrinter();
+    InstallQtStyle();
     FillSystemColorsFromPalette();
     // Only the main form's closing ends the loop, through Application->Terminate.
     QApplication::setQuitOnLastWindowClosed(false);
