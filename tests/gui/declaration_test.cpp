@@ -1,0 +1,93 @@
+// Go to declaration in the real window on offscreen Qt: F12 and Ctrl+click as Qt delivers
+// them, a declaration in the document, and one in another file, which starts the program
+// anew through the real launcher (here a stand-in program that writes down its arguments).
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <filesystem>
+
+#include "platform/Launcher.h"
+#include "platform/qt/QtLauncher.h"
+#include "support/KeyEvents.h"
+#include "support/MainWindowTest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Trees = fs::path(TARVO_SOURCE_DIR) / "tests/data/classtree";
+
+class QtGoToDeclaration : public QtMainWindowTest {
+protected:
+    void SetUp() override {
+        QtMainWindowTest::SetUp();
+        ASSERT_TRUE(Dir.isValid());
+        Out = Dir.filePath("args.txt");
+        QString script = Dir.filePath("record.sh");
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + Out + "'\n")
+                       .toLocal8Bit());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ExeOwner);
+        Recorder = std::make_unique<TQtLauncher>(script.toStdString());
+        Previous = SetLauncher(Recorder.get());
+        Form->LoadDocument((Trees / "packages/MyMod/classes/MyPawn.UC").string());
+        Viewport = qobject_cast<QAbstractScrollArea*>(Editor)->viewport();
+    }
+    void TearDown() override {
+        SetLauncher(Previous);
+        QtMainWindowTest::TearDown();
+    }
+    QPoint At(int Column, int Line) const {
+        TkxCustomEdit* e = Form->Editor;
+        return QPoint((Column - 1) * e->CellWidth() + e->TextOrigin() + 1,
+                      (Line - e->TopLine()) * e->LineHeight() + 2);
+    }
+    std::string Started() {
+        QTest::qWait(50);
+        QFile result(Out);
+        if (!result.open(QIODevice::ReadOnly))
+            return "";
+        return result.readAll().toStdString();
+    }
+    std::string Expected(const fs::path& File, int Line) const {
+        return "--\n" + fs::absolute(File).lexically_normal().string() + ":" +
+               std::to_string(Line) + "\n";
+    }
+
+    QTemporaryDir Dir;
+    QString Out;
+    std::unique_ptr<TQtLauncher> Recorder;
+    ILauncher* Previous = nullptr;
+    QWidget* Viewport = nullptr;
+};
+
+} // namespace
+
+TEST_F(QtGoToDeclaration, F12OnANameOfTheDocumentThenAltLeft) {
+    Form->Editor->SetCaretPoint(Point(6, 7)); // in "Score++;"
+    ClickKey(Editor, UsKey(VK_F12, {}));
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 3));
+    ClickKey(Editor, UsKey(VK_LEFT, {ssAlt}));
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(6, 7));
+    EXPECT_EQ(Started(), "");
+}
+
+TEST_F(QtGoToDeclaration, CtrlClickOnANameOfAParentStartsANewWindowAtItsLine) {
+    QTest::mouseClick(Viewport, Qt::LeftButton, Qt::ControlModifier, At(6, 8)); // "Died"
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(Out).size() > 0, 10000);
+    EXPECT_EQ(Started(), Expected(Trees / "packages/Engine/Classes/Pawn.uc", 3));
+    // This window keeps its document.
+    EXPECT_EQ(Form->FileName(), (Trees / "packages/MyMod/classes/MyPawn.UC").string());
+    EXPECT_FALSE(Form->Editor->GetModified());
+    // A click without Ctrl only places the caret.
+    QFile::remove(Out);
+    QTest::mouseClick(Viewport, Qt::LeftButton, {}, At(6, 9));
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(6, 9));
+    EXPECT_EQ(Started(), "");
+}
