@@ -45,6 +45,10 @@ public:
         ++Lines;
         TUnrealScriptParser2::SetLine(NewValue, LineNumber);
     }
+    void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends) override {
+        Lines += uint64_t(Count);
+        TUnrealScriptParser2::SkipLines(Text, FirstLine, Count, Ends);
+    }
     uint64_t Lines = 0;
 };
 

@@ -175,8 +175,8 @@ void TkxCustomEdit::SetText(const std::string& Value) {
 
 void TkxCustomEdit::SetText(TTextBlock Value) {
     FJumps.Clear();
-    FLines->BeginLoad();
-    TryFinally([&] { FLines->SetTextBlock(std::move(Value)); }, [&] { FLines->EndLoad(); });
+    // A whole file's text: every line's range in one pass after the lines are in.
+    FLines->LoadTextBlock(std::move(Value));
 }
 
 std::string TkxCustomEdit::GetCaretLineText() const {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class TjyTextDrawer;
 class TCanvas;
 class IClipboard;
 class TTextOffer;
+class TTimer;
+// The highlighter's state between lines (kxHighlighter.h).
+using TkxRange = void*;
 
 // The editor's errors (clipboard failures).
 TARVO_EXCEPTION(EkxEditError, Exception);
@@ -341,6 +345,15 @@ public:
     void SetHideSelection(bool Value);
     TkxCustomHighLighter* GetHighLighter() const { return FHighLighter; }
     void SetHighLighter(TkxCustomHighLighter* Value);
+    // Whether every line's stored highlighter range is right now. A change that reaches far
+    // past the window leaves the lines beyond to a rescan that runs a slice at a time from
+    // a timer; until it ends this is false. Always true without a highlighter.
+    bool RangesComplete() const;
+    // Ends that rescan now.
+    void CompleteRanges();
+    // The highlighter range at the start of line Index (0-based), right whatever is still
+    // to be rescanned: every reader of a line's range comes here.
+    TkxRange LineRange(int Index);
     TCaretType GetInsertCaret() const { return FInsertCaret; }
     void SetInsertCaret(TCaretType Value);
     bool GetInsertMode() const { return FInsertMode; }
@@ -609,12 +622,26 @@ private:
     // The background of the text area: the highlighter's white space, or Color.
     TColor EditorBackground() const;
     // Highlighter ranges: RescanFrom expects the highlighter's range set to line Index's
-    // start and returns the 0-based index of the last line it tokenized.
-    int RescanFrom(int Index);
+    // start and returns the 0-based index of the last line whose start it stored (or, where
+    // it found a start unchanged, of the line before). It may stop at a stored start that is
+    // known to be right and equal from line FirstStop on; past line Last it leaves the rest
+    // to the deferred rescan.
+    int RescanFrom(int Index, int Last = std::numeric_limits<int>::max(), int FirstStop = 0);
     void ScanAllRanges();
     bool CanScanRanges() const;
-    void RescanRangesFrom(int Index);
+    void RescanRangesFrom(int Index, int FirstStop = 0);
     void RestartRanges();
+    // The last line whose start a change at line Index rescans in the keystroke.
+    int RescanLimit(int Index) const;
+    // Tokenizes Count lines from line From on, from the highlighter's range; Ends[k] gets
+    // the start of line From + k + 1.
+    void ScanLinesAhead(int From, int Count, TkxRange* Ends);
+    // Stores line Index's start; a line right below the right ones joins them.
+    void StoreRange(int Index, TkxRange Value);
+    // Rescans the stale lines up to line Index, so that its start is right.
+    void EnsureRangesThrough(int Index);
+    void ScheduleRangeRescan();
+    void HandleRangeTimer(TObject* Sender);
     // Unhooks from the highlighter without rescanning or measuring.
     void DetachHighlighter();
     // Line-list notifications.
@@ -718,6 +745,10 @@ private:
     int FTextOrigin = 0;
     int FTopLine = 0;
     TkxCustomHighLighter* FHighLighter = nullptr;
+    // The lines from the top whose stored highlighter range is right; the rest wait for
+    // the deferred rescan, which FRangeTimer (made on first need) runs.
+    int FRangesKnown = 0;
+    TTimer* FRangeTimer = nullptr;
     std::unique_ptr<TkxSelectedColor> FSelectedColor;
     std::unique_ptr<TUndoList> FUndoList;
     std::unique_ptr<TUndoList> FRedoList;

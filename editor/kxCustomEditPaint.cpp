@@ -231,7 +231,7 @@ void TkxTextPainter::PaintPlainLine(const std::string& T) {
 void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
     TkxCustomHighLighter* hl = E.FHighLighter;
     // Tokens from the range stored with the line.
-    hl->SetRange(E.FLines->GetObject(Line - 1));
+    hl->SetRange(E.LineRange(Line - 1));
     hl->SetLine(T, Line - 1);
     FRunText.clear();
     // Tokens of the same look join one run.

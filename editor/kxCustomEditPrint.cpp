@@ -409,7 +409,7 @@ void TkxPrintJob::PrintLine(int Line) {
 // starts every line from the state stored with it.
 void TkxPrintJob::PrintTokens(int Line, std::string_view T, int From, int To, const TRect& Clip) {
     TkxCustomHighLighter* h = FHighlighter;
-    h->SetRange(E.Lines()->Objects(Line - 1));
+    h->SetRange(E.LineRange(Line - 1));
     h->SetLineView(T.substr(0, TokenizedBytes(T, size_t(std::max(To, 0)), FIdentChars)), Line - 1);
     // Tokens that start past To are not printed.
     while (!h->GetEol() && h->GetTokenPos() < To) {

@@ -1,14 +1,35 @@
 // Keeping the highlighter range at the start of every line current.
 //
 // Line i's stored value is the range after tokenizing lines 0..i-1. A rescan stops at the
-// first line whose stored value already equals the new one: from an equal start state every
-// following line scans exactly as before.
+// first line whose stored value was right and already equals the new one: from an equal
+// start state every following line scans exactly as before.
+//
+// A change whose reach runs far past the window (a comment opened at the top of a large
+// file) is rescanned in the keystroke only through the window and some lines beyond; the
+// lines after that are known to be stale (FRangesKnown counts the right ones from the top)
+// and are rescanned a slice at a time from a timer, between the user's input. Whoever reads
+// a stored range reads it through LineRange, which rescans up to the line first, so no
+// reader ever gets a stale one.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <vector>
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxHighlighter.h"
+#include "platform/ExtCtrls.h"
 
 namespace {
+
+// Lines a change rescans past its own line in the keystroke, at least (beyond the window).
+constexpr int RescanLinesInKey = 20000;
+// Lines of one slice of the deferred rescan.
+constexpr int RescanLinesPerSlice = 100000;
+// Lines a rescan tokenizes one at a time before it goes over many at once: most changes
+// reach no further than the next line.
+constexpr int RescanLinesOneByOne = 16;
+// The most lines passed over in one piece.
+constexpr int RescanBatchLines = 65536;
 
 void* RangeValue(TkxCustomHighLighter* H) {
     return H->GetRange();
@@ -16,58 +37,166 @@ void* RangeValue(TkxCustomHighLighter* H) {
 
 } // namespace
 
-int TkxCustomEdit::RescanFrom(int Index) {
-    // The last line has no follower whose start could change.
-    int result = Index;
-    int count = FLines->Count();
-    if (Index >= count - 1)
-        return result;
-    // Tokenize the first line.
-    FHighLighter->SetLineView(FLines->LineView(result), result);
-    FHighLighter->SkipToLineEnd();
-    ++result;
-    // Go on while the stored starts disagree.
-    while (true) {
-        if (FLines->GetObject(result) == RangeValue(FHighLighter))
-            break;
-        FLines->PutObject(result, RangeValue(FHighLighter));
-        FHighLighter->SetLineView(FLines->LineView(result), result);
+// ---- scanning -------------------------------------------------------------------------------
+
+void TkxCustomEdit::ScanLinesAhead(int From, int Count, TkxRange* Ends) {
+    for (int done = 0; done < Count;) {
+        const int line = From + done;
+        // Lines still read from the loaded text go over in one piece where they stand.
+        TStringList::TLoadedRun run = FLines->LoadedRun(line, Count - done, SIZE_MAX);
+        if (run.Count > 0) {
+            FHighLighter->SkipLines(run.Text, line, run.Count, Ends + done);
+            done += run.Count;
+            continue;
+        }
+        FHighLighter->SetLineView(FLines->LineView(line), line);
         FHighLighter->SkipToLineEnd();
-        ++result;
-        if (result == count)
-            break;
+        Ends[done++] = RangeValue(FHighLighter);
     }
-    // The last line tokenized here.
-    return result - 1;
+}
+
+void TkxCustomEdit::StoreRange(int Index, TkxRange Value) {
+    FLines->PutObjects(Index, &Value, 1);
+    if (Index == FRangesKnown)
+        ++FRangesKnown;
+}
+
+int TkxCustomEdit::RescanFrom(int Index, int Last, int FirstStop) {
+    const int count = FLines->Count();
+    if (Index >= count - 1)
+        return Index;
+    std::vector<TkxRange> ends;
+    int line = Index; // the next line to tokenize; the highlighter holds its start
+    while (line < count - 1) {
+        const int scanned = line - Index;
+        const int batch = scanned < RescanLinesOneByOne ? 1 : std::min(scanned, RescanBatchLines);
+        const int n = std::min({batch, count - 1 - line, std::max(Last - line, 1)});
+        ends.resize(size_t(n));
+        ScanLinesAhead(line, n, ends.data());
+        for (int k = 0; k < n; ++k) {
+            const int next = line + k + 1;
+            // A stored value past the right ones may be stale; stopping on it leaves those
+            // lines to the deferred rescan, which trusts none of them.
+            if (next >= FirstStop && FLines->GetObject(next) == ends[k])
+                return next - 1;
+            StoreRange(next, ends[k]);
+        }
+        line += n;
+        FHighLighter->SetRange(ends[size_t(n - 1)]);
+        if (line >= Last && line < count - 1) {
+            // The rest later: the lines after this one may be stale now.
+            FRangesKnown = line + 1;
+            ScheduleRangeRescan();
+            return line;
+        }
+    }
+    // The last line too, so that the highlighter ends where a scan of every line ends.
+    TkxRange end;
+    ScanLinesAhead(line, 1, &end);
+    return line;
 }
 
 void TkxCustomEdit::ScanAllRanges() {
     if (!FHighLighter || FLines->Count() == 0)
         return;
-    FHighLighter->ResetRange();
-    FLines->PutObject(0, RangeValue(FHighLighter));
-    for (int i = 1; i < FLines->Count(); ++i) {
-        FHighLighter->SetRange(FLines->GetObject(i - 1));
-        FHighLighter->SetLineView(FLines->LineView(i - 1), i - 1);
-        FHighLighter->SkipToLineEnd();
-        FLines->PutObject(i, RangeValue(FHighLighter));
-    }
+    // Every stored value is stale; the last line, which no line follows, is not tokenized.
+    FRangesKnown = 0;
+    EnsureRangesThrough(FLines->Count() - 1);
 }
 
 bool TkxCustomEdit::CanScanRanges() const {
     return FHighLighter && FLines->Count() > 0;
 }
 
-void TkxCustomEdit::RescanRangesFrom(int Index) {
+void TkxCustomEdit::RescanRangesFrom(int Index, int FirstStop) {
+    // A line whose own start is stale is rescanned when the deferred rescan gets there.
+    if (Index >= FRangesKnown)
+        return;
     FHighLighter->SetRange(FLines->GetObject(Index));
-    RescanFrom(Index);
+    RescanFrom(Index, RescanLimit(Index), FirstStop);
 }
 
 void TkxCustomEdit::RestartRanges() {
+    // Line 0 always starts in the start state.
     FHighLighter->ResetRange();
-    FLines->PutObject(0, RangeValue(FHighLighter));
+    StoreRange(0, RangeValue(FHighLighter));
     if (FLines->Count() >= 2)
-        RescanFrom(0);
+        RescanFrom(0, RescanLimit(0));
+}
+
+int TkxCustomEdit::RescanLimit(int Index) const {
+    // Through the last line the window shows, and a good way past the change.
+    const int64_t windowEnd = int64_t(FTopLine) + FVisibleLineCount + 1;
+    return int(std::min<int64_t>(std::max(windowEnd, int64_t(Index) + RescanLinesInKey), INT_MAX));
+}
+
+// ---- the deferred rescan ----------------------------------------------------------------------
+
+bool TkxCustomEdit::RangesComplete() const {
+    return !FHighLighter || FRangesKnown >= FLines->Count();
+}
+
+void TkxCustomEdit::CompleteRanges() {
+    if (!RangesComplete())
+        EnsureRangesThrough(FLines->Count() - 1);
+}
+
+TkxRange TkxCustomEdit::LineRange(int Index) {
+    if (FHighLighter && Index >= FRangesKnown)
+        EnsureRangesThrough(Index);
+    return FLines->GetObject(Index);
+}
+
+void TkxCustomEdit::EnsureRangesThrough(int Index) {
+    if (!CanScanRanges() || Index < FRangesKnown)
+        return;
+    const int count = FLines->Count();
+    Index = std::min(Index, count - 1);
+    // Nothing stored from here on is trusted, so nothing ends the scan early.
+    const int from = std::max(FRangesKnown - 1, 0);
+    if (FRangesKnown == 0) {
+        FHighLighter->ResetRange();
+        StoreRange(0, RangeValue(FHighLighter));
+    }
+    FHighLighter->SetRange(FLines->GetObject(from));
+    std::vector<TkxRange> ends;
+    for (int line = from; line < Index;) {
+        const int n = std::min(Index - line, RescanBatchLines);
+        ends.resize(size_t(n));
+        ScanLinesAhead(line, n, ends.data());
+        FLines->PutObjects(line + 1, ends.data(), n);
+        line += n;
+        FRangesKnown = line + 1;
+        FHighLighter->SetRange(ends[size_t(n - 1)]);
+    }
+    if (RangesComplete() && FRangeTimer)
+        FRangeTimer->SetEnabled(false);
+}
+
+void TkxCustomEdit::ScheduleRangeRescan() {
+    if (!FRangeTimer) {
+        FRangeTimer = new TTimer(this);
+        FRangeTimer->SetEnabled(false);
+        FRangeTimer->SetInterval(1);
+        FRangeTimer->OnTimer = TNotifyEvent::Bind<&TkxCustomEdit::HandleRangeTimer>(this);
+    }
+    FRangeTimer->SetEnabled(true);
+}
+
+void TkxCustomEdit::HandleRangeTimer(TObject*) {
+    if (RangesComplete()) {
+        FRangeTimer->SetEnabled(false);
+        return;
+    }
+    const int from = FRangesKnown;
+    EnsureRangesThrough(std::min(FLines->Count() - 1, from + RescanLinesPerSlice - 1));
+    // The window shows lines scanned only from the stored ranges it read while painting;
+    // any it shows from here on that this slice set are painted anew.
+    const int top = TopLine();
+    const int bottom = top + FVisibleLineCount;
+    const int first = std::max(from + 1, top), last = std::min(FRangesKnown, bottom);
+    if (first <= last)
+        InvalidateLines(first, last);
 }
 
 // ---- line-list notifications --------------------------------------------------------------
@@ -78,18 +207,20 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
     if (CanScanRanges()) {
         if (count == 1) {
             FHighLighter->ResetRange();
-            FLines->PutObject(0, RangeValue(FHighLighter));
-        } else {
+            FRangesKnown = 0;
+            StoreRange(0, RangeValue(FHighLighter));
+        } else if (FRangesKnown == count - 1) {
             FHighLighter->SetRange(FLines->GetObject(count - 2));
             FHighLighter->SetLineView(FLines->LineView(count - 2), count - 2);
             FHighLighter->SkipToLineEnd();
-            FLines->PutObject(count - 1, RangeValue(FHighLighter));
+            StoreRange(count - 1, RangeValue(FHighLighter));
         }
     }
     InvalidateLine(count);
 }
 
 void TkxCustomEdit::HandleListCleared(TObject*) {
+    FRangesKnown = 0;
     FInvalidRect = TRect{};
     FMaxColumns = DefaultMaxColumns;
     Invalidate();
@@ -110,6 +241,9 @@ void TkxCustomEdit::HandleListCleared(TObject*) {
 }
 
 void TkxCustomEdit::HandleLineDeleted(int Index) {
+    // The lines below moved up by one.
+    if (Index < FRangesKnown)
+        FRangesKnown = std::max(FRangesKnown - 1, 0);
     if (CanScanRanges()) {
         if (Index <= 0)
             RestartRanges();
@@ -122,11 +256,15 @@ void TkxCustomEdit::HandleLineDeleted(int Index) {
 
 void TkxCustomEdit::HandleLineInserted(int Index) {
     NoteLineLength(Index);
+    // The lines below moved down by one; the new line is scanned right below.
+    if (Index < FRangesKnown)
+        ++FRangesKnown;
     if (CanScanRanges()) {
         if (Index <= 0)
             RestartRanges();
         else
-            RescanRangesFrom(Index - 1);
+            // Whatever the new line holds, the line after it gets its end state.
+            RescanRangesFrom(Index - 1, Index + 1);
     }
     int lastVisible = TopLine() + FVisibleLineCount;
     InvalidateLines(Index + 1, lastVisible);
@@ -135,12 +273,12 @@ void TkxCustomEdit::HandleLineInserted(int Index) {
 
 void TkxCustomEdit::HandleLineChanged(int Index) {
     NoteLineLength(Index);
-    if (!CanScanRanges()) {
+    if (!CanScanRanges() || Index >= FRangesKnown) {
         InvalidateLines(Index + 1, Index + 1);
         return;
     }
     FHighLighter->SetRange(FLines->GetObject(Index));
-    int last = RescanFrom(Index) + 1;
+    int last = RescanFrom(Index, RescanLimit(Index)) + 1;
     InvalidateLines(Index + 1, last);
 }
 

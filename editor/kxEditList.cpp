@@ -59,13 +59,13 @@ void TkxEditList::Insert(int Index, const std::string& S) {
     });
 }
 
-void TkxEditList::LoadFromStream(TStream* Stream) {
+template <typename TBody> void TkxEditList::Loading(TBody&& Load) {
     BeginLoad();
     BeginUpdate();
     TryFinally(
         [&] {
             if (!OnRescanAll) {
-                TStringList::LoadFromStream(Stream);
+                Load();
                 return;
             }
             // One rescan of all lines replaces a notification per loaded line.
@@ -73,12 +73,20 @@ void TkxEditList::LoadFromStream(TStream* Stream) {
             OnLineAdded = nullptr;
             TryFinally(
                 [&] {
-                    TStringList::LoadFromStream(Stream);
+                    Load();
                     OnRescanAll(this);
                 },
                 [&] { OnLineAdded = lineAdded; });
         },
         [&] { TryFinally([&] { EndLoad(); }, [&] { EndUpdate(); }); });
+}
+
+void TkxEditList::LoadFromStream(TStream* Stream) {
+    Loading([&] { TStringList::LoadFromStream(Stream); });
+}
+
+void TkxEditList::LoadTextBlock(TTextBlock Text) {
+    Loading([&] { SetTextBlock(std::move(Text)); });
 }
 
 void TkxEditList::Put(int Index, const std::string& S) {

@@ -23,6 +23,9 @@ public:
     void ChangeLine(int Index, const std::function<void(std::string&)>& Change) override;
     // Writing Text and loading come here.
     void SetTextBlock(TTextBlock Text) override;
+    // Text as the lines, loaded as LoadFromStream loads a stream's: with OnRescanAll
+    // assigned, one rescan after the lines in place of an OnLineAdded for each.
+    void LoadTextBlock(TTextBlock Text);
 
     void BeginLoad();
     void EndLoad();
@@ -41,6 +44,8 @@ protected:
 
 private:
     template <typename TBody> void Bracketed(TBody&& Body);
+    // Runs Load inside a bulk load and an update, with one rescan after it.
+    template <typename TBody> void Loading(TBody&& Load);
 
     int FLoadDepth = 0;
 };

@@ -323,6 +323,23 @@ void TkxCustomHighLighter::SkipToLineEnd() {
         Next();
 }
 
+void TkxCustomHighLighter::SkipLines(std::string_view Text, int FirstLine, int Count,
+                                     TkxRange* Ends) {
+    const char* p = Text.data();
+    const char* end = p + Text.size();
+    for (int k = 0; k < Count; ++k) {
+        const char* lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+            ++lineEnd;
+        SetLineView(std::string_view(p, size_t(lineEnd - p)), FirstLine + k);
+        SkipToLineEnd();
+        Ends[k] = GetRange();
+        p = lineEnd;
+        if (p < end && *p++ == '\r' && p < end && *p == '\n')
+            ++p;
+    }
+}
+
 // Those told of the destruction hear of it after the hooks are gone; unhooking then is
 // harmless.
 void TkxCustomHighLighter::AddChangeHook(const TNotifyEvent& Event) {

@@ -181,6 +181,12 @@ public:
     // Goes to the end of the line: here by calling Next until then. A highlighter may go
     // faster, so long as it ends in the same state (the end of line, the same range).
     virtual void SkipToLineEnd();
+    // Passes over Count lines that stand one after another in Text, each but the last
+    // followed by its line break (CR, LF or CR LF), from the current range; Ends[k] gets
+    // the range at the end of line k (FirstLine + k of the document), and the range is
+    // left at the end of the last one. Here each line goes through SetLineView and
+    // SkipToLineEnd; a highlighter may pass over the whole text at once.
+    virtual void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends);
     // A component told of this highlighter's destruction may still unhook itself, but must
     // call nothing else on it: its attributes and tokenizer are gone by then.
     void AddChangeHook(const TNotifyEvent& Event);

@@ -39,6 +39,8 @@ public:
     // close a comment or hide an opener ("/", "*", quotes and apostrophes) instead of
     // forming every token, and ends in the state the tokens would have left.
     void SkipToLineEnd() override;
+    // The same jumps over the whole text, the line breaks among the characters looked for.
+    void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends) override;
     void ResetRange() override;
 
     // Besides the attributes of the base.

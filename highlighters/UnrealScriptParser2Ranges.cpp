@@ -66,7 +66,146 @@ template <char Quote> const char* SkipQuoted(const char* P, const TLineText& Lin
     }
 }
 
+// The scan of many lines at once reads a text that has no NUL at its end, so every look
+// ahead is bounded by End instead.
+
+// The first character at or after P that is one of Stops, or End. Sixteen at a time as
+// JumpTo does, the last sixteen of the text read as one piece with the ones passed shifted
+// out.
+template <char... Stops> const char* JumpWithin(const char* P, const char* Begin, const char* End) {
+#if defined(__SSE2__)
+    auto hits = [](const char* Q) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+        __m128i hit = _mm_setzero_si128();
+        ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(Stops)))), ...);
+        return unsigned(_mm_movemask_epi8(hit));
+    };
+    for (; End - P >= 16; P += 16)
+        if (unsigned h = hits(P))
+            return P + __builtin_ctz(h);
+    if (P < End && End - Begin >= 16) {
+        const char* last = End - 16;
+        unsigned h = hits(last) >> (P - last);
+        return h ? P + __builtin_ctz(h) : End;
+    }
+#endif
+    while (P < End && !((*P == Stops) || ...))
+        ++P;
+    return P;
+}
+
+// SkipQuoted within a text of many lines: the literal ends at a line break at the latest.
+template <char Quote>
+const char* SkipQuotedWithin(const char* P, const char* Begin, const char* End) {
+    ++P;
+    for (;;) {
+        P = JumpWithin<Quote, '\\', '\r', '\n'>(P, Begin, End);
+        if (P == End)
+            return P;
+        if (*P == Quote)
+            return P + 1;
+        if (*P != '\\')
+            return P;
+        P += P + 1 < End && P[1] == Quote ? 2 : 1;
+    }
+}
+
+TkxRange RangeValue(uint8_t Range) {
+    return reinterpret_cast<TkxRange>(uintptr_t(Range));
+}
+
 } // namespace
+
+void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxRange* Ends) {
+    if (Count <= 0)
+        return;
+    const char* begin = Text.data();
+    const char* end = begin + Text.size();
+    const char* p = begin;
+    uint8_t range = FRange == rsComment || FRange == rsDocument ? FRange : uint8_t(rsNormal);
+    int line = 0;
+    // The rules of SkipToLineEnd, where a line break ends a line and the next one starts in
+    // the range the break found.
+    while (line < Count - 1) {
+        if (range != rsNormal) {
+            p = JumpWithin<'*', '\r', '\n'>(p, begin, end);
+            if (p == end)
+                break;
+            if (*p == '*') {
+                if (p + 1 < end && p[1] == '/') {
+                    range = rsNormal;
+                    p += 2;
+                } else {
+                    ++p;
+                }
+                continue;
+            }
+        } else {
+            p = JumpWithin<'/', '"', '\'', '\r', '\n'>(p, begin, end);
+            if (p == end)
+                break;
+            switch (*p) {
+            case '/':
+                if (p + 1 < end && p[1] == '/') {
+                    p = JumpWithin<'\r', '\n'>(p + 2, begin, end);
+                } else if (p + 1 < end && p[1] == '*') {
+                    bool documentation = p + 2 < end && p[2] == '*';
+                    range = documentation ? rsDocument : rsComment;
+                    p += documentation ? 3 : 2;
+                } else {
+                    ++p;
+                }
+                continue;
+            case '"':
+                p = SkipQuotedWithin<'"'>(p, begin, end);
+                continue;
+            case '\'':
+                p = SkipQuotedWithin<'\''>(p, begin, end);
+                continue;
+            default: // a line break
+                break;
+            }
+        }
+        Ends[line++] = RangeValue(range);
+        p += p[0] == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+    }
+    // The last line runs to the end of the text.
+    while (p < end) {
+        if (range != rsNormal) {
+            p = JumpWithin<'*'>(p, begin, end);
+            if (p == end)
+                break;
+            if (p + 1 < end && p[1] == '/') {
+                range = rsNormal;
+                p += 2;
+            } else {
+                ++p;
+            }
+            continue;
+        }
+        p = JumpWithin<'/', '"', '\''>(p, begin, end);
+        if (p == end)
+            break;
+        if (*p == '/') {
+            if (p + 1 < end && p[1] == '/')
+                break; // a line comment to the end
+            if (p + 1 < end && p[1] == '*') {
+                bool documentation = p + 2 < end && p[2] == '*';
+                range = documentation ? rsDocument : rsComment;
+                p += documentation ? 3 : 2;
+            } else {
+                ++p;
+            }
+        } else {
+            p = *p == '"' ? SkipQuotedWithin<'"'>(p, begin, end)
+                          : SkipQuotedWithin<'\''>(p, begin, end);
+        }
+    }
+    // A text of fewer lines than asked leaves the rest where its last line ended.
+    while (line < Count)
+        Ends[line++] = RangeValue(range);
+    FRange = range;
+}
 
 void TUnrealScriptParser2::SkipToLineEnd() {
     if (GetEol())

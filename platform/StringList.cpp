@@ -604,6 +604,15 @@ void TStringList::PutObject(int Index, void* AObject) {
     Changed();
 }
 
+void TStringList::PutObjects(int First, void* const* Objects, int Count) {
+    if (Count <= 0)
+        return;
+    if (!FStorage->Has(First) || !FStorage->Has(First + Count - 1))
+        Error(First < 0 || !FStorage->Has(First) ? First : First + Count - 1);
+    for (int i = 0; i < Count; ++i)
+        FStorage->At(size_t(First + i)).Object = Objects[i];
+}
+
 int TStringList::Add(const std::string& S) {
     int result = Count();
     Changing();

@@ -92,6 +92,11 @@ public:
     // memory per line beyond its entry. SetTextStr and LoadFromStream come here.
     virtual void SetTextBlock(TTextBlock Text);
 
+    // Sets the objects of lines First .. First + Count - 1 from Objects, with no change
+    // notification: values kept beside the lines, such as highlighter states, are no change
+    // of the text.
+    void PutObjects(int First, void* const* Objects, int Count);
+
     // A line's bytes without a copy, valid until the list changes.
     std::string_view LineView(int Index) const;
     // A line as a string without a copy, valid until the list changes. A line still read

@@ -557,3 +557,27 @@ TEST_F(EditorPrintTest, ASelectionCutsItsTokensAndALineStartsFromItsStoredState)
     Edit->Print(nullptr, o);
     EXPECT_EQ(Columns(P.Jobs.at(1).Pages.at(0)), "45: */ 60:  65:class 90:  95:F");
 }
+
+TEST_F(EditorPrintTest, LinesWaitingForTheirRescanPrintFromTheirRightState) {
+    // A comment opened at the top of more lines than a keystroke rescans.
+    std::string text;
+    for (int i = 0; i < 60000; ++i)
+        text += "class C" + std::to_string(i) + ";\r\n";
+    Open(text);
+    Highlight();
+    Edit->Lines()->Put(0, "/*");
+    ASSERT_FALSE(Edit->RangesComplete());
+    TkxPrintOptions o = Options();
+    o.WithHighlighting = true;
+    o.LineRange = Rect(1, 50000, 20, 50001);
+    Edit->Print(nullptr, o);
+    const std::vector<TText>& texts = OnlyJob().Pages.at(0).Texts;
+    int lines = 0;
+    for (const TText& t : texts)
+        if (t.Text.starts_with("class")) {
+            ++lines;
+            EXPECT_EQ(t.TextColor, clGray) << t.Text;
+            EXPECT_EQ(t.Font.lfItalic, 1) << t.Text;
+        }
+    EXPECT_EQ(lines, 2);
+}

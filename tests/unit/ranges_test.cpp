@@ -19,6 +19,11 @@ public:
         Scanned.push_back(LineNumber);
         TUnrealScriptParser2::SetLine(NewValue, LineNumber);
     }
+    void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends) override {
+        for (int k = 0; k < Count; ++k)
+            Scanned.push_back(FirstLine + k);
+        TUnrealScriptParser2::SkipLines(Text, FirstLine, Count, Ends);
+    }
     std::vector<int> Scanned;
 };
 

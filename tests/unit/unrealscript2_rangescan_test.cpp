@@ -135,6 +135,29 @@ TEST(UnrealScript2RangeScan, ARangeSetInTheMiddleOfALine) {
     }
 }
 
+TEST(UnrealScript2RangeScan, ManyLinesAtOnceEndEachLineAsItsTokensDo) {
+    // Where the text ends right after a character that looks ahead, and where the
+    // characters that matter meet line breaks of every kind.
+    const char* texts[] = {
+        "/",
+        "a /*",
+        "a /**",
+        "x = \"ab\\",
+        "x = 'ab\\'",
+        "*",
+        "/* a\r\n*\r\n/ b */ c",
+        "s = \"a /* b\r\n\" */ c /*\n\ry */",
+        "// a /*\r\n/* b // c\n*/ d \"\\\"/*\" e",
+        "\r\n\r\n\n\r/**\r\n\r\n*/",
+        "'\\'/*'\r\n*/'",
+        "a\rb\r\nc\n\rd /* 0123456789abcdef 0123456789abcdef */ e /* 0123456789abcdef",
+    };
+    TUnrealScriptParser2 h(nullptr);
+    for (const char* text : texts)
+        for (TUnrealScript2Range start : {rsNormal, rsComment, rsDocument})
+            EXPECT_EQ(CheckSkipLines(h, text, R(start)), "") << text;
+}
+
 TEST(UnrealScript2RangeScan, EveryLineOfTheRealSources) {
     if (!fs::exists(CorpusDir))
         GTEST_SKIP() << "no corpus";
@@ -160,6 +183,9 @@ TEST(UnrealScript2RangeScan, EveryLineOfTheRealSources) {
                 << entry.path().filename() << " line " << i + 1;
             range = h.GetRange();
         }
+        for (TUnrealScript2Range start : {rsNormal, rsComment})
+            ASSERT_EQ(CheckSkipLines(h, text.substr(0, text.find('\0')), R(start)), "")
+                << entry.path().filename();
         ++files;
     }
     EXPECT_GT(files, 100);

@@ -43,6 +43,71 @@ std::string CheckSkipToLineEnd(TkxCustomHighLighter& H, const std::string& Line,
     }
 }
 
+namespace {
+
+// A line of a text: where it starts and how long it is, its break left out.
+struct TLinePlace {
+    size_t Start;
+    size_t Length;
+};
+
+// The lines as the line list splits them: at CR, LF or CR LF, with no empty line after a
+// break at the very end.
+std::vector<TLinePlace> LinePlaces(const std::string& Text) {
+    std::vector<TLinePlace> places;
+    size_t start = 0;
+    for (size_t i = 0; i < Text.size(); ++i)
+        if (Text[i] == '\r' || Text[i] == '\n') {
+            places.push_back({start, i - start});
+            if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    if (start < Text.size())
+        places.push_back({start, Text.size() - start});
+    return places;
+}
+
+} // namespace
+
+std::string CheckSkipLines(TkxCustomHighLighter& H, const std::string& Text, TkxRange Start) {
+    const std::vector<TLinePlace> places = LinePlaces(Text);
+    // The reference: every line's tokens, each line from where the one before ended.
+    std::vector<TkxRange> expected;
+    H.SetRange(Start);
+    for (const TLinePlace& place : places) {
+        H.SetLine(Text.substr(place.Start, place.Length), 0);
+        while (!H.GetEol())
+            H.Next();
+        expected.push_back(H.GetRange());
+    }
+    // Passed over in groups of several sizes, each group's text as the list gives it: from
+    // its first line's start to its last line's end.
+    for (size_t group : {size_t(1), size_t(2), size_t(7), std::max<size_t>(places.size(), 1)}) {
+        H.SetRange(Start);
+        for (size_t first = 0; first < places.size(); first += group) {
+            const size_t count = std::min(group, places.size() - first);
+            const TLinePlace& last = places[first + count - 1];
+            const size_t from = places[first].Start;
+            std::string_view text(Text.data() + from, last.Start + last.Length - from);
+            std::vector<TkxRange> ends(count, reinterpret_cast<TkxRange>(uintptr_t(0xDEAD)));
+            H.SkipLines(text, int(first), int(count), ends.data());
+            for (size_t k = 0; k < count; ++k)
+                if (ends[k] != expected[first + k])
+                    return Format("lines passed over %zu at a time from range %zu: line %zu ends "
+                                  "in range %zu, expected %zu",
+                                  group, size_t(reinterpret_cast<uintptr_t>(Start)), first + k + 1,
+                                  size_t(reinterpret_cast<uintptr_t>(ends[k])),
+                                  size_t(reinterpret_cast<uintptr_t>(expected[first + k])));
+            if (H.GetRange() != ends[count - 1])
+                return Format("lines passed over %zu at a time: the range is not left where "
+                              "line %zu ended",
+                              group, first + count);
+        }
+    }
+    return "";
+}
+
 std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size) {
     static TUnrealScriptParser2 h(nullptr);
     const std::string bytes(reinterpret_cast<const char*>(Data), Size);
@@ -60,6 +125,13 @@ std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size) {
         if (!error.empty())
             return error;
         range = h.GetRange(); // the check leaves the highlighter at the line's end
+    }
+    // The lines passed over many at a time, from each range a line may start in.
+    for (uintptr_t start : {1, 2, 3}) {
+        std::string error =
+            CheckSkipLines(h, bytes.substr(0, bytes.find('\0')), reinterpret_cast<TkxRange>(start));
+        if (!error.empty())
+            return error;
     }
     return "";
 }

@@ -13,7 +13,12 @@
 // position, in the same range, and stay there. Empty when it holds.
 std::string CheckSkipToLineEnd(TkxCustomHighLighter& H, const std::string& Line, TkxRange Start);
 
+// The lines of Text (split as the line list splits them) passed over with SkipLines, in
+// groups of several sizes, must end each in the range its tokens end it in, from Start.
+// Empty when it holds.
+std::string CheckSkipLines(TkxCustomHighLighter& H, const std::string& Text, TkxRange Start);
+
 // CheckSkipToLineEnd with the UnrealScript highlighter for the bytes as one line from every
 // start range, and for every line of them taken as a text, from the range the line before
-// ended in.
+// ended in; and CheckSkipLines for that text.
 std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size);
