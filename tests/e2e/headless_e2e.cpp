@@ -35,6 +35,14 @@ public:
             case TDialogAnswer::daMessage:
                 FBackend.ExpectMessageBox(a.Text, Application->Title, MB_OK, IDOK);
                 break;
+            case TDialogAnswer::daWarning:
+                FBackend.ExpectMessageBox(a.Text, a.Prompt, MB_OK | MB_ICONWARNING, IDOK);
+                break;
+            case TDialogAnswer::daQuestion:
+                FBackend.ExpectMessageBox(a.Text, a.Prompt,
+                                          MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
+                                          a.Yes ? IDYES : IDNO);
+                break;
             case TDialogAnswer::daInput:
                 FDialogs.ExpectInputQuery(a.Text, a.Prompt, a.Typed, a.Cancelled);
                 break;

@@ -80,14 +80,7 @@ private:
         const std::string title = Modal->windowTitle().toStdString();
         TDialogAnswer a;
         if (auto* box = qobject_cast<QMessageBox*>(Modal)) {
-            const std::string text = box->text().toStdString();
-            if (!NextAnswer(TDialogAnswer::daMessage, "message box: " + text, a)) {
-                Modal->close();
-                return;
-            }
-            if (Typed(a.Text) != box->text())
-                FProblems += "message box: " + text + " where the case answers " + a.Line + "\n";
-            QTest::keyClick(box, Qt::Key_Return);
+            AnswerBox(box);
             return;
         }
         auto* edit = Modal->findChild<QLineEdit*>();
@@ -105,6 +98,33 @@ private:
         // The field's text is selected: typing replaces it.
         QTest::keyClicks(edit, Typed(a.Typed));
         QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // A message box: OK, or for a question Yes or Enter, which must take No.
+    void AnswerBox(QMessageBox* Box) {
+        const std::string text = Box->text().toStdString();
+        TDialogAnswer::TKind kind =
+            FAnswers.empty() ? TDialogAnswer::daMessage : FAnswers.front().Kind;
+        if (kind != TDialogAnswer::daWarning && kind != TDialogAnswer::daQuestion)
+            kind = TDialogAnswer::daMessage;
+        TDialogAnswer a;
+        if (!NextAnswer(kind, "message box: " + text, a)) {
+            Box->close();
+            return;
+        }
+        if (Typed(a.Text) != Box->text() ||
+            (kind != TDialogAnswer::daMessage && Typed(a.Prompt) != Box->windowTitle()))
+            FProblems += "message box: " + text + " where the case answers " + a.Line + "\n";
+        if (kind == TDialogAnswer::daQuestion) {
+            QAbstractButton* yes = Box->button(QMessageBox::Yes);
+            QAbstractButton* no = Box->button(QMessageBox::No);
+            if (!yes || !no || Box->defaultButton() != no)
+                FProblems += "question " + text + " without Yes and No, No the default\n";
+            if (a.Yes && yes) {
+                yes->click();
+                return;
+            }
+        }
+        QTest::keyClick(Box, Qt::Key_Return);
     }
     // A find or replace dialog the key opened: the user fills it in, presses its buttons and
     // closes it.

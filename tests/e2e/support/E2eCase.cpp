@@ -303,6 +303,20 @@ TDialogAnswer TCaseReader::Answer(const std::string& Line) const {
             Fail("a message box is answered with OK alone: " + Line);
         return answer;
     }
+    if (SameName(kind, "warning") || SameName(kind, "question")) {
+        const bool question = SameName(kind, "question");
+        needTexts(2);
+        answer.Kind = question ? TDialogAnswer::daQuestion : TDialogAnswer::daWarning;
+        answer.Prompt = texts[0];
+        answer.Text = texts[1];
+        if (!question && !words.empty())
+            Fail("a warning box is answered with OK alone: " + Line);
+        if (question &&
+            (words.size() != 1 || !(SameName(words[0], "yes") || SameName(words[0], "no"))))
+            Fail("a question is answered with yes or no: " + Line);
+        answer.Yes = question && SameName(words[0], "yes");
+        return answer;
+    }
     if (SameName(kind, "input")) {
         answer.Kind = TDialogAnswer::daInput;
         answer.Cancelled = words.size() == 1 && SameName(words[0], "cancel");
@@ -644,11 +658,17 @@ std::string RunCase(const TE2eCase& Case, TE2eKeyboard& Keyboard) {
     char* argv[] = {program.data(), file.data()};
     SetCommandLine(2, argv);
     Application->Title = "Tarvo";
+    // The boxes that opening the file brings come first; {FILE} in a box's text is the
+    // file's path.
+    std::vector<TDialogAnswer> dialogs = Case.Dialogs;
+    for (TDialogAnswer& a : dialogs)
+        for (size_t at; (at = a.Text.find("{FILE}")) != std::string::npos;)
+            a.Text.replace(at, 6, file);
+    Keyboard.Script(dialogs);
     auto* form = Application->CreateForm<TfrmMain>();
     form->Show();
     TCommandRecorder recorder;
     recorder.Attach(form->Editor);
-    Keyboard.Script(Case.Dialogs);
 
     PlayKeys(Case.Keys, Keyboard);
     TPoint caret = form->Editor->CaretPoint();

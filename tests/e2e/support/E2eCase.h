@@ -37,9 +37,12 @@ struct TSeenCommand {
 
 // What the user does in a dialog the keys open, in the order the dialogs open.
 struct TDialogAnswer {
-    enum TKind { daMessage, daInput, daFind, daReplace };
+    enum TKind { daMessage, daWarning, daQuestion, daInput, daFind, daReplace };
     TKind Kind = daMessage;
     // daMessage: the box's text (a box with one button, OK, which is pressed).
+    // daWarning: a warning box of one button, OK: its caption (Prompt) and text.
+    // daQuestion: a warning box with Yes and No, No the default: its caption (Prompt) and
+    // text, and Yes pressed, or Enter (which takes the default).
     // daInput: the box's caption and prompt, and what is typed over its field before OK;
     // Cancelled: Esc instead. daFind, daReplace: the find text (Text) and the replace text
     // (Typed) typed over the fields, the boxes checked and the buttons pressed in turn
@@ -48,6 +51,7 @@ struct TDialogAnswer {
     std::string Prompt;
     std::string Typed;
     bool Cancelled = false;
+    bool Yes = false;
     bool Up = false;
     bool MatchCase = false;
     bool WholeWord = false;
