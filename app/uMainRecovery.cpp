@@ -108,6 +108,10 @@ bool TfrmMain::OfferRecoveryCopy(const TRecoveryCopy& Copy) {
         FFileFormat = format;
     else if (whole.Format >= ffCodePage && whole.Format <= ffUtf16BE)
         FFileFormat = TFileFormat(whole.Format);
+    // What the file's own load found lost (a zero byte, a stray byte) is no longer the text's.
+    FStrayByte.clear();
+    FLossyFileName.clear();
+    FLossyFileSize = 0;
     Editor->SetModified(true);
     Recovery->SetDocument(FFileName == "*" ? "" : FFileName, int(FFileFormat));
     // This process keeps the text from now on.

@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "support/GuiTest.h"
 
@@ -141,6 +144,52 @@ TEST_F(X11KilledProgram, SigtermWritesTheCopyAtOnceAndEnds) {
     EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(ACopyHolds("term " + Original));
     RecoverAndSave("term " + Original);
+}
+
+TEST_F(X11KilledProgram, KillNineDuringAnInPlaceSaveLeavesTheWholeNewTextForTheNextStart) {
+    // Large, with another name, so that the save writes it in place.
+    std::string line(99, 'o');
+    std::string big;
+    while (big.size() < (24u << 20))
+        big += line + "\r\n";
+    WriteBytes(File, big);
+    fs::create_hard_link(File, File + ".link");
+    Start();
+    ASSERT_FALSE(FocusWindow("^Tarvo - Actor.uc$").isEmpty());
+    Type("x");
+    ASSERT_FALSE(FocusWindow("Actor.uc \\*").isEmpty());
+    int fd = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    Key("ctrl+s");
+    // Killed as soon as the file starts to take the new bytes.
+    char first = 'o';
+    QElapsedTimer clock;
+    clock.start();
+    while (first == 'o' && clock.elapsed() < 20000)
+        (void)::pread(fd, &first, 1, 0);
+    ::kill(pid_t(Program->processId()), SIGKILL);
+    ::close(fd);
+    ASSERT_TRUE(Program->waitForFinished(5000));
+    const std::string expected = "x" + big;
+    std::string now = ReadBytes(File);
+    ASSERT_NE(now, big) << "the save never began";
+    if (now == expected)
+        return; // the save was done before the kill: nothing to offer
+    Start();
+    // The file grew by its new length first: the mixed file ends in a zero byte, which the
+    // start warns of before it offers the text.
+    QString box = FocusWindow("^(Zero Byte|Recovery)$");
+    if (!box.isEmpty() && Xdotool({"getwindowname", box}) == "Zero Byte") {
+        Key("Return");
+        box.clear();
+    }
+    QString offer = box.isEmpty() ? FocusWindow("^Recovery$") : box;
+    ASSERT_FALSE(offer.isEmpty()) << "no offer of the cut save";
+    Key("Return");
+    ASSERT_FALSE(FocusWindow("Actor.uc \\*").isEmpty());
+    Key("ctrl+s");
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(File) == expected; }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return CopyTexts().empty(); }, 5000));
 }
 
 } // namespace

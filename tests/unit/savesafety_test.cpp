@@ -304,13 +304,19 @@ protected:
 };
 
 TEST_F(InterruptedSaveStart, AMixedFileIsSaidAndTheWholeNewTextOffered) {
-    WriteBytes(File, "new first half\r\nold second half\r\n");
+    // The file grew to its new length first, so a mix ends in zero bytes.
+    WriteBytes(File, std::string("new first half\r\nold second half\r\n\0", 34));
     LeaveBackup("new first half\r\nnew second half\r\n");
+    Headless.ExpectMessageBox("The file \"" + File +
+                                  "\" contains a zero byte. The text after the zero byte was not "
+                                  "loaded, and saving will shorten the file.",
+                              "Zero Byte", MB_OK | MB_ICONWARNING, IDOK);
     Headless.ExpectMessageBox(Prompt(), "Recovery", MB_YESNO | MB_ICONWARNING, IDYES);
     Start();
     EXPECT_EQ(Form->Editor->GetText(), "new first half\r\nnew second half\r\n");
     EXPECT_TRUE(Form->Editor->GetModified());
     Form->Recovery->WaitForWrite();
+    // The whole text is the document's now: the save asks nothing of what the mix lost.
     Form->Save1->Click();
     EXPECT_EQ(ReadBytes(File), "new first half\r\nnew second half\r\n");
     EXPECT_TRUE(ListRecoveryCopies().empty());
