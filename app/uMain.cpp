@@ -125,6 +125,9 @@ void TfrmMain::CreateMainMenu() {
     GoTo1 = AddItem(Search1, "GoTo1", "&Go To...", 16455, Handler<&TfrmMain::GoTo1Click>(this));
     GoToDeclaration1 = AddItem(Search1, "GoToDeclaration1", "Go to &Declaration", VK_F12,
                                Handler<&TfrmMain::GoToDeclaration1Click>(this));
+    GoToSymbol1 =
+        AddItem(Search1, "GoToSymbol1", "Go to S&ymbol...", ShortCut('O', {ssCtrl, ssShift}),
+                Handler<&TfrmMain::GoToSymbol1Click>(this));
     N11 = AddItem(Search1, "N11", "-", scNone, {});
     Back1 = AddItem(Search1, "Back1", "&Back", ShortCut(VK_LEFT, {ssAlt}),
                     Handler<&TfrmMain::Back1Click>(this));

@@ -42,8 +42,8 @@ public:
     TMenuItem *File1, *New1, *Open1, *Save1, *SaveAs1, *N5, *Print1, *PrintSelection1,
         *PrintPreview1, *N4, *Exit1;
     TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
-    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *GoToDeclaration1, *N11, *Back1,
-        *Forward1;
+    TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *GoToDeclaration1, *GoToSymbol1,
+        *N11, *Back1, *Forward1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
     TPopupMenu* PopupMenu1;
     TMenuItem *Undo2, *Redo2, *N7, *Cut2, *Copy2, *Paste2, *N8, *SelectAll2, *N10, *GoTo2;
@@ -115,6 +115,9 @@ public:
     void Back1Click(TObject* Sender);
     // F12: the declaration of the name at the caret; Ctrl+click: of the name clicked.
     void GoToDeclaration1Click(TObject* Sender);
+    // Ctrl+Shift+O: the document's declarations in a list with a filter; the one picked
+    // takes the caret to its line.
+    void GoToSymbol1Click(TObject* Sender);
     void EditorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // The declaration of the name at At: in this document the caret goes there; in another
     // file that file opens in a new window at its line; nowhere, the status bar says so.

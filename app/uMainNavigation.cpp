@@ -7,6 +7,7 @@
 #include "editor/kxHighlighter.h"
 #include "highlighters/UnrealScriptClassTree.h"
 #include "highlighters/UnrealScriptDeclarations.h"
+#include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 
 namespace {
@@ -71,6 +72,20 @@ void TfrmMain::GoToDeclarationAt(TPoint At) {
     }
     // Another file opens in a window of its own; this one keeps its document.
     OpenInNewWindow(place.File, place.Line);
+}
+
+void TfrmMain::GoToSymbol1Click(TObject*) {
+    TDeclarationList declarations = ReadDeclarations(TStringsDeclarationSource(*Editor->Lines()));
+    std::vector<std::string> items;
+    items.reserve(declarations.size());
+    for (const TUnrealScriptDeclaration& d : declarations)
+        items.push_back(std::string(size_t(d.Depth) * 2, ' ') + DeclarationText(d) + "  (" +
+                        std::to_string(d.Line) + ")");
+    int picked = -1;
+    if (!ChooseItem("Go to Symbol", items, picked))
+        return;
+    const TUnrealScriptDeclaration& d = declarations[size_t(picked)];
+    Editor->JumpTo(Point(d.Column, d.Line));
 }
 
 void TfrmMain::GoToDeclaration1Click(TObject*) {

@@ -118,6 +118,25 @@ bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::st
     return GDialogService && GDialogService->InputQuery(ACaption, APrompt, Value);
 }
 
+bool ChooseItem(const std::string& Caption, const std::vector<std::string>& Items, int& Index) {
+    return GDialogService && GDialogService->ChooseItem(Caption, Items, Index);
+}
+
+std::vector<int> FilterItems(const std::vector<std::string>& Items, const std::string& Filter) {
+    auto lower = [](std::string S) {
+        for (char& c : S)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        return S;
+    };
+    std::string filter = lower(Filter);
+    std::vector<int> shown;
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (filter.empty() || lower(Items[i]).find(filter) != std::string::npos)
+            shown.push_back(int(i));
+    return shown;
+}
+
 bool TPrinterSetupDialog::Execute() {
     return GDialogService && GDialogService->ExecutePrinterSetup(*this);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Classes.h"
 #include "platform/Types.h"
@@ -158,6 +159,10 @@ protected:
 // Cancel. True when the user confirmed, with Value what the field held; false leaves Value
 // as it was (also without a dialog service).
 bool InputQuery(const std::string& ACaption, const std::string& APrompt, std::string& Value);
+// The list dialog of the service; false when it is cancelled or there is no service.
+bool ChooseItem(const std::string& Caption, const std::vector<std::string>& Items, int& Index);
+// The indexes of the items that hold Filter, letters in any case; all for an empty filter.
+std::vector<int> FilterItems(const std::vector<std::string>& Items, const std::string& Filter);
 
 class TPrinterSetupDialog : public TComponent {
 public:
@@ -196,6 +201,10 @@ public:
                             std::string& Value) = 0;
     virtual bool ExecutePrinterSetup(TPrinterSetupDialog& Dialog) = 0;
     virtual bool ExecutePrint(TPrintDialog& Dialog) = 0;
+    // A list to pick one of Items from, narrowed by a filter the user types (see
+    // FilterItems); Index is the item picked.
+    virtual bool ChooseItem(const std::string& Caption, const std::vector<std::string>& Items,
+                            int& Index) = 0;
 };
 
 // Installs the dialog service (not owned); nullptr removes it.

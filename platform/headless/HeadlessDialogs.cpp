@@ -95,6 +95,32 @@ void THeadlessDialogs::ExpectInputQuery(const std::string& Caption, const std::s
     FExpectedInputs.push_back({Caption, Prompt, "", Answer, Cancelled});
 }
 
+void THeadlessDialogs::ExpectChooseItem(const std::string& Caption, const std::string& Filter,
+                                        int Row, bool Cancelled) {
+    FExpectedChoices.push_back({Caption, Filter, Row, Cancelled, {}});
+}
+
+bool THeadlessDialogs::ChooseItem(const std::string& Caption, const std::vector<std::string>& Items,
+                                  int& Index) {
+    std::string shown = "list dialog \"" + Caption + "\"";
+    if (FExpectedChoices.empty())
+        Unexpected("unexpected " + shown);
+    TChooseCall expected = FExpectedChoices.front();
+    FExpectedChoices.pop_front();
+    if (expected.Caption != Caption)
+        Unexpected(shown + " where the script expects list dialog \"" + expected.Caption + "\"");
+    expected.Items = Items;
+    Choices.push_back(expected);
+    if (expected.Cancelled)
+        return false;
+    std::vector<int> rows = FilterItems(Items, expected.Filter);
+    if (expected.Row < 0 || expected.Row >= int(rows.size()))
+        Unexpected(shown + " has no row " + std::to_string(expected.Row) + " for \"" +
+                   expected.Filter + "\"");
+    Index = rows[size_t(expected.Row)];
+    return true;
+}
+
 std::string THeadlessDialogs::ExpectAllAnswered() const {
     std::string result;
     for (const TFileDialogCall& d : FExpected)
@@ -103,6 +129,8 @@ std::string THeadlessDialogs::ExpectAllAnswered() const {
         result += "dialog never shown: printer setup dialog\n";
     for (const TInputQueryCall& q : FExpectedInputs)
         result += "dialog never shown: " + DescribeInput(q.Caption, q.Prompt) + "\n";
+    for (const TChooseCall& c : FExpectedChoices)
+        result += "dialog never shown: list dialog \"" + c.Caption + "\"\n";
     return result;
 }
 
@@ -113,6 +141,8 @@ void THeadlessDialogs::ResetScript() {
     PrinterSetups = 0;
     FExpectedInputs.clear();
     InputQueries.clear();
+    FExpectedChoices.clear();
+    Choices.clear();
     FindShows.clear();
     KeepClearCalls.clear();
     FindRefreshes = 0;

@@ -67,6 +67,19 @@ public:
         bool Cancelled;
     };
     std::vector<TInputQueryCall> InputQueries;
+    // The next list dialog must show this caption; the user types Filter and picks the
+    // Row-th item (from 0) of what the filter leaves, or cancels.
+    void ExpectChooseItem(const std::string& Caption, const std::string& Filter, int Row,
+                          bool Cancelled = false);
+    // Every list dialog shown, with its items and the answer.
+    struct TChooseCall {
+        std::string Caption;
+        std::string Filter;
+        int Row;
+        bool Cancelled;
+        std::vector<std::string> Items;
+    };
+    std::vector<TChooseCall> Choices;
 
     // ---- the find and replace dialogs ------------------------------------------------
     // The open dialog brought to the front last, or nullptr.
@@ -122,6 +135,8 @@ public:
                     std::string& Value) override;
     bool ExecutePrinterSetup(TPrinterSetupDialog& Dialog) override;
     bool ExecutePrint(TPrintDialog& Dialog) override;
+    bool ChooseItem(const std::string& Caption, const std::vector<std::string>& Items,
+                    int& Index) override;
 
 private:
     friend class THeadlessFindPeer;
@@ -134,6 +149,7 @@ private:
     std::deque<TFileDialogCall> FExpected;
     std::deque<bool> FExpectedPrinterSetups;
     std::deque<TInputQueryCall> FExpectedInputs;
+    std::deque<TChooseCall> FExpectedChoices;
     // The find dialogs' windows, the one brought to the front last at the end.
     std::vector<THeadlessFindPeer*> FFindPeers;
 };

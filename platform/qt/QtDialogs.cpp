@@ -8,8 +8,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,6 +304,75 @@ bool RunInputQuery(const std::string& Caption, const std::string& Prompt, std::s
     return true;
 }
 
+// The list dialog: a filter field above the list, the field focused; typing narrows the list,
+// Up and Down in the field move through it, Enter or a click on an item picks it.
+class TQtItemChooser : public QDialog {
+public:
+    TQtItemChooser(const std::string& Caption, const std::vector<std::string>& Items)
+        : QDialog(QApplication::activeWindow()), FItems(Items) {
+        setWindowTitle(QStringFromMessage(Caption));
+        setObjectName("chooser");
+        auto* layout = new QVBoxLayout(this);
+        FFilter = new QLineEdit;
+        FFilter->setObjectName("filter");
+        FList = new QListWidget;
+        FList->setObjectName("items");
+        FList->setMinimumSize(420, 300);
+        layout->addWidget(FFilter);
+        layout->addWidget(FList);
+        FFilter->installEventFilter(this);
+        connect(FFilter, &QLineEdit::textChanged, this, [this] { Refill(); });
+        connect(FList, &QListWidget::itemActivated, this, [this] { accept(); });
+        connect(FList, &QListWidget::itemClicked, this, [this] { accept(); });
+        Refill();
+        FFilter->setFocus();
+    }
+    // The item picked, -1 for none.
+    int Picked() const {
+        int row = FList->currentRow();
+        return row >= 0 && row < int(FShown.size()) ? FShown[size_t(row)] : -1;
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == FFilter && Event->type() == QEvent::KeyPress) {
+            int key = static_cast<QKeyEvent*>(Event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                accept();
+                return true;
+            }
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                key == Qt::Key_PageDown) {
+                QApplication::sendEvent(FList, Event);
+                return true;
+            }
+        }
+        return QDialog::eventFilter(Watched, Event);
+    }
+
+private:
+    void Refill() {
+        FShown = FilterItems(FItems, CodePageFromQString(FFilter->text()));
+        FList->clear();
+        for (int i : FShown)
+            FList->addItem(QStringFromCodePage(FItems[size_t(i)]));
+        FList->setCurrentRow(FShown.empty() ? -1 : 0);
+    }
+
+    const std::vector<std::string>& FItems;
+    std::vector<int> FShown;
+    QLineEdit* FFilter;
+    QListWidget* FList;
+};
+
+bool RunChooseItem(const std::string& Caption, const std::vector<std::string>& Items, int& Index) {
+    TQtItemChooser dialog(Caption, Items);
+    if (dialog.exec() != QDialog::Accepted || dialog.Picked() < 0)
+        return false;
+    Index = dialog.Picked();
+    return true;
+}
+
 class TQtDialogService : public IDialogService {
 public:
     bool ExecuteOpen(TOpenDialog& Dialog) override { return RunFileDialog(Dialog, false); }
@@ -316,6 +387,10 @@ public:
     bool ExecutePrinterSetup(TPrinterSetupDialog&) override { return RunQtPrinterSetup(); }
     // The print dialog is not used; it answers as cancelled, as without a service.
     bool ExecutePrint(TPrintDialog&) override { return false; }
+    bool ChooseItem(const std::string& Caption, const std::vector<std::string>& Items,
+                    int& Index) override {
+        return RunChooseItem(Caption, Items, Index);
+    }
 };
 
 } // namespace

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <filesystem>
 
 #include "platform/Launcher.h"
 #include "platform/qt/QtLauncher.h"
+#include "support/GuiTest.h"
 #include "support/KeyEvents.h"
 #include "support/MainWindowTest.h"
 
@@ -90,4 +94,39 @@ TEST_F(QtGoToDeclaration, CtrlClickOnANameOfAParentStartsANewWindowAtItsLine) {
     QTest::mouseClick(Viewport, Qt::LeftButton, {}, At(6, 9));
     EXPECT_EQ(Form->Editor->CaretPoint(), Point(6, 9));
     EXPECT_EQ(Started(), "");
+}
+
+TEST_F(QtGoToDeclaration, GoToSymbolOpensTheListWithTheFilterFocusedAndEnterGoes) {
+    std::vector<std::string> shown;
+    WhenModal([&](QWidget* dialog) {
+        auto* filter = dialog->findChild<QLineEdit*>("filter");
+        auto* list = dialog->findChild<QListWidget*>("items");
+        if (!filter || !list || dialog->focusWidget() != filter) {
+            dialog->close();
+            return;
+        }
+        QTest::keyClicks(filter, "SCO");
+        for (int i = 0; i < list->count(); ++i)
+            shown.push_back(list->item(i)->text().toStdString());
+        // Down in the field moves through the list; Enter takes the item.
+        QTest::keyClick(filter, Qt::Key_Down);
+        QTest::keyClick(filter, Qt::Key_Return);
+    });
+    ClickKey(Editor, UsKey('O', {ssCtrl, ssShift}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"var int Score  (3)", "function Scored()  (5)"}));
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(10, 5));
+}
+
+TEST_F(QtGoToDeclaration, AClickOnAnItemOfTheSymbolListGoesThere) {
+    WhenModal([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("items");
+        if (!list || list->count() < 2) {
+            dialog->close();
+            return;
+        }
+        QRect r = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    });
+    ClickKey(Editor, UsKey('O', {ssCtrl, ssShift}));
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 3));
 }

@@ -59,6 +59,7 @@ TEST_F(QtMainWindow, StartsUntitledWithTheMenusOfTheWindow) {
         "&Search: -",
         "&Search: &Go To...\tCtrl+G",
         "&Search: Go to &Declaration\tF12",
+        "&Search: Go to S&ymbol...\tShift+Ctrl+O",
         "&Search: -",
         "&Search: &Back\tAlt+Left",
         "&Search: F&orward\tAlt+Right",
@@ -130,8 +131,8 @@ std::string FileBytes(const std::string& Path) {
 // mark), redone, and saved: the file holds exactly the edited text.
 TEST_F(QtMainWindow, ACorpusSourceIsEditedUndoneToItsOpenedTextRedoneAndSaved) {
     namespace fs = std::filesystem;
-    fs::path source = fs::path(TARVO_CORPUS_DIR) / "uc" /
-                      "shrimpza_monsterhunt" / "src" / "Classes" / "OLTazerProj.uc";
+    fs::path source = fs::path(TARVO_CORPUS_DIR) / "uc" / "shrimpza_monsterhunt" / "src" /
+                      "Classes" / "OLTazerProj.uc";
     if (!fs::exists(source))
         GTEST_SKIP() << "no corpus beside the checkout";
     QTemporaryDir dir;

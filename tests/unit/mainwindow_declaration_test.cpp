@@ -6,6 +6,7 @@
 
 #include "editor/kxCustomEdit.h"
 #include "platform/ComCtrls.h"
+#include "platform/Dialogs.h"
 #include "platform/Launcher.h"
 #include "support/MainWindowTest.h"
 
@@ -100,6 +101,42 @@ TEST_F(MainWindowDeclarationTest, CtrlClickGoesToTheNameClicked) {
     ASSERT_EQ(Headless.Launcher.Started.size(), 1u);
     EXPECT_EQ(Headless.Launcher.Started[0],
               StartedFor(Trees / "packages/Engine/Classes/Pawn.uc", 3));
+}
+
+TEST_F(MainWindowDeclarationTest, GoToSymbolListsTheDeclarationsAndGoesToThePickedOne) {
+    Load(Trees / "packages/Engine/Classes/Actor.uc");
+    Form->Editor->SetCaretPoint(Point(3, 11));
+    // "DY" leaves the state alone, in any letter case.
+    Dialogs.ExpectChooseItem("Go to Symbol", "DY", 0);
+    Press('O', {ssCtrl, ssShift});
+    ASSERT_EQ(Dialogs.Choices.size(), 1u);
+    EXPECT_EQ(Dialogs.Choices[0].Items,
+              (std::vector<std::string>{"class Actor extends Object abstract  (1)",
+                                        "var float Health  (4)", "event Tick(float DeltaTime)  (6)",
+                                        "state Dying  (8)", "  Begin:  (10)"}));
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(7, 8));
+    Press(VK_LEFT, {ssAlt});
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(3, 11));
+    // The second of what "e" leaves: the variable; a cancelled list leaves the caret.
+    Dialogs.ExpectChooseItem("Go to Symbol", "e", 1);
+    Press('O', {ssCtrl, ssShift});
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(11, 4));
+    Dialogs.ExpectChooseItem("Go to Symbol", "", 0, true);
+    Press('O', {ssCtrl, ssShift});
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(11, 4));
+}
+
+TEST(FilterItems, SubstringsInAnyLetterCase) {
+    const std::vector<std::string> items = {"var int Health", "function Tick()", "state Dying",
+                                            "  Begin:"};
+    const struct {
+        const char* Filter;
+        std::vector<int> Shown;
+    } cases[] = {
+        {"", {0, 1, 2, 3}}, {"TICK", {1}}, {"in", {0, 2, 3}}, {"E d", {2}}, {"xyz", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilterItems(items, c.Filter), c.Shown) << c.Filter;
 }
 
 } // namespace

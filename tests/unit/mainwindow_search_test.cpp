@@ -428,7 +428,7 @@ TEST_F(MainWindowSearchTest, ReplaceAllInTheSelectionTakesTheWholeScope) {
 
 TEST_F(MainWindowSearchTest, SearchMenuHoldsReplaceAfterFindNext) {
     TMenuItem* search = Form->MainMenu1->Items()->Items(2);
-    ASSERT_EQ(search->Count(), 9);
+    ASSERT_EQ(search->Count(), 10);
     EXPECT_EQ(search->Items(2), Form->Replace1);
     EXPECT_EQ(Form->Replace1->Caption, "&Replace...");
     EXPECT_EQ(Form->Replace1->ShortCut, 16456) << "Ctrl+H";

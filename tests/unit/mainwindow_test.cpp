@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "app/uAbout.h"
@@ -130,6 +130,7 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
         {form->Replace1, "&Replace...", 16456},
         {form->GoTo1, "&Go To...", 16455},
         {form->GoToDeclaration1, "Go to &Declaration", 123}, // F12
+        {form->GoToSymbol1, "Go to S&ymbol...", 24655},      // Ctrl+Shift+O
         {form->Back1, "&Back", 32805},                       // Alt+Left
         {form->Forward1, "F&orward", 32807},                 // Alt+Right
         {form->HelpTopics1, "&Help Topics..", 112},
@@ -146,7 +147,7 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
     ASSERT_EQ(root->Items(0)->Count(), 10);
     EXPECT_EQ(root->Items(0)->Items(7), form->PrintPreview1) << "after Print Selection";
     EXPECT_EQ(root->Items(1)->Count(), 8);
-    EXPECT_EQ(root->Items(2)->Count(), 9);
+    EXPECT_EQ(root->Items(2)->Count(), 10);
     EXPECT_EQ(root->Items(3)->Count(), 3);
     EXPECT_EQ(form->PopupMenu1->Items()->Count(), 10);
 }
