@@ -10,6 +10,7 @@ void TkxCustomEdit::NoteLineLength(int Index) {
 }
 
 void TkxCustomEdit::MeasureAllLines() {
-    for (int i = 0; i < FLines->Count(); ++i)
-        NoteLineLength(i);
+    // As NoteLineLength for each line, in one walk over the list.
+    if (FLines->Count() > 0)
+        FMaxColumns = std::max(FMaxColumns, int(FLines->MaxLineLength()) + 1);
 }

@@ -110,6 +110,35 @@ const char* SkipQuotedWithin(const char* P, const char* Begin, const char* End) 
     }
 }
 
+// The 64 bytes at P as bit masks: the characters outside comments that may start a token
+// that matters ("/", a double quote, an apostrophe), and the ends of lines (an LF, or a CR
+// that no LF follows; Next is the byte after the 64).
+struct TPieceMasks {
+    uint64_t Specials = 0;
+    uint64_t LineEnds = 0;
+};
+
+#if defined(__SSE2__)
+TPieceMasks MasksOf64(const char* P, char Next) {
+    TPieceMasks m;
+    uint64_t cr = 0, lf = 0;
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P + 16 * i));
+        __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+        m.Specials |= uint64_t(unsigned(_mm_movemask_epi8(special))) << (16 * i);
+        cr |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))))
+              << (16 * i);
+        lf |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))))
+              << (16 * i);
+    }
+    const uint64_t lfAfter = (lf >> 1) | (Next == '\n' ? uint64_t(1) << 63 : 0);
+    m.LineEnds = lf | (cr & ~lfAfter);
+    return m;
+}
+#endif
+
 TkxRange RangeValue(uint8_t Range) {
     return reinterpret_cast<TkxRange>(uintptr_t(Range));
 }
@@ -127,6 +156,24 @@ void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxR
     // The rules of SkipToLineEnd, where a line break ends a line and the next one starts in
     // the range the break found.
     while (line < Count - 1) {
+#if defined(__SSE2__)
+        // Outside comments, the lines up to the next character that matters end as they
+        // began: they are counted 64 bytes at a time.
+        if (range == rsNormal && end - p > 64) {
+            const TPieceMasks m = MasksOf64(p, p[64]);
+            const uint64_t before = m.Specials ? (m.Specials & (0 - m.Specials)) - 1 : ~uint64_t(0);
+            const int ends = __builtin_popcountll(m.LineEnds & before);
+            if (ends <= Count - 1 - line) {
+                for (int k = 0; k < ends; ++k)
+                    Ends[line++] = RangeValue(rsNormal);
+                if (!m.Specials) {
+                    p += 64;
+                    continue;
+                }
+                p += __builtin_ctzll(m.Specials);
+            }
+        }
+#endif
         if (range != rsNormal) {
             p = JumpWithin<'*', '\r', '\n'>(p, begin, end);
             if (p == end)

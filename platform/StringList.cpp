@@ -39,19 +39,25 @@ const char* SkipBreak(const char* Break, const char* End) {
 }
 
 // Calls Line(text) for each line of [Begin, End): lines end at CR, LF or CR LF, and a break
-// at the very end adds no empty line. The breaks are found sixteen bytes at a time where the
-// processor has the instructions for it.
+// at the very end adds no empty line. The breaks are found sixty-four bytes at a time where
+// the processor has the instructions for it.
 template <typename TLine> void ForEachLine(const char* Begin, const char* End, TLine&& Line) {
     const char* start = Begin;
     const char* p = Begin;
 #if defined(__SSE2__)
+    // Sixty-four bytes a step: a piece of source text nearly always holds a break, so the
+    // step's loop over them is what the processor learns to predict.
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    for (; End - p >= 16; p += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        unsigned breaks =
-            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+    auto breaksIn16 = [&](const char* Q) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+        return uint64_t(unsigned(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)))));
+    };
+    for (; End - p >= 64; p += 64) {
+        uint64_t breaks = breaksIn16(p) | breaksIn16(p + 16) << 16 | breaksIn16(p + 32) << 32 |
+                          breaksIn16(p + 48) << 48;
         for (; breaks != 0; breaks &= breaks - 1) {
-            const char* at = p + __builtin_ctz(breaks);
+            const char* at = p + __builtin_ctzll(breaks);
             if (at < start) // the LF of a CR LF
                 continue;
             Line(std::string_view(start, size_t(at - start)));
@@ -602,6 +608,22 @@ void TStringList::PutObject(int Index, void* AObject) {
     Changing();
     FStorage->At(size_t(Index)).Object = AObject;
     Changed();
+}
+
+size_t TStringList::MaxLineLength() const {
+    size_t longest = 0;
+    const TStorage& s = *FStorage;
+    auto measure = [&](size_t From, size_t To) {
+        for (size_t i = From; i < To; ++i) {
+            const TStorage::TEntry& e = s.Slots[i];
+            longest = std::max<size_t>(longest, TStorage::IsOwned(e) ? s.Owned[e.Start]->size()
+                                                                     : size_t(e.Length));
+        }
+    };
+    // The slots on both sides of the gap.
+    measure(0, s.GapStart);
+    measure(s.GapEnd, s.Capacity);
+    return longest;
 }
 
 void TStringList::PutObjects(int First, void* const* Objects, int Count) {

@@ -97,6 +97,9 @@ public:
     // of the text.
     void PutObjects(int First, void* const* Objects, int Count);
 
+    // The length of the longest line; 0 without lines.
+    size_t MaxLineLength() const;
+
     // A line's bytes without a copy, valid until the list changes.
     std::string_view LineView(int Index) const;
     // A line as a string without a copy, valid until the list changes. A line still read

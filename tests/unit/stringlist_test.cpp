@@ -79,6 +79,23 @@ TEST(StringListText, SplitsAtEveryBreakKindAndStopsAtByteZero) {
     }
 }
 
+TEST(StringListText, BreaksOfEveryKindAtEveryPlaceOfALongText) {
+    // The breaks are looked for many bytes at a time: each kind, at each place around the
+    // ends of those pieces, a CR LF also split between two of them.
+    for (const char* brk : {"\r\n", "\n", "\r", "\n\r"}) {
+        for (size_t at = 56; at < 136; ++at) {
+            std::string text = std::string(at, 'a') + brk + std::string(70, 'b') + brk + "c";
+            TLines expected = {std::string(at, 'a'), std::string(70, 'b'), "c"};
+            if (std::string(brk) == "\n\r") // two breaks, an empty line between them
+                expected = {std::string(at, 'a'), "", std::string(70, 'b'), "", "c"};
+            TStringList list;
+            list.SetTextBlock(TTextBlock(text));
+            ASSERT_EQ(LinesOf(list), expected) << testing::PrintToString(brk) << " at " << at;
+            EXPECT_EQ(list.MaxLineLength(), std::max<size_t>(at, 70));
+        }
+    }
+}
+
 TEST(StringListText, JoinsWithCrLfAfterEveryLine) {
     struct {
         TLines Lines;
@@ -336,6 +353,10 @@ TEST(StringListStorage, LoadedLinesMatchAPlainVectorThroughEdits) {
             }
         }
         ASSERT_EQ(LinesOf(list), model) << "round " << round;
+        size_t longest = 0;
+        for (const std::string& line : model)
+            longest = std::max(longest, line.size());
+        ASSERT_EQ(list.MaxLineLength(), longest) << "round " << round;
         for (int probe = 0; probe < 4 && list.Count() > 0; ++probe) {
             const int at = pick(list.Count());
             SCOPED_TRACE("round " + std::to_string(round) + ", line " + std::to_string(at));

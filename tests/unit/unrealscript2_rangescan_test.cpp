@@ -154,8 +154,16 @@ TEST(UnrealScript2RangeScan, ManyLinesAtOnceEndEachLineAsItsTokensDo) {
     };
     TUnrealScriptParser2 h(nullptr);
     for (const char* text : texts)
-        for (TUnrealScript2Range start : {rsNormal, rsComment, rsDocument})
+        for (TUnrealScript2Range start : {rsNormal, rsComment, rsDocument}) {
             EXPECT_EQ(CheckSkipLines(h, text, R(start)), "") << text;
+            // Lines without any such character are counted many bytes at a time: the text
+            // after runs of them, and its characters at each place of such a piece.
+            for (size_t pad : {1, 30, 62, 63, 64, 65, 100}) {
+                std::string padded = std::string(pad, ' ') + "\r\n" + std::string(pad % 7, 'x') +
+                                     "\n" + text + "\r\n" + std::string(pad, 'y') + text;
+                EXPECT_EQ(CheckSkipLines(h, padded, R(start)), "") << pad << " " << text;
+            }
+        }
 }
 
 TEST(UnrealScript2RangeScan, EveryLineOfTheRealSources) {
