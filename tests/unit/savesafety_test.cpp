@@ -106,9 +106,11 @@ TEST_F(SaveSafetyTest, KillsAtRandomMomentsOfAnInPlaceSaveLoseNothing) {
         newBytes[i] = '\r';
     }
     std::string file = Dir.File("Big.uc");
-    auto saveInChild = [&] {
+    auto saveInChild = [&](int Niceness = 0) {
         pid_t child = ::fork();
         if (child == 0) {
+            if (Niceness && ::nice(Niceness) == -1)
+                ::_exit(1);
             try {
                 WriteFileAtomic(file, newBytes);
             } catch (...) {
@@ -165,10 +167,13 @@ TEST_F(SaveSafetyTest, KillsAtRandomMomentsOfAnInPlaceSaveLoseNothing) {
         }
     }
     // Killed as soon as the file starts to change: the mix itself, with the backup to mend it.
-    for (int round = 0; round < 5; ++round) {
+    // The child writes at the lowest priority and the rounds go on until a few kills fell
+    // inside the overwrite, so a busy machine that lets it finish first only takes more rounds.
+    int mixedKills = 0;
+    for (int round = 0; round < 60 && mixedKills < 3; ++round) {
         SCOPED_TRACE(round);
         setUp();
-        child = saveInChild();
+        child = saveInChild(19);
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         char first = 'o';
@@ -181,6 +186,7 @@ TEST_F(SaveSafetyTest, KillsAtRandomMomentsOfAnInPlaceSaveLoseNothing) {
         if (now == newBytes)
             continue;
         ++mixedSeen;
+        ++mixedKills;
         std::vector<TRecoveryCopy> backups = Backups();
         ASSERT_EQ(backups.size(), 1u) << "a mixed file without the new text kept";
         TRecoveryCopy whole;
