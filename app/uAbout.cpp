@@ -1,6 +1,9 @@
 #include "app/uAbout.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/Version.h"
 
 namespace {
 
@@ -33,7 +36,9 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
 
     lblHeading = AddLabel("lblHeading", "About Tarvo...", false);
     lblHeading->Font()->SetStyle({fsBold});
-    lblAuthor = AddLabel("lblAuthor", "Written by the Tarvo developers, tarvo@example.org", false);
+    // The version the build states; the program has no address of its own to give.
+    std::string version = std::string("Version ") + ProgramVersion() + ", by the Tarvo developers";
+    lblAuthor = AddLabel("lblAuthor", version.c_str(), false);
     lblTrademark = AddLabel("lblTrademark",
                             "UnrealScript is a trademark of Epic Games, Inc. Tarvo is not "
                             "affiliated with or endorsed by its owner.",

@@ -43,6 +43,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     BorderStyle = bsSizeable;
     Position = poDefault;
     CreateMainMenu();
+    CreateMoreItems();
     CreatePopupMenu();
     CreateDialogs();
     MenuUpdateTimer = new TTimer(this);
@@ -59,6 +60,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     OnCreate = Handler<&TfrmMain::FormCreate>(this);
     OnShow = Handler<&TfrmMain::FormShow>(this);
     OnCloseQuery = TCloseQueryEvent::Bind<&TfrmMain::FormCloseQuery>(this);
+    OnClose = TCloseEvent::Bind<&TfrmMain::FormClose>(this);
     FFileWatch.OnChange = Handler<&TfrmMain::FileWatchChange>(this);
     Application->OnActivate = Handler<&TfrmMain::ApplicationActivate>(this);
     Application->OnEndSession = Handler<&TfrmMain::ApplicationEndSession>(this);
@@ -230,6 +232,7 @@ void TfrmMain::CreateEditor() {
     Editor->OnReplaceText = TReplaceTextEvent::Bind<&TfrmMain::EditorReplaceText>(this);
     Editor->OnStatusChange = TStatusChangeEvent::Bind<&TfrmMain::EditorStatusChange>(this);
     Editor->OnMouseUp = TMouseEvent::Bind<&TfrmMain::EditorMouseUp>(this);
+    Editor->OnMouseWheel = TWheelEvent::Bind<&TfrmMain::EditorMouseWheel>(this);
     Editor->EndReadState();
 }
 
@@ -251,6 +254,7 @@ void TfrmMain::FormShow(TObject*) {
     FFindOptions = 0;
     FFindText.clear();
     Editor->SetModified(false);
+    RestoreSettings();
     // The first file is this window's; each further one opens in a window of its own, also
     // when the first cannot be read.
     if (ParamCount() >= 1)

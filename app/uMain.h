@@ -45,10 +45,18 @@ public:
     TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *GoToDeclaration1, *GoToSymbol1,
         *N11, *Back1, *Forward1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
+    // Beside the items above: the commands the editor has keys for, Find Previous, the
+    // View menu, recent files, export and the list of keys.
+    TMenuItem *ExportHtml1, *RecentFiles1, *N14, *ClearRecent1, *N12, *SelectionMode1, *NormalMode1,
+        *ColumnMode1, *LineMode1, *IndentBlock1, *UnindentBlock1, *MatchBracket1, *FindPrevious1,
+        *View1, *ZoomIn1, *ZoomOut1, *N13, *ResetZoom1, *KeyboardShortcuts1;
+    static constexpr int MaxRecentFiles = 10;
+    TMenuItem* RecentFile[MaxRecentFiles];
     TPopupMenu* PopupMenu1;
     TMenuItem *Undo2, *Redo2, *N7, *Cut2, *Copy2, *Paste2, *N8, *SelectAll2, *N10, *GoTo2;
     TOpenDialog* OpenDialog;
     TSaveDialog* SaveDialog;
+    TSaveDialog* ExportDialog;
     TFindDialog* FindDialog;
     TReplaceDialog* ReplaceDialog;
     TTimer* MenuUpdateTimer;
@@ -127,6 +135,34 @@ public:
     void Forward1Click(TObject* Sender);
     void HelpTopics1Click(TObject* Sender);
     void About1Click(TObject* Sender);
+    void ExportHtml1Click(TObject* Sender);
+    void RecentFileClick(TObject* Sender);
+    void ClearRecent1Click(TObject* Sender);
+    void NormalMode1Click(TObject* Sender);
+    void ColumnMode1Click(TObject* Sender);
+    void LineMode1Click(TObject* Sender);
+    void IndentBlock1Click(TObject* Sender);
+    void UnindentBlock1Click(TObject* Sender);
+    void MatchBracket1Click(TObject* Sender);
+    void FindPrevious1Click(TObject* Sender);
+    void ZoomIn1Click(TObject* Sender);
+    void ZoomOut1Click(TObject* Sender);
+    void ResetZoom1Click(TObject* Sender);
+    void KeyboardShortcuts1Click(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    // Ctrl and the wheel zoom; the editor scrolls by every other turn.
+    void EditorMouseWheel(TObject* Sender, int WheelDelta, TShiftState Shift, bool& Handled);
+
+    // ---- what is kept between runs ----------------------------------------------------
+    // The files last opened or saved, newest first; a name already there moves to the top.
+    void NoteRecentFile(const std::string& Name);
+    std::vector<std::string> RecentFiles() const;
+    // The editor's font size in pixels, within MinZoom..MaxZoom; kept for the next start.
+    int Zoom() const { return FZoom; }
+    void SetZoom(int Pixels);
+    static constexpr int DefaultZoom = 13;
+    static constexpr int MinZoom = 6;
+    static constexpr int MaxZoom = 72;
 
     // ---- document routines --------------------------------------------------------------
     void NewDocument();
@@ -185,6 +221,17 @@ private:
     void CreatePopupMenu();
     void CreateDialogs();
     void CreateStatusBar();
+    // The items beside the menus' own, put in at their places.
+    void CreateMoreItems();
+    void UpdateRecentMenu();
+    // The search of Find Next and Find Previous: the last text, with its options, Backward
+    // or not.
+    void FindAgain(bool Backward);
+    // Window placement and zoom from the settings, and back into them at the close.
+    void RestoreSettings();
+    void StoreSettings();
+    int FZoom = DefaultZoom;
+    int FZoomWheel = 0;
     TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const char* Caption, TShortCut ShortCut,
                        TNotifyEvent OnClick);
     // A file dialog starts in the document's folder (the working folder for an untitled

@@ -216,6 +216,7 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     Editor->SetModified(false);
     DocumentIsItsFile();
     UpdateStatusBar();
+    NoteRecentFile(Name);
     // What the old document and the reading held goes back to the system.
     ReturnFreeMemory();
     // Nothing is lost yet; the user hears of it before a save could change the file.
@@ -289,6 +290,7 @@ void TfrmMain::SaveDocument() {
         TakeFileOnDisk(StampFile(FFileName));
         Editor->SetModified(false);
         DocumentIsItsFile();
+        NoteRecentFile(FFileName);
     } else {
         SaveDocumentAs();
     }
@@ -321,6 +323,7 @@ void TfrmMain::SaveDocumentAs() {
     TakeFileOnDisk(StampFile(name));
     Editor->SetModified(false);
     DocumentIsItsFile();
+    NoteRecentFile(name);
     UpdateCaptionAndMenus();
 }
 

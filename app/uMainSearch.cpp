@@ -77,9 +77,34 @@ void TfrmMain::FindNext1Click(TObject*) {
     UpdateCaptionAndMenus();
 }
 
+void TfrmMain::FindPrevious1Click(TObject*) {
+    if (FFindText.empty())
+        return;
+    FindAgain(true);
+    UpdateCaptionAndMenus();
+}
+
 void TfrmMain::FindFromCaret() {
+    FindAgain(TkxSearchFlags::FromBits(FFindOptions).Contains(srfBackward));
+}
+
+void TfrmMain::FindAgain(bool Backward) {
+    TkxSearchFlags flags = TkxSearchFlags::FromBits(FFindOptions);
+    if (Backward)
+        flags.Include(srfBackward);
+    else
+        flags.Exclude(srfBackward);
     TPoint from = Editor->CaretPoint();
-    if (Editor->SearchReplace(FFindText, "", TkxSearchFlags::FromBits(FFindOptions)) == 0) {
+    // A search that turns round starts from the other end of the match it selected, which
+    // it would find again otherwise.
+    if (Editor->HasSelection() && FoundMatchSelected()) {
+        TPoint start = Editor->SelectionStart(), end = Editor->SelectionEnd();
+        if (Backward && from == end)
+            Editor->SetCaretPoint(start);
+        else if (!Backward && from == start)
+            Editor->SetCaretPoint(end);
+    }
+    if (Editor->SearchReplace(FFindText, "", flags) == 0) {
         ShowMessage(NotFoundText);
         return;
     }

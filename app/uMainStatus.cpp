@@ -99,6 +99,10 @@ void TfrmMain::UpdateStatusBar() {
     StatusBar1->SetPanelText(spSelectionMode, ModeText(Editor->GetSelectionMode()));
     StatusBar1->SetPanelText(spFormat, FormatText(FFileFormat));
     StatusBar1->SetPanelText(spLineEnds, "CR LF");
+    TSelectionMode mode = Editor->GetSelectionMode();
+    NormalMode1->Checked = mode == smNormal;
+    ColumnMode1->Checked = mode == smColumn;
+    LineMode1->Checked = mode == smLine;
 }
 
 void TfrmMain::ShowStatusMessage(const std::string& Text) {

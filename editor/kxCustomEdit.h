@@ -119,6 +119,8 @@ using TReplaceTextEvent =
     TMethod<TObject*, const std::string&, const std::string&, int, int, TkxReplaceAction&>;
 using TSpecialLineColorsEvent = TMethod<TObject*, int, bool&, TColor&, TColor&>;
 using TStatusChangeEvent = TMethod<TObject*, TkxStatusChanges>;
+// A wheel turn before the editor scrolls by it; setting Handled keeps the editor out of it.
+using TWheelEvent = TMethod<TObject*, int, TShiftState, bool&>;
 
 class TkxCustomEdit : public TCustomControl {
 public:
@@ -416,6 +418,7 @@ public:
     TNotifyEvent OnSelectionChange;
     TSpecialLineColorsEvent OnSpecialLineColors;
     TStatusChangeEvent OnStatusChange;
+    TWheelEvent OnMouseWheel;
 
     // Reading the form description: the line list stays in bulk-load state meanwhile.
     void ReadState();

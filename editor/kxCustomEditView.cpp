@@ -301,6 +301,12 @@ void TkxCustomEdit::MouseWheel(int WheelDelta, TShiftState Shift, int X, int Y) 
     (void)Y;
     if (Designing() || !HandleAllocated())
         return;
+    if (OnMouseWheel) {
+        bool handled = false;
+        OnMouseWheel(this, WheelDelta, Shift, handled);
+        if (handled)
+            return;
+    }
     // Shift turns the wheel sideways.
     if (Shift.Contains(ssShift) && !Shift.Contains(ssCtrl)) {
         ScrollColumnsByWheel(WheelDelta, Shift);

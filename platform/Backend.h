@@ -38,6 +38,14 @@ public:
     // Shows the window modal and runs a nested message loop until EndModal.
     virtual void RunModal() = 0;
     virtual void EndModal() = 0;
+    // The window's place, size and maximised state as a text the same backend takes back
+    // ("" when it has none to give), and that text applied before the window shows; false
+    // for a text it cannot read, which changes nothing.
+    virtual std::string SavePlacement() const { return ""; }
+    virtual bool RestorePlacement(const std::string& Placement) {
+        (void)Placement;
+        return false;
+    }
 };
 
 class IBackend {

@@ -190,9 +190,21 @@ public:
 };
 
 // What a backend gives the dialogs. Each returns false for a cancelled dialog.
+// One line of the list of keys: the keys, what they do, and where the binding lives.
+struct TKeyListRow {
+    std::string Keys;
+    std::string Command;
+    std::string Where;
+};
+
 class IDialogService {
 public:
     virtual ~IDialogService() = default;
+    // A modal list of key bindings with a box that filters its rows as the user types.
+    virtual void ShowKeyList(const std::string& Caption, const std::vector<TKeyListRow>& Rows) {
+        (void)Caption;
+        (void)Rows;
+    }
     virtual bool ExecuteOpen(TOpenDialog& Dialog) = 0;
     virtual bool ExecuteSave(TSaveDialog& Dialog) = 0;
     // The window of a find or replace dialog; nullptr when the backend has none.

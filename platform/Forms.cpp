@@ -57,6 +57,16 @@ IFormPeer* TForm::FormPeer() const {
     return dynamic_cast<IFormPeer*>(Peer());
 }
 
+std::string TForm::SavePlacement() const {
+    IFormPeer* peer = FormPeer();
+    return peer ? peer->SavePlacement() : "";
+}
+
+bool TForm::RestorePlacement(const std::string& Placement) {
+    IFormPeer* peer = FormPeer();
+    return peer && !Placement.empty() && peer->RestorePlacement(Placement);
+}
+
 void TForm::SetMenu(TMainMenu* Value) {
     if (FMenu == Value)
         return;

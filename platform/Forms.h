@@ -138,6 +138,10 @@ public:
     void Realign();
 
     IFormPeer* FormPeer() const;
+    // The window's place and size (maximised state included) as the backend keeps it, and
+    // that place given back before the window shows; see IFormPeer.
+    std::string SavePlacement() const;
+    bool RestorePlacement(const std::string& Placement);
 
 protected:
     void CreateWnd() override;

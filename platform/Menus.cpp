@@ -23,6 +23,19 @@ void TMenuItem::Add(TMenuItem* Item) {
     Item->FParentItem = this;
 }
 
+void TMenuItem::Insert(int Index, TMenuItem* Item) {
+    if (Item->FParentItem)
+        Item->FParentItem->Remove(Item);
+    Index = std::clamp(Index, 0, Count());
+    FItems.insert(FItems.begin() + Index, Item);
+    Item->FParentItem = this;
+}
+
+int TMenuItem::IndexOf(const TMenuItem* Item) const {
+    auto at = std::find(FItems.begin(), FItems.end(), Item);
+    return at == FItems.end() ? -1 : int(at - FItems.begin());
+}
+
 void TMenuItem::Remove(TMenuItem* Item) {
     FItems.erase(std::remove(FItems.begin(), FItems.end(), Item), FItems.end());
     Item->FParentItem = nullptr;

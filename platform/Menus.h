@@ -24,6 +24,11 @@ public:
     TShortCut ShortCut = scNone;
     bool Enabled = true;
     bool Visible = true;
+    // A check mark, or with RadioItem the dot of one choice among its neighbours.
+    bool Checked = false;
+    bool RadioItem = false;
+    // Text the item carries for its handler (a recent file's whole name).
+    std::string Hint;
     TNotifyEvent OnClick;
 
     bool IsSeparator() const { return Caption == "-"; }
@@ -31,6 +36,10 @@ public:
     virtual void Click();
 
     void Add(TMenuItem* Item);
+    // Puts Item at Index (0..Count) among the children.
+    void Insert(int Index, TMenuItem* Item);
+    // The position of Item among the children, or -1.
+    int IndexOf(const TMenuItem* Item) const;
     void Remove(TMenuItem* Item);
     int Count() const { return int(FItems.size()); }
     TMenuItem* Items(int Index) const { return FItems.at(size_t(Index)); }

@@ -159,6 +159,10 @@ std::string KeyName(uint16_t Key) {
         return "Ins";
     case VK_DELETE:
         return "Del";
+    case VK_OEM_PLUS:
+        return "=";
+    case VK_OEM_MINUS:
+        return "-";
     default:
         return "";
     }

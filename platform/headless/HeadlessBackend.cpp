@@ -264,10 +264,12 @@ THeadlessBackend::THeadlessBackend() : FPrevious(SetBackend(this)) {
     SetClipboard(&SystemClipboard);
     SetPrimarySelection(&Selection);
     FPreviousLauncher = SetLauncher(&Launcher);
+    FPreviousSettings = SetSettings(&Store);
 }
 
 THeadlessBackend::~THeadlessBackend() {
     SetLauncher(FPreviousLauncher);
+    SetSettings(FPreviousSettings);
     SetClipboard(nullptr);
     SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);
@@ -419,6 +421,7 @@ void THeadlessBackend::ResetScript() {
     SystemClipboard.Reset();
     Selection.Reset();
     Launcher.Started.clear();
+    Store.Clear();
     SetHasPrimarySelection(true);
 }
 

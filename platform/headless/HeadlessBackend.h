@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Settings.h"
 #include "platform/headless/HeadlessClipboard.h"
 #include "platform/headless/HeadlessLauncher.h"
 
@@ -207,6 +208,8 @@ public:
     void SetHasPrimarySelection(bool Value);
     // The windows started as other processes, installed while the backend is.
     THeadlessLauncher Launcher;
+    // The settings, in memory, installed while the backend is; emptied by ResetScript.
+    TMemorySettings Store;
 
     // ---- the script ------------------------------------------------------------------
     // The next message box must show exactly this text, caption and flags; it is
@@ -283,6 +286,7 @@ private:
 
     IBackend* FPrevious;
     ILauncher* FPreviousLauncher = nullptr;
+    ISettings* FPreviousSettings = nullptr;
     std::deque<TMessageBoxCall> FExpectedBoxes;
     std::deque<TModalHandler> FModalScript;
     std::vector<THeadlessTimer*> FTimers;

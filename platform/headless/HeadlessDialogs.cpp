@@ -143,6 +143,7 @@ void THeadlessDialogs::ResetScript() {
     InputQueries.clear();
     FExpectedChoices.clear();
     Choices.clear();
+    KeyLists.clear();
     FindShows.clear();
     KeepClearCalls.clear();
     FindRefreshes = 0;

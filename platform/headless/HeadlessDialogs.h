@@ -47,6 +47,16 @@ public:
         ExpectFileDialog(dkSave, Title, Filter, "", true);
     }
 
+    // The lists of keys shown, each with its caption (closed at once).
+    struct TKeyList {
+        std::string Caption;
+        std::vector<TKeyListRow> Rows;
+    };
+    std::vector<TKeyList> KeyLists;
+    void ShowKeyList(const std::string& Caption, const std::vector<TKeyListRow>& Rows) override {
+        KeyLists.push_back({Caption, Rows});
+    }
+
     // The next printer set-up dialog is answered with OK (Accept) or Cancel.
     void ExpectPrinterSetup(bool Accept);
     // Printer set-up dialogs shown.

@@ -18,6 +18,10 @@ public:
     void MenuChanged() override { ++MenuChangedCount; }
     void RunModal() override;
     void EndModal() override { FModalEnded = true; }
+    // "left top width height maximised", as the test backend keeps a window's place.
+    std::string SavePlacement() const override;
+    bool RestorePlacement(const std::string& Placement) override;
+    bool Maximized = false;
 
     int MenuChangedCount = 0;
 

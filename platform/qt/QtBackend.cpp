@@ -24,6 +24,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtPrinter.h"
+#include "platform/qt/QtSettings.h"
 #include "platform/qt/QtStatusBar.h"
 #include "platform/qt/QtStyle.h"
 #include "platform/qt/QtSystem.h"
@@ -248,10 +249,13 @@ TQtBackend::TQtBackend() : FPrevious(SetBackend(this)) {
     }
     FLauncher = std::make_unique<TQtLauncher>();
     FPreviousLauncher = SetLauncher(FLauncher.get());
+    FSettings = std::make_unique<TQtSettings>();
+    FPreviousSettings = SetSettings(FSettings.get());
 }
 
 TQtBackend::~TQtBackend() {
     SetLauncher(FPreviousLauncher);
+    SetSettings(FPreviousSettings);
     SetClipboard(nullptr);
     SetPrimarySelection(nullptr);
     SetPopupHandler(nullptr);

@@ -7,11 +7,12 @@
 
 class IClipboard;
 class ILauncher;
+class ISettings;
 
 // The real backend: Qt widgets for windows, QMessageBox, QTimer and Qt's event loop.
 // Needs a QApplication; making one installs it (and the popup-menu handler, the desktop's
-// clipboard and, where the desktop has one, its primary selection, and the launcher of
-// new windows), fills the system
+// clipboard and, where the desktop has one, its primary selection, the launcher of new
+// windows and the settings file), fills the system
 // colour table from the application's palette and gives the application the program's
 // icon, desktop entry name and version.
 class TQtBackend : public IBackend {
@@ -42,6 +43,8 @@ private:
     std::unique_ptr<IClipboard> FSelection;
     std::unique_ptr<ILauncher> FLauncher;
     ILauncher* FPreviousLauncher = nullptr;
+    std::unique_ptr<ISettings> FSettings;
+    ISettings* FPreviousSettings = nullptr;
 };
 
 // Reads the system colours (clWindow, clBtnFace, clHighlight, ...) from the palette.

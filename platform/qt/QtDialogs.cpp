@@ -18,8 +18,10 @@
 #include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Controls.h"
+#include "platform/qt/QtKeyList.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWindows.h"
@@ -53,6 +55,9 @@ bool RunFileDialog(TOpenDialog& Dialog, bool Save) {
         dialog.setDirectory(FromPath(Dialog.InitialDir));
     if (!Dialog.FileName.empty())
         dialog.selectFile(FromPath(Dialog.FileName));
+    // Wide and tall enough that the name, size, type and date columns all show.
+    QRect screen = dialog.screen() ? dialog.screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+    dialog.resize(std::min(900, screen.width() * 9 / 10), std::min(600, screen.height() * 9 / 10));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QStringList files = dialog.selectedFiles();
@@ -86,7 +91,9 @@ TRect TRectFromQRect(const QRect& R) {
 // component at once, so that it always holds what the dialog shows.
 class TQtFindWindow : public QDialog {
 public:
-    TQtFindWindow(TFindDialog& Dialog, QWidget* Parent) : QDialog(Parent), FDialog(Dialog) {
+    TQtFindWindow(TFindDialog& Dialog, QWidget* Parent)
+        : QDialog(Parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+          FDialog(Dialog) {
         const bool replace = Dialog.IsReplaceDialog();
         setWindowTitle(replace ? "Replace" : "Find");
         setModal(false);
@@ -283,7 +290,8 @@ private:
 };
 
 bool RunInputQuery(const std::string& Caption, const std::string& Prompt, std::string& Value) {
-    QDialog dialog(QApplication::activeWindow());
+    QDialog dialog(QApplication::activeWindow(),
+                   Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(QStringFromMessage(Caption));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -383,6 +391,9 @@ public:
     bool InputQuery(const std::string& Caption, const std::string& Prompt,
                     std::string& Value) override {
         return RunInputQuery(Caption, Prompt, Value);
+    }
+    void ShowKeyList(const std::string& Caption, const std::vector<TKeyListRow>& Rows) override {
+        RunQtKeyList(Caption, Rows);
     }
     bool ExecutePrinterSetup(TPrinterSetupDialog&) override { return RunQtPrinterSetup(); }
     // The print dialog is not used; it answers as cancelled, as without a service.

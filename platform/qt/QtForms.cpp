@@ -113,6 +113,23 @@ void TQtFormPeer::SetClientSize(int Width, int Height) {
     }
 }
 
+std::string TQtFormPeer::SavePlacement() const {
+    QMainWindow* window = Window();
+    return window ? window->saveGeometry().toBase64().toStdString() : "";
+}
+
+bool TQtFormPeer::RestorePlacement(const std::string& Placement) {
+    QMainWindow* window = Window();
+    QByteArray geometry = QByteArray::fromBase64(QByteArray::fromStdString(Placement),
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (!window || geometry.isEmpty() || !window->restoreGeometry(geometry))
+        return false;
+    // Qt keeps a restored window on a screen that is there now.
+    FSized = true;
+    FPlaced = true;
+    return true;
+}
+
 void TQtFormPeer::PlaceFirstTime() {
     if (FPlaced)
         return;

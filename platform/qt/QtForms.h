@@ -51,6 +51,8 @@ public:
     void MenuChanged() override;
     void RunModal() override;
     void EndModal() override;
+    std::string SavePlacement() const override;
+    bool RestorePlacement(const std::string& Placement) override;
 
 private:
     void PlaceFirstTime();

@@ -1,5 +1,6 @@
 #include "platform/qt/QtMenus.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -57,6 +58,13 @@ QAction* MakeAction(QWidget* Widget, TMenuItem* Item) {
     } else {
         action = new QAction(Widget);
         action->setSeparator(Item->IsSeparator());
+        // Radio items show their dot; the item, not Qt, says which one is checked.
+        if (Item->RadioItem) {
+            auto* group = Widget->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!group)
+                group = new QActionGroup(Widget);
+            action->setActionGroup(group);
+        }
         QObject::connect(action, &QAction::triggered, action, [Item] { RunMenuItem(Item); });
     }
     action->setData(QVariant::fromValue(static_cast<void*>(Item)));
@@ -105,6 +113,11 @@ void SyncMenuActions(QWidget* Widget, TMenuItem* Item, bool InBar) {
             action->setText(text);
         if (action->isEnabled() != item->Enabled)
             action->setEnabled(item->Enabled);
+        bool checkable = item->Checked || item->RadioItem;
+        if (action->isCheckable() != checkable)
+            action->setCheckable(checkable);
+        if (action->isChecked() != item->Checked)
+            action->setChecked(item->Checked);
         if (QMenu* sub = action->menu())
             SyncMenuActions(sub, item, false);
     }

@@ -118,7 +118,7 @@ TEST(QtKeys, APressIsTheKeyItselfWithTheCharactersItTypes) {
         {"Ctrl+Alt+letter", {Qt::Key_Q, CtrlAlt, 24, "\x11"}, "Ctrl+Alt+Q \"\""},
         {"Ctrl+Alt+digit", {Qt::Key_1, CtrlAlt, 10, "1"}, "Ctrl+Alt+1 \"\""},
         {"AltGr itself", {Qt::Key_AltGr, Qt::GroupSwitchModifier, 108, ""}, "18 \"\""},
-        {"dead key", {Qt::Key_Dead_Acute, {}, 21, ""}, "187 \"\""},
+        {"dead key", {Qt::Key_Dead_Acute, {}, 21, ""}, "= \"\""}, // VK_OEM_PLUS
         {"Shift+Tab", {Qt::Key_Backtab, Qt::ShiftModifier, 23, ""}, "Shift+Tab \"\\x09\""},
         {"Backtab without Shift", {Qt::Key_Backtab, {}, 23, ""}, "Shift+Tab \"\\x09\""},
         {"Ctrl+Tab", {Qt::Key_Tab, Qt::ControlModifier, 23, "\t"}, "Ctrl+Tab \"\""},

@@ -428,8 +428,9 @@ TEST_F(MainWindowSearchTest, ReplaceAllInTheSelectionTakesTheWholeScope) {
 
 TEST_F(MainWindowSearchTest, SearchMenuHoldsReplaceAfterFindNext) {
     TMenuItem* search = Form->MainMenu1->Items()->Items(2);
-    ASSERT_EQ(search->Count(), 10);
-    EXPECT_EQ(search->Items(2), Form->Replace1);
+    ASSERT_EQ(search->Count(), 11);
+    EXPECT_EQ(search->Items(2), Form->FindPrevious1);
+    EXPECT_EQ(search->Items(3), Form->Replace1);
     EXPECT_EQ(Form->Replace1->Caption, "&Replace...");
     EXPECT_EQ(Form->Replace1->ShortCut, 16456) << "Ctrl+H";
     EXPECT_TRUE(Form->Replace1->Enabled);

@@ -134,6 +134,18 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
         {form->Back1, "&Back", 32805},                       // Alt+Left
         {form->Forward1, "F&orward", 32807},                 // Alt+Right
         {form->HelpTopics1, "&Help Topics..", 112},
+        {form->NormalMode1, "&Normal", 24654}, // Shift+Ctrl+N
+        {form->ColumnMode1, "&Column", 24643}, // Shift+Ctrl+C
+        {form->LineMode1, "&Line", 24652},     // Shift+Ctrl+L
+        {form->IndentBlock1, "&Indent Block", 24649},
+        {form->UnindentBlock1, "U&nindent Block", 24661},
+        {form->MatchBracket1, "&Match Bracket", 24642},
+        {form->FindPrevious1, "Find &Previous", 8306}, // Shift+F3
+        {form->ZoomIn1, "Zoom &In", 16571},            // Ctrl+=
+        {form->ZoomOut1, "Zoom &Out", 16573},          // Ctrl+-
+        {form->ResetZoom1, "&Reset Zoom", 0},          // Ctrl+0 stays Go to Bookmark 0
+        {form->KeyboardShortcuts1, "&Keyboard Shortcuts...", 0},
+        {form->ExportHtml1, "Export as &HTML...", 0},
         {form->About1, "&About...", 0},
         {form->GoTo2, "Go To...", 0},
         {form->SelectAll2, "Select &All", 0},
@@ -143,12 +155,15 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
         EXPECT_EQ(i.Item->ShortCut, i.ShortCut) << i.Caption;
     }
     TMenuItem* root = form->MainMenu1->Items();
-    ASSERT_EQ(root->Count(), 4);
-    ASSERT_EQ(root->Items(0)->Count(), 10);
-    EXPECT_EQ(root->Items(0)->Items(7), form->PrintPreview1) << "after Print Selection";
-    EXPECT_EQ(root->Items(1)->Count(), 8);
-    EXPECT_EQ(root->Items(2)->Count(), 10);
-    EXPECT_EQ(root->Items(3)->Count(), 3);
+    ASSERT_EQ(root->Count(), 5);
+    ASSERT_EQ(root->Items(0)->Count(), 13);
+    EXPECT_EQ(root->Items(0)->Items(8), form->PrintPreview1) << "after Print Selection";
+    EXPECT_EQ(root->Items(1)->Count(), 13);
+    EXPECT_EQ(root->Items(1)->Items(9), form->SelectionMode1);
+    EXPECT_EQ(form->SelectionMode1->Count(), 3);
+    EXPECT_EQ(root->Items(2)->Count(), 11);
+    EXPECT_EQ(root->Items(3), form->View1);
+    EXPECT_EQ(root->Items(4)->Count(), 4);
     EXPECT_EQ(form->PopupMenu1->Items()->Count(), 10);
 }
 

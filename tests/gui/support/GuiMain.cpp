@@ -10,8 +10,8 @@
 #include "platform/Forms.h"
 #include "platform/qt/QtBackend.h"
 
-// The program's state (recovery copies) goes to a folder of this run's own, never to the
-// user's, and goes with the run.
+// The program's state (recovery copies) and settings go to a folder of this run's own, never
+// to the user's, and go with the run.
 class TPrivateStateHome {
 public:
     TPrivateStateHome() {
@@ -20,6 +20,9 @@ public:
         if (::mkdtemp(pattern.data()))
             FPath = pattern;
         ::setenv("XDG_STATE_HOME", FPath.c_str(), 1);
+        // The settings file too: a test never reads or writes the user's.
+        std::string config = FPath + "/config";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     }
     ~TPrivateStateHome() {
         std::error_code ignored;
