@@ -1,6 +1,6 @@
-// Memory over repeated use of the real window: the Go To dialog, a message box, the menus
-// and opening a file, each many times over; the heap in use after hundreds of rounds is
-// what it was after a few. Run on offscreen Qt and, where it can be had, on an X server,
+// Memory over repeated use of the real window: the Go To dialog, a message box, the Find
+// dialog, the menus and opening a file, each many times over; the heap in use after hundreds of
+// rounds is what it was after a few. Run on offscreen Qt and, where it can be had, on an X server,
 // where dialogs have the desktop's button icons.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <string>
 
+#include "platform/qt/QtDialogs.h"
 #include "support/GuiTest.h"
 #include "support/MainWindowTest.h"
 
@@ -82,6 +83,15 @@ TEST_F(QtGrowth, RepeatedDialogsMenusAndOpensLeaveNothingBehind) {
              ShownAndClosed<QMessageBox>(
                  [&] { Application->MessageBox("Growth?", "Tarvo", MB_OKCANCEL); },
                  [](QMessageBox* B) { B->reject(); });
+         }},
+        {"the Find dialog by its key",
+         [&] {
+             QTest::keyClick(Editor, Qt::Key_F, Qt::ControlModifier);
+             QDialog* find = QtFindWindowOf(*Form->FindDialog);
+             ASSERT_TRUE(find && find->isVisible());
+             (void)find->grab();
+             find->close();
+             Editor->setFocus();
          }},
         {"a menu of the menu bar",
          [&] {
