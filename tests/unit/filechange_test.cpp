@@ -272,14 +272,26 @@ TEST(FileStamp, AFreshStampHashesAndStopsOnceTheTickIsOver) {
     TTempDir dir;
     std::string path = dir.File("a.uc");
     WriteBytes(path, "abc");
+    // A time with a fraction of a second, a little ahead: its tick is surely not over yet.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    timespec soon = now;
+    soon.tv_nsec += 200'000'000;
+    if (soon.tv_nsec >= 1'000'000'000) {
+        soon.tv_nsec -= 1'000'000'000;
+        ++soon.tv_sec;
+    }
+    soon.tv_nsec |= 1;
+    timespec times[2] = {{0, UTIME_OMIT}, soon};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     TFileStamp stamp = StampFile(path);
     ASSERT_TRUE(stamp.Ambiguous);
     EXPECT_EQ(stamp.Hash, HashBytes("abc"));
     EXPECT_TRUE(FileUnchanged(path, stamp));
-    // Past the tick, one more check that finds the bytes the same ends the hashing.
-    timespec past[2] = {{0, UTIME_OMIT}, {time(nullptr) - 60, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
-    stamp = StampFile(path);
+    EXPECT_TRUE(stamp.Ambiguous) << "still within the tick";
+    // Once the tick is over, one more check that finds the same bytes ends the hashing.
+    ::usleep(400'000);
+    EXPECT_TRUE(FileUnchanged(path, stamp));
     EXPECT_FALSE(stamp.Ambiguous);
 }
 
