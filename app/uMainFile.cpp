@@ -136,10 +136,7 @@ void ExpandTabs(TTextBlock& Text) {
     const size_t size = Text.Size();
     if (size == 0)
         return;
-    size_t tabs = 0;
-    for (const char *p = Text.Data(), *end = p + size;
-         (p = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)))); ++p)
-        ++tabs;
+    size_t tabs = size_t(std::count(Text.Data(), Text.Data() + size, '\t'));
     if (tabs == 0)
         return;
     Text.Resize(size + 3 * tabs);

@@ -65,14 +65,18 @@ int TkxCustomEdit::RescanFrom(int Index, int Last, int FirstStop) {
     const int count = FLines->Count();
     if (Index >= count - 1)
         return Index;
-    std::vector<TkxRange> ends;
+    // One line at a time needs no buffer: a typed character allocates nothing here.
+    TkxRange one = nullptr;
+    std::vector<TkxRange> many;
     int line = Index; // the next line to tokenize; the highlighter holds its start
     while (line < count - 1) {
         const int scanned = line - Index;
         const int batch = scanned < RescanLinesOneByOne ? 1 : std::min(scanned, RescanBatchLines);
         const int n = std::min({batch, count - 1 - line, std::max(Last - line, 1)});
-        ends.resize(size_t(n));
-        ScanLinesAhead(line, n, ends.data());
+        if (n > 1)
+            many.resize(size_t(n));
+        TkxRange* ends = n > 1 ? many.data() : &one;
+        ScanLinesAhead(line, n, ends);
         for (int k = 0; k < n; ++k) {
             const int next = line + k + 1;
             // A stored value past the right ones may be stale; stopping on it leaves those
@@ -82,7 +86,7 @@ int TkxCustomEdit::RescanFrom(int Index, int Last, int FirstStop) {
             StoreRange(next, ends[k]);
         }
         line += n;
-        FHighLighter->SetRange(ends[size_t(n - 1)]);
+        FHighLighter->SetRange(ends[n - 1]);
         if (line >= Last && line < count - 1) {
             // The rest later: the lines after this one may be stale now.
             FRangesKnown = line + 1;

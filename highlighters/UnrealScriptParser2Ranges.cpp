@@ -162,9 +162,12 @@ void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxR
         if (range == rsNormal && end - p > 64) {
             const TPieceMasks m = MasksOf64(p, p[64]);
             const uint64_t before = m.Specials ? (m.Specials & (0 - m.Specials)) - 1 : ~uint64_t(0);
-            const int ends = __builtin_popcountll(m.LineEnds & before);
-            if (ends <= Count - 1 - line) {
-                for (int k = 0; k < ends; ++k)
+            uint64_t ends = m.LineEnds & before;
+            int lines = 0;
+            for (uint64_t e = ends; e != 0; e &= e - 1)
+                ++lines;
+            if (lines <= Count - 1 - line) {
+                for (int k = 0; k < lines; ++k)
                     Ends[line++] = RangeValue(rsNormal);
                 if (!m.Specials) {
                     p += 64;

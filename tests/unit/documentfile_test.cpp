@@ -313,6 +313,31 @@ TEST_F(DocumentFileTest, OpenTurnsEveryTabIntoFourSpaces) {
     EXPECT_EQ(Form->Caption(), "Tarvo - Tabs.uc");
 }
 
+TEST_F(DocumentFileTest, OpenTurnsTabsAtEveryPlaceOfALongFile) {
+    // The text moves up in pieces of sixteen bytes: tabs alone and in runs at every place
+    // of such a piece, and a line made of nothing else.
+    std::string in;
+    for (int i = 0; i < 200; ++i)
+        in += std::string(size_t(i % 37), 'a' + char(i % 26)) + std::string(size_t(i % 4), '\t') +
+              "x\ty" + (i % 9 == 0 ? "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t" : "") + "\r\n";
+    std::vector<std::string> expected;
+    std::string line;
+    for (char c : in) {
+        if (c == '\r')
+            continue;
+        if (c == '\n') {
+            expected.push_back(line);
+            line.clear();
+        } else {
+            line += c == '\t' ? std::string("    ") : std::string(1, c);
+        }
+    }
+    std::string path = Dir.File("Long.uc");
+    WriteBytes(path, in);
+    Form->LoadDocument(path, true);
+    EXPECT_EQ(Lines(), expected);
+}
+
 TEST_F(DocumentFileTest, OpenTurnsTabsAtTheEndsOfTheFileAndInRuns) {
     const struct {
         const char* In;
