@@ -30,6 +30,13 @@ const TkxEditorCommand ClipboardCommands[] = {ecCut, ecCopy, ecPaste};
 const TkxEditorOption ToggledOptions[] = {kxeoAutoIndent, kxeoScrollPastEol, kxeoSmartTabs,
                                           kxeoNoSelection};
 const char* const LineBreaks[] = {"\r\n", "\n", "\r"};
+// What Replace All searches for: pieces of the start texts and of typed text.
+const char* const SearchedTexts[] = {"a", "i", "int", "Count", " ", "  ",
+                                     "e", "(", "\"",  "/*",    "x"};
+// The flags a Replace All may have besides srfReplaceAll (srfPrompt without a handler
+// replaces every match one by one).
+const TkxSearchFlag ReplaceAllFlags[] = {srfMatchCase,  srfWholeWord,     srfBackward,
+                                         srfEntireText, srfSelectionOnly, srfPrompt};
 
 // The window of a session, in text cells.
 constexpr int WindowColumns = 30;
@@ -214,6 +221,13 @@ TEditStep RandomStep(TDraw& D, int Lines, int Columns) {
         int line = D.Below(WindowLines + 1);
         step.B = Point(column < WindowColumns ? column : WindowColumns + 8,
                        line < WindowLines ? line : WindowLines + 4);
+    } else if (r < 91) {
+        step.Kind = TEditStep::esReplaceAll;
+        step.Text = D.Below(3) == 0 ? RandomText(D, 2) : Pick(D, SearchedTexts);
+        step.By = D.Below(4) == 0 ? std::string() : RandomText(D, 4);
+        for (TkxSearchFlag flag : ReplaceAllFlags)
+            if (D.Below(3) == 0)
+                step.Flags.Include(flag);
     } else if (r < 95) {
         step.Command = ecUndo;
     } else if (r < 96) {
@@ -362,6 +376,9 @@ private:
         else if (Step.Kind == TEditStep::esSelText)
             changes =
                 ReplacementChanges(FEdit, FEdit.SelectionActive().Y, smNormal, Step.Text.c_str());
+        else if (Step.Kind == TEditStep::esReplaceAll)
+            // A replacement without line breaks changes lines in place, any of them.
+            changes = {{TLineChange::lcChanged, 1, FEdit.LineCount()}};
         return FMarks->Edit(Step.Describe(), changes, [&] { Apply(Step); });
     }
 
@@ -400,6 +417,9 @@ private:
         }
         case TEditStep::esClipboard:
             OfferOnClipboard(Step);
+            break;
+        case TEditStep::esReplaceAll:
+            FEdit.SearchReplace(Step.Text, Step.By, Step.Flags + TkxSearchFlags{srfReplaceAll});
             break;
         case TEditStep::esDrag:
         case TEditStep::esPrint:
@@ -652,6 +672,15 @@ std::string TEditStep::Describe() const {
                (Ctrl ? "copy" : "move") + "), to cell " + PointText(B) + " of the window";
     case esPrint:
         return Plain ? "print the text" : "print the text with highlighting";
+    case esReplaceAll: {
+        std::string s = "Replace All \"" + Escaped(Text) + "\" by \"" + Escaped(By) + "\"";
+        const char* names[] = {"match case",  "whole word",     "backward",
+                               "entire text", "selection only", "prompt"};
+        for (size_t i = 0; i < sizeof ReplaceAllFlags / sizeof *ReplaceAllFlags; ++i)
+            if (Flags.Contains(ReplaceAllFlags[i]))
+                s += std::string(", ") + names[i];
+        return s;
+    }
     }
     return "";
 }

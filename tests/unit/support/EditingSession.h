@@ -1,8 +1,8 @@
 // Editing sessions: a start text, options, and a sequence of steps (the navigation, editing
 // and selection commands, caret and selection writes, selected-text writes, option toggles,
 // cut, copy and paste, what other programs put on the clipboard, dragging the selection with
-// the mouse, undo and redo) played on an editor in a headless window with the UnrealScript
-// highlighter.
+// the mouse, Replace All, undo and redo) played on an editor in a headless window with the
+// UnrealScript highlighter.
 //
 // Every session must keep these: no step raises or shows the error box; the stored highlighter
 // ranges equal a fresh scan of every line; the window as painted equals a fresh paint; the
@@ -50,13 +50,18 @@ struct TEditStep {
         esOption,
         esClipboard,
         esDrag,
-        esPrint
+        esPrint,
+        esReplaceAll
     };
     TKind Kind = esCommand;
     TkxEditorCommand Command = ecNone;
     char Char = 0;
-    // ecImeStr's string, the selected text written, the text put on the clipboard.
+    // ecImeStr's string, the selected text written, the text put on the clipboard, what
+    // Replace All searches for.
     std::string Text;
+    // What Replace All puts in place of each match, and its flags besides srfReplaceAll.
+    std::string By;
+    TkxSearchFlags Flags;
     // The caret; the anchor and the active end of a selection. A drag selects from the caret
     // to A when nothing is selected, and drops on the cell B of the window (0-based, from
     // the top left of the text area).

@@ -165,11 +165,32 @@ bool IsDeletion(TUndoReason Reason) {
            Reason == urDragDelete;
 }
 
+// A Replace All record: each line it names is changed in place; replaying it forward, the
+// line breaks its replacements bring split the line (its marks go down with its rest), and
+// undoing it they join again. The lines are counted as the changes before leave them.
+std::vector<L> ReplaceAllReplayed(const TUndoItem& R, bool Undoing) {
+    std::vector<L> changes;
+    if (!R.Replacement)
+        return changes;
+    int added = 0;
+    for (const TReplacedLine& line : R.Replacement->Lines) {
+        const int row = line.Line + (Undoing ? 0 : added);
+        changes.push_back({L::lcChanged, row, row + (Undoing ? line.Breaks : 0)});
+        if (line.Breaks > 0)
+            changes.push_back(Undoing ? L{L::lcNormalBlockRemoved, row, row + line.Breaks}
+                                      : L{L::lcInserted, row, line.Breaks});
+        added += line.Breaks;
+    }
+    return changes;
+}
+
 // One record replayed on a text of Count lines: the replay selects the record's range (its
 // lines limited to the text) and replaces it with the record's text, or inserts the text at
 // the range's start.
 std::vector<L> ReplayedText(const TkxCustomEdit& Edit, const TUndoItem& R, bool Undoing,
                             int Count) {
+    if (R.Reason == urReplaceAll)
+        return ReplaceAllReplayed(R, Undoing);
     auto limited = [Count](TPoint P) { return Point(P.X, std::clamp(P.Y, 1, std::max(Count, 1))); };
     TPoint start = limited(R.StartPos);
     TPoint end = limited(R.EndPos);
