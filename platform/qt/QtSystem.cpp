@@ -20,8 +20,11 @@ public:
     TQtFileWatchPeer(TFileWatch* Watch, const std::vector<std::string>& Paths) : FWatch(Watch) {
         for (const std::string& path : Paths)
             FFiles << QString::fromStdString(path);
+        QStringList folders;
         for (const QString& file : FFiles)
-            FWatcher.addPath(QFileInfo(file).absolutePath());
+            if (!folders.contains(QFileInfo(file).absolutePath()))
+                folders << QFileInfo(file).absolutePath();
+        FWatcher.addPaths(folders);
         WatchFilesThatExist();
         FSettle.setSingleShot(true);
         FSettle.setInterval(30);

@@ -105,6 +105,17 @@ TEST_F(QtFileWatch, TheProgramBecomingActiveLooksAtTheFile) {
     EXPECT_EQ(Form->Editor->GetText(), "changed while away\r\n");
 }
 
+TEST_F(QtFileWatch, ALinkedFileIsFollowedAtItsTargetInAnotherFolder) {
+    fs::create_directory(Dir / "real");
+    std::string target = (Dir / "real" / "Target.uc").string();
+    WriteBytes(target, "target\r\n");
+    std::string link = (Dir / "Link.uc").string();
+    fs::create_symlink(target, link);
+    Form->LoadDocument(link);
+    WriteBytes(target, "target changed\r\n");
+    EXPECT_TRUE(TextBecomes("target changed\r\n"));
+}
+
 TEST_F(QtFileWatch, OwnSavesAskNothing) {
     Form->Editor->SetText("saved here\r\n");
     Form->SaveDocument();
