@@ -11,6 +11,7 @@
 #include "editor/kxSupportClasses.h"
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/FileUtils.h"
+#include "platform/FilterList.h"
 #include "platform/Launcher.h"
 #include "platform/SysUtils.h"
 
@@ -52,6 +53,7 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     MenuUpdateTimer->OnTimer = Handler<&TfrmMain::MenuUpdateTimerTimer>(this);
     CreateHighlighter();
     CreateStatusBar();
+    CreateOutline();
     CreateEditor();
     Recovery = new TRecoveryKeeper(this, Editor->Lines());
     Recovery->SetName("Recovery");
@@ -340,6 +342,11 @@ void TfrmMain::MenuUpdateTimerTimer(TObject*) {
 }
 
 void TfrmMain::EditorChange(TObject*) {
+    // The outline follows a moment after the last change, not at every key.
+    if (OutlineList->Visible) {
+        OutlineTimer->SetEnabled(false);
+        OutlineTimer->SetEnabled(true);
+    }
     if (Editor->GetModified())
         Recovery->Changed();
     else

@@ -13,6 +13,7 @@
 #include "app/DocumentBytes.h"
 #include "editor/kxCustomEdit.h"
 #include "editor/kxEditSearch.h"
+#include "highlighters/UnrealScriptDeclarations.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "platform/FileStamp.h"
@@ -24,6 +25,7 @@ class TStatusBar;
 class TkxCustomEdit;
 class TRecoveryKeeper;
 struct TRecoveryCopy;
+class TFilterList;
 class TUnrealScriptClassTree;
 class TUnrealScriptParser2;
 enum TkxPrintStatus : uint8_t;
@@ -44,6 +46,7 @@ public:
     TMenuItem *Edit1, *Undo1, *Redo1, *N1, *Cut1, *Copy1, *Paste1, *N2, *SelectAll1;
     TMenuItem *Search1, *Find1, *FindNext1, *Replace1, *N6, *GoTo1, *GoToDeclaration1, *GoToSymbol1,
         *N11, *Back1, *Forward1;
+    TMenuItem *N15, *Outline1;
     TMenuItem *Help1, *HelpTopics1, *N3, *About1;
     // Beside the items above: the commands the editor has keys for, Find Previous, the
     // View menu, recent files, export and the list of keys.
@@ -126,6 +129,15 @@ public:
     // Ctrl+Shift+O: the document's declarations in a list with a filter; the one picked
     // takes the caret to its line.
     void GoToSymbol1Click(TObject* Sender);
+    // F8: the outline beside the editor, shown or hidden; while shown it follows the
+    // document a moment after each change.
+    void Outline1Click(TObject* Sender);
+    void OutlinePick(TObject* Sender, int Index);
+    void OutlineTimerTimer(TObject* Sender);
+    // The outline's list from the document as it is now.
+    void RefreshOutline();
+    TFilterList* OutlineList;
+    TTimer* OutlineTimer;
     void EditorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     // The declaration of the name at At: in this document the caret goes there; in another
     // file that file opens in a new window at its line; nowhere, the status bar says so.
@@ -216,6 +228,7 @@ protected:
 
 private:
     void CreateEditor();
+    void CreateOutline();
     void CreateHighlighter();
     void CreateMainMenu();
     void CreatePopupMenu();
@@ -295,6 +308,8 @@ private:
     void TakeReplaceScope();
     void SelectReplaceScope();
 
+    // The declarations the outline shows.
+    TDeclarationList FOutline;
     // The class files of the source trees looked in, kept between lookups.
     std::shared_ptr<TUnrealScriptClassTree> FClassTree;
     // Full path of the document, or "*" while it is untitled.

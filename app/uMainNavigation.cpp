@@ -8,6 +8,8 @@
 #include "highlighters/UnrealScriptClassTree.h"
 #include "highlighters/UnrealScriptDeclarations.h"
 #include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "platform/FilterList.h"
 #include "platform/Launcher.h"
 
 namespace {
@@ -23,7 +25,71 @@ TIdentChars NameChars(const TkxCustomHighLighter* HighLighter) {
     return chars;
 }
 
+// The outline's line for a declaration: indented by its level, its line at the end.
+std::string OutlineText(const TUnrealScriptDeclaration& D) {
+    return std::string(size_t(D.Depth) * 2, ' ') + DeclarationText(D) + "  (" +
+           std::to_string(D.Line) + ")";
+}
+
+std::vector<std::string> OutlineTexts(const TDeclarationList& List) {
+    std::vector<std::string> items;
+    items.reserve(List.size());
+    for (const TUnrealScriptDeclaration& d : List)
+        items.push_back(OutlineText(d));
+    return items;
+}
+
 } // namespace
+
+// ---- the outline ----------------------------------------------------------------------------
+
+void TfrmMain::CreateOutline() {
+    N15 = AddItem(View1, "N15", "-", scNone, {});
+    Outline1 = AddItem(View1, "Outline1", "&Outline", VK_F8,
+                       TNotifyEvent::Bind<&TfrmMain::Outline1Click>(this));
+    OutlineList = new TFilterList(this);
+    OutlineList->SetName("OutlineList");
+    OutlineList->Visible = false;
+    OutlineList->OnPick = TPickEvent::Bind<&TfrmMain::OutlinePick>(this);
+    OutlineList->SetParent(this);
+    OutlineTimer = new TTimer(this);
+    OutlineTimer->SetName("OutlineTimer");
+    OutlineTimer->SetEnabled(false);
+    OutlineTimer->SetInterval(300);
+    OutlineTimer->OnTimer = TNotifyEvent::Bind<&TfrmMain::OutlineTimerTimer>(this);
+}
+
+void TfrmMain::RefreshOutline() {
+    FOutline = ReadDeclarations(TStringsDeclarationSource(*Editor->Lines()));
+    OutlineList->SetItems(OutlineTexts(FOutline));
+}
+
+void TfrmMain::Outline1Click(TObject*) {
+    bool show = !OutlineList->Visible;
+    OutlineTimer->SetEnabled(false);
+    if (show)
+        RefreshOutline();
+    OutlineList->SetShown(show);
+    Realign();
+    if (show)
+        OutlineList->SetFocus();
+    else
+        Editor->SetFocus();
+}
+
+void TfrmMain::OutlineTimerTimer(TObject*) {
+    OutlineTimer->SetEnabled(false);
+    if (OutlineList->Visible)
+        RefreshOutline();
+}
+
+void TfrmMain::OutlinePick(TObject*, int Index) {
+    if (Index < 0 || Index >= int(FOutline.size()))
+        return;
+    const TUnrealScriptDeclaration& d = FOutline[size_t(Index)];
+    Editor->JumpTo(Point(d.Column, d.Line));
+    Editor->SetFocus();
+}
 
 std::string TfrmMain::NameAt(TPoint At) const {
     if (At.Y < 1 || At.Y > Editor->LineCount())
@@ -76,13 +142,8 @@ void TfrmMain::GoToDeclarationAt(TPoint At) {
 
 void TfrmMain::GoToSymbol1Click(TObject*) {
     TDeclarationList declarations = ReadDeclarations(TStringsDeclarationSource(*Editor->Lines()));
-    std::vector<std::string> items;
-    items.reserve(declarations.size());
-    for (const TUnrealScriptDeclaration& d : declarations)
-        items.push_back(std::string(size_t(d.Depth) * 2, ' ') + DeclarationText(d) + "  (" +
-                        std::to_string(d.Line) + ")");
     int picked = -1;
-    if (!ChooseItem("Go to Symbol", items, picked))
+    if (!ChooseItem("Go to Symbol", OutlineTexts(declarations), picked))
         return;
     const TUnrealScriptDeclaration& d = declarations[size_t(picked)];
     Editor->JumpTo(Point(d.Column, d.Line));

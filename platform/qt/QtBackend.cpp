@@ -16,12 +16,14 @@
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/FileWatch.h"
+#include "platform/FilterList.h"
 #include "platform/Forms.h"
 #include "platform/Resources.h"
 #include "platform/Version.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtFilterList.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtSettings.h"
@@ -280,6 +282,8 @@ std::unique_ptr<IWindowPeer> TQtBackend::CreateWindowPeer(TWinControl* Control,
         return std::make_unique<TQtFormPeer>(form, Params);
     if (auto* bar = dynamic_cast<TStatusBar*>(Control))
         return CreateQtStatusBarPeer(bar);
+    if (auto* list = dynamic_cast<TFilterList*>(Control))
+        return CreateQtFilterListPeer(list);
     if (std::unique_ptr<IWindowPeer> small = CreateQtSmallControlPeer(Control))
         return small;
     return std::make_unique<TQtControlPeer>(Control, Params);

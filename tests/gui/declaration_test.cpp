@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "platform/FilterList.h"
 #include "platform/Launcher.h"
 #include "platform/qt/QtLauncher.h"
 #include "support/GuiTest.h"
@@ -129,4 +130,34 @@ TEST_F(QtGoToDeclaration, AClickOnAnItemOfTheSymbolListGoesThere) {
     });
     ClickKey(Editor, UsKey('O', {ssCtrl, ssShift}));
     EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 3));
+}
+
+TEST_F(QtGoToDeclaration, F8ShowsTheOutlineBesideTheEditorWithItsFilterFocused) {
+    ClickKey(Editor, UsKey(VK_F8, {}));
+    QWidget* panel = QtWidgetOf(Form->OutlineList);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); }));
+    auto* filter = panel->findChild<QLineEdit*>("filter");
+    auto* list = panel->findChild<QListWidget*>("items");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(panel->geometry().left(), Editor->geometry().right());
+    EXPECT_TRUE(filter->hasFocus());
+    EXPECT_EQ(list->count(), 3);
+    // Typed into the field, the list narrows; Enter goes to the one selected.
+    QTest::keyClicks(filter, "scored");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "function Scored()  (5)");
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(10, 5));
+    // A click on an item goes there too.
+    filter->clear();
+    QTest::keyClicks(filter, "s");
+    ASSERT_EQ(list->count(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(9, 3));
+    // F8 again hides it.
+    ClickKey(Editor, UsKey(VK_F8, {}));
+    EXPECT_TRUE(WaitFor([&] { return !panel->isVisible(); }));
 }

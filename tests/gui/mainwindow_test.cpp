@@ -76,6 +76,8 @@ TEST_F(QtMainWindow, StartsUntitledWithTheMenusOfTheWindow) {
         "&View: Zoom &Out\tCtrl+-",
         "&View: -",
         "&View: &Reset Zoom",
+        "&View: -",
+        "&View: &Outline\tF8",
         "&Help: &Help Topics..\tF1",
         "&Help: &Keyboard Shortcuts...",
         "&Help: -",

@@ -7,6 +7,7 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
+#include "platform/FilterList.h"
 #include "platform/Launcher.h"
 #include "support/MainWindowTest.h"
 
@@ -124,6 +125,39 @@ TEST_F(MainWindowDeclarationTest, GoToSymbolListsTheDeclarationsAndGoesToThePick
     Dialogs.ExpectChooseItem("Go to Symbol", "", 0, true);
     Press('O', {ssCtrl, ssShift});
     EXPECT_EQ(Form->Editor->CaretPoint(), Point(11, 4));
+}
+
+TEST_F(MainWindowDeclarationTest, F8ShowsTheOutlineBesideTheEditorWhichFollowsEditsAndGoes) {
+    Load(Trees / "packages/Engine/Classes/Actor.uc");
+    int width = Form->Editor->GetWidth();
+    Press(VK_F8);
+    TFilterList* outline = Form->OutlineList;
+    ASSERT_TRUE(outline->Visible);
+    EXPECT_EQ(outline->Items(),
+              (std::vector<std::string>{"class Actor extends Object abstract  (1)",
+                                        "var float Health  (4)", "event Tick(float DeltaTime)  (6)",
+                                        "state Dying  (8)", "  Begin:  (10)"}));
+    // Beside the editor, which gives it the room.
+    EXPECT_EQ(Form->Editor->GetWidth(), width - outline->GetWidth());
+    EXPECT_EQ(outline->GetLeft(), Form->Editor->GetLeft() + Form->Editor->GetWidth());
+    // The filter narrows the list; picking goes to the declaration as a jump.
+    outline->SetFilter("TICK");
+    EXPECT_EQ(outline->Shown(), (std::vector<int>{2}));
+    outline->Pick();
+    EXPECT_EQ(Form->Editor->CaretPoint(), Point(7, 6));
+    // An edit shows in the list once the moment after it has passed, not at once.
+    Form->Editor->SetCaretPoint(Point(1, 5));
+    Form->Editor->SetSelText("var int Armor;\r\n");
+    EXPECT_EQ(outline->Items().size(), 5u);
+    Headless.FireTimers();
+    ASSERT_EQ(outline->Items().size(), 6u);
+    EXPECT_EQ(outline->Items()[2], "var int Armor  (5)");
+    EXPECT_EQ(outline->Items()[3], "event Tick(float DeltaTime)  (7)");
+    // F8 again hides it; the editor takes the room back.
+    Form->Editor->SetFocus();
+    Press(VK_F8);
+    EXPECT_FALSE(outline->Visible);
+    EXPECT_EQ(Form->Editor->GetWidth(), width);
 }
 
 TEST(FilterItems, SubstringsInAnyLetterCase) {

@@ -131,6 +131,7 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
         {form->GoTo1, "&Go To...", 16455},
         {form->GoToDeclaration1, "Go to &Declaration", 123}, // F12
         {form->GoToSymbol1, "Go to S&ymbol...", 24655},      // Ctrl+Shift+O
+        {form->Outline1, "&Outline", 119},                   // F8
         {form->Back1, "&Back", 32805},                       // Alt+Left
         {form->Forward1, "F&orward", 32807},                 // Alt+Right
         {form->HelpTopics1, "&Help Topics..", 112},
@@ -163,6 +164,7 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
     EXPECT_EQ(form->SelectionMode1->Count(), 3);
     EXPECT_EQ(root->Items(2)->Count(), 11);
     EXPECT_EQ(root->Items(3), form->View1);
+    EXPECT_EQ(form->View1->Count(), 6);
     EXPECT_EQ(root->Items(4)->Count(), 4);
     EXPECT_EQ(form->PopupMenu1->Items()->Count(), 10);
 }
