@@ -543,6 +543,9 @@ private:
     void RedoLineBreak(TReplayRecord& R);
     void RedoIndent(TReplayRecord& R);
     void RedoUnindent(TReplayRecord& R);
+    // The selection First..Last after an unindent whose lines from First's on gave up
+    // Taken characters each.
+    void SelectUnindented(TPoint First, TPoint Last, const std::vector<int>& Taken);
     void UndoReplaceAll(TReplayRecord& R);
     void RedoReplaceAll(TReplayRecord& R);
 
@@ -610,6 +613,9 @@ private:
     bool ScrollTowardPointer(TPoint P);
     void MoveCaretAndSelectionEnd(TPoint P);
     void DropSelection(int X, int Y);
+    // A drop at Drop would put the selection where it is: on either of its ends, in a
+    // column block's rectangle, on a line of whole lines, inside a run of text.
+    bool DropsOnSelection(TPoint Drop) const;
     // Where Drop lands once the selection it lies after is deleted.
     TPoint DropAfterDeletion(TPoint Drop) const;
     // The bytes that deleting the column block Start..End takes out of line At.Y before

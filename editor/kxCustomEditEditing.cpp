@@ -535,12 +535,10 @@ void TkxCustomEdit::UnindentSelection() {
     TPoint caret = CaretPoint();
     TSelectionMode mode = FSelectionMode;
     // The spaces each line gives up, as many as it starts with up to the tab width.
-    int firstTaken = 0;
-    int lastTaken = 0;
+    std::vector<int> taken;
     TryFinally(
         [&] {
             std::string block;
-            std::vector<int> taken;
             for (int y = first.Y; y <= lastLine; ++y) {
                 const std::string& line = FLines->Ref(y - 1);
                 int d = 0;
@@ -550,14 +548,11 @@ void TkxCustomEdit::UnindentSelection() {
                     block += LineBreak;
                 block.append(size_t(d), ' ');
                 taken.push_back(d);
-                if (d > 0) {
-                    if (firstTaken == 0)
-                        firstTaken = d;
-                    lastTaken = d;
-                }
             }
-            if (lastTaken == 0)
+            if (std::all_of(taken.begin(), taken.end(), [](int D) { return D == 0; })) {
+                taken.clear();
                 return;
+            }
             FLines->BeginUpdate();
             TryFinally(
                 [&] {
@@ -570,10 +565,21 @@ void TkxCustomEdit::UnindentSelection() {
         },
         [&] {
             FSelectionMode = mode;
-            SetSelectionStart(Point(first.X - firstTaken, first.Y));
-            SetSelectionEnd(Point(last.X - lastTaken, last.Y));
+            SelectUnindented(first, last, taken);
             SetCaretPoint(caret);
         });
+}
+
+void TkxCustomEdit::SelectUnindented(TPoint First, TPoint Last, const std::vector<int>& Taken) {
+    // Each end keeps its place in its own line's text: it moves left by what that line gave
+    // up (nothing for an end in column 1 of the line after the block), and no further than
+    // column 1.
+    auto takenOn = [&](int Line) {
+        size_t i = size_t(Line - First.Y);
+        return Line >= First.Y && i < Taken.size() ? Taken[i] : 0;
+    };
+    SetSelectionStart(Point(std::max(First.X - takenOn(First.Y), 1), First.Y));
+    SetSelectionEnd(Point(std::max(Last.X - takenOn(Last.Y), 1), Last.Y));
 }
 
 void TkxCustomEdit::InsertColumnBlock(TPoint From, TPoint To, const char* Text) {

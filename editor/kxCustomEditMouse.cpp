@@ -371,28 +371,35 @@ TPoint TkxCustomEdit::DropAfterDeletion(TPoint Drop) const {
         return Point(Drop.X, Drop.Y - removed);
     if (FSelectionMode == smNormal && Drop.Y == e.Y)
         return Point(s.X + (Drop.X - e.X), s.Y);
-    // Right of a column block on its last line, the text after the block moves left by what
-    // the deletion takes out of that line.
-    if (FSelectionMode == smColumn && Drop.Y == e.Y)
+    // Right of a column block on one of its lines, the text after the block moves left by
+    // what the deletion takes out of that line.
+    if (FSelectionMode == smColumn)
         return Point(Drop.X - ColumnBytesCutBefore(s, e, Drop), Drop.Y);
     return Drop;
+}
+
+bool TkxCustomEdit::DropsOnSelection(TPoint Drop) const {
+    // Either end of the selection is on it.
+    if (Drop == FMouseDownSelAnchor || Drop == FMouseDownSelActive)
+        return true;
+    switch (FSelectionMode) {
+    case smColumn:
+        // The rectangle: beside it, on its lines, is another place in the text.
+        return IsPointInSelection(Drop);
+    case smLine:
+        // Whole lines are the selection at every point of their lines, where a drop would
+        // otherwise put them into the line that follows them.
+        return Drop.Y >= FMouseDownSelAnchor.Y && Drop.Y <= FMouseDownSelActive.Y;
+    default:
+        return !Before(Drop, FMouseDownSelAnchor) && !Before(FMouseDownSelActive, Drop);
+    }
 }
 
 void TkxCustomEdit::DropSelection(int X, int Y) {
     MoveCaretToPixel(X, Y);
     std::string text = GetSelText();
     TPoint drop = CaretPoint();
-    // A drop on the selection or on either of its ends changes nothing; whole lines are
-    // the selection at every point of their lines, where a drop would otherwise put them
-    // into the line that follows them.
-    if (!Before(drop, FMouseDownSelAnchor) && !Before(FMouseDownSelActive, drop))
-        return;
-    if (FSelectionMode == smLine && drop.Y >= FMouseDownSelAnchor.Y &&
-        drop.Y <= FMouseDownSelActive.Y)
-        return;
-    // Nor one inside a column block, where a block made from right to left has points
-    // after its active end.
-    if (FSelectionMode == smColumn && IsPointInSelection(drop))
+    if (DropsOnSelection(drop))
         return;
     TPoint target = drop;
     if (!KeyPressed(VK_CONTROL)) {

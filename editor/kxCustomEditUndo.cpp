@@ -327,7 +327,7 @@ void TkxCustomEdit::RedoIndent(TReplayRecord& R) {
 void TkxCustomEdit::RedoUnindent(TReplayRecord& R) {
     FUndoList->PushChange(R.Reason, R.Start, R.End, R.TextOrNull(), smColumn);
     // Each line of the record's column text says how many characters its line gives up.
-    size_t lastLength = 0;
+    std::vector<int> taken;
     FLines->BeginUpdate();
     TryFinally(
         [&] {
@@ -336,7 +336,7 @@ void TkxCustomEdit::RedoUnindent(TReplayRecord& R) {
             while (true) {
                 size_t end = R.Text.find(LineBreak, p);
                 size_t length = (end == std::string::npos ? R.Text.size() : end) - p;
-                lastLength = length;
+                taken.push_back(int(length));
                 if (length > 0 && y >= 1 && y <= FLines->Count()) {
                     const std::string& line = FLines->Ref(y - 1);
                     FLines->Put(y - 1, line.substr(std::min(length, line.size())));
@@ -348,9 +348,11 @@ void TkxCustomEdit::RedoUnindent(TReplayRecord& R) {
             }
         },
         [&] { FLines->EndUpdate(); });
-    SetCaretPoint(Point(R.Start.X - FTabWidth, R.Start.Y));
-    SetSelectionStart(CaretPoint());
-    SetSelectionEnd(Point(R.End.X - int(lastLength), R.End.Y));
+    // The selection the command left; the record's end in column 1 lies after the lines.
+    TPoint first = Before(R.End, R.Start) ? R.End : R.Start;
+    TPoint last = Before(R.End, R.Start) ? R.Start : R.End;
+    SetCaretPoint(Point(std::max(first.X - (taken.empty() ? 0 : taken[0]), 1), first.Y));
+    SelectUnindented(first, last, taken);
 }
 
 void TkxCustomEdit::UndoReplaceAll(TReplayRecord& R) {

@@ -70,21 +70,46 @@ TEST_F(QtEditorMouse, WheelsScrollLinesAndColumnsAndTouchpadsAddUp) {
 }
 
 TEST_F(QtEditorMouse, ASelectionDraggedWithTheMouseMovesThere) {
-    Edit->SetText("abc def\r\n");
-    Select(Point(1, 1), Point(4, 1));
-    int d = QApplication::startDragDistance();
-    QTest::mousePress(Viewport, Qt::LeftButton, {}, At(2, 1));
-    // Past the press's drag distance, then past the drag's own.
-    QTest::mouseMove(Viewport, At(2, 1) + QPoint(d, 0));
-    QTest::mouseMove(Viewport, At(2, 1) + QPoint(2 * d, 0));
-    ASSERT_TRUE(Edit->Dragging());
-    EXPECT_EQ(Viewport->cursor().shape(), Qt::DragMoveCursor);
-    QTest::mouseMove(Viewport, At(8, 1));
-    QTest::mouseRelease(Viewport, Qt::LeftButton, {}, At(8, 1));
-    EXPECT_EQ(Lines(), " defabc");
-    EXPECT_FALSE(Edit->Dragging());
-    EXPECT_EQ(Edit->UndoList()->Count(), 2) << "the deletion and the insertion";
-    EXPECT_EQ(Viewport->cursor().shape(), Qt::IBeamCursor);
+    struct {
+        const char* Name;
+        const char* Text;
+        TPoint Anchor, Active;
+        TSelectionMode Mode;
+        TPoint Press, Drop;
+        const char* After;
+    } cases[] = {
+        {"a run of text", "abc def\r\n", {1, 1}, {4, 1}, smNormal, {2, 1}, {8, 1}, " defabc"},
+        // Beside a column block on one of its lines is outside its rectangle.
+        {"a column block beside itself",
+         "abcdefghijkl\r\nabcdefghijkl\r\nabcdefghijkl\r\n",
+         {2, 1},
+         {5, 3},
+         smColumn,
+         {2, 1},
+         {10, 2},
+         "aefghijkl|aefghibcd|bcd|bcdjkl|aefghijkl"},
+    };
+    for (const auto& c : cases) {
+        Edit->SetText(c.Text);
+        Edit->SetSelectionMode(c.Mode);
+        Select(c.Anchor, c.Active);
+        int d = QApplication::startDragDistance();
+        QPoint press = At(c.Press.X, c.Press.Y);
+        QTest::mousePress(Viewport, Qt::LeftButton, {}, press);
+        // Past the press's drag distance, then past the drag's own.
+        QTest::mouseMove(Viewport, press + QPoint(d, 0));
+        QTest::mouseMove(Viewport, press + QPoint(2 * d, 0));
+        ASSERT_TRUE(Edit->Dragging()) << c.Name;
+        EXPECT_EQ(Viewport->cursor().shape(), Qt::DragMoveCursor) << c.Name;
+        QTest::mouseMove(Viewport, At(c.Drop.X, c.Drop.Y));
+        QTest::mouseRelease(Viewport, Qt::LeftButton, {}, At(c.Drop.X, c.Drop.Y));
+        EXPECT_EQ(Lines(), c.After) << c.Name;
+        EXPECT_FALSE(Edit->Dragging()) << c.Name;
+        EXPECT_EQ(Edit->UndoList()->Count(), 2) << c.Name << ": the deletion and the insertion";
+        EXPECT_EQ(Viewport->cursor().shape(), Qt::IBeamCursor) << c.Name;
+        Edit->SetSelectionMode(smNormal);
+        Edit->ClearUndoHistory();
+    }
 }
 
 TEST_F(QtEditorMouse, ADoubleClickSelectsTheWordUnderThePointer) {

@@ -425,6 +425,92 @@ TEST(EditingCommands, BlockIndentSetsTheSelectionAndKeepsTheCaret) {
     EXPECT_EQ(s.Edit.GetSelectionMode(), smLine);
 }
 
+// Each end of the selection keeps its place in its own line's text, by the command and by
+// its redo alike; what is typed next replaces exactly what was selected.
+TEST(EditingCommands, BlockUnindentMovesEachEndByWhatItsOwnLineGaveUp) {
+    struct {
+        const char* Name;
+        const char* Lines;
+        TPoint Anchor, Active;
+        TSelectionMode Mode;
+        const char* After;
+        TPoint Start, End;
+        const char* Typed; // after typing # over the selection
+    } cases[] = {
+        {"only the first line indented",
+         "    abc|xyz",
+         {5, 1},
+         {3, 2},
+         smNormal,
+         "abc|xyz",
+         {1, 1},
+         {3, 2},
+         "#z"},
+        {"only the last line indented",
+         "abc|  xyz",
+         {2, 1},
+         {5, 2},
+         smNormal,
+         "abc|xyz",
+         {2, 1},
+         {3, 2},
+         "a#z"},
+        {"lines indented differently",
+         "  ab|    cd|   ef",
+         {3, 1},
+         {5, 3},
+         smNormal,
+         "ab|cd|ef",
+         {1, 1},
+         {2, 3},
+         "#f"},
+        {"an end inside the spaces taken",
+         "    ab|    cd",
+         {3, 1},
+         {7, 2},
+         smNormal,
+         "ab|cd",
+         {1, 1},
+         {3, 2},
+         "#"},
+        {"an end in column 1 of the line after",
+         "  ab|cd",
+         {3, 1},
+         {1, 2},
+         smNormal,
+         "ab|cd",
+         {1, 1},
+         {1, 2},
+         "#cd"},
+        {"a block made upwards",
+         "abc|    xyz",
+         {7, 2},
+         {2, 1},
+         smNormal,
+         "abc|xyz",
+         {2, 1},
+         {3, 2},
+         "a#z"},
+    };
+    for (const auto& c : cases) {
+        TScreen s;
+        s.Open(c.Lines);
+        Select(s.Edit, c.Anchor, c.Active, c.Mode);
+        s.Run(ecBlockUnindent);
+        EXPECT_EQ(LinesOf(s.Edit), c.After) << c.Name;
+        EXPECT_EQ(s.Edit.SelectionStart(), c.Start) << c.Name;
+        EXPECT_EQ(s.Edit.SelectionEnd(), c.End) << c.Name;
+        s.Edit.Undo();
+        EXPECT_EQ(LinesOf(s.Edit), c.Lines) << c.Name << ": undone";
+        s.Edit.Redo();
+        EXPECT_EQ(LinesOf(s.Edit), c.After) << c.Name << ": redone";
+        EXPECT_EQ(s.Edit.SelectionStart(), c.Start) << c.Name << ": redone";
+        EXPECT_EQ(s.Edit.SelectionEnd(), c.End) << c.Name << ": redone";
+        s.Run(ecChar, "#");
+        EXPECT_EQ(LinesOf(s.Edit), c.Typed) << c.Name << ": typed over";
+    }
+}
+
 // ---- modes, read-only, clearing -----------------------------------------------------------------
 
 TEST(EditingCommands, ModesSwitchAlsoWhenReadOnly) {

@@ -313,14 +313,24 @@ std::vector<TLineChange> CommandChanges(const TkxCustomEdit& Edit, TkxEditorComm
 std::vector<TLineChange> DropChanges(const TkxCustomEdit& Edit, TPoint Drop, bool Copy) {
     TPoint s = Edit.SelectionStart();
     TPoint e = Edit.SelectionEnd();
-    // A drop on the selection or on either of its ends changes nothing, nor one on any line
-    // of whole lines or inside a column block.
-    if (!Before(Drop, s) && !Before(e, Drop))
+    // A drop on either end of the selection changes nothing, nor one inside a run of text,
+    // on any line of whole lines or inside a column block's rectangle.
+    if (Drop == s || Drop == e)
         return {};
-    if (Edit.GetSelectionMode() == smLine && Drop.Y >= s.Y && Drop.Y <= e.Y)
-        return {};
-    if (Edit.GetSelectionMode() == smColumn && Edit.IsPointInSelection(Drop))
-        return {};
+    switch (Edit.GetSelectionMode()) {
+    case smNormal:
+        if (!Before(Drop, s) && !Before(e, Drop))
+            return {};
+        break;
+    case smLine:
+        if (Drop.Y >= s.Y && Drop.Y <= e.Y)
+            return {};
+        break;
+    case smColumn:
+        if (Edit.IsPointInSelection(Drop))
+            return {};
+        break;
+    }
     std::string text = Edit.GetSelText();
     std::vector<L> changes;
     int target = Drop.Y;
