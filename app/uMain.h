@@ -186,11 +186,11 @@ public:
     // command must leave the document alone.
     bool SaveChangesFirst(const char* Prompt);
     // Reads the whole file, then makes it the document (titled, unmodified), with each tab
-    // replaced by four spaces when ConvertTabs is set. A file that cannot be read, or is no
+    // replaced by four spaces. A file that cannot be read, or is no
     // regular file, raises and leaves the document untouched. A file with a zero byte is
     // loaded up to it, and a UTF-16 file's characters that the code page cannot hold become
     // its substitute; each with a warning.
-    void LoadDocument(const std::string& Name, bool ConvertTabs = false);
+    void LoadDocument(const std::string& Name);
 
     // A file of the command line, at Line (0: at the start): an existing file is loaded, a
     // name with nothing there starts an empty document that a save creates under it.

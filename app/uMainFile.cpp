@@ -177,7 +177,7 @@ void TfrmMain::NewDocument() {
     UpdateStatusBar();
 }
 
-void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
+void TfrmMain::LoadDocument(const std::string& Name) {
     // The whole file is read before anything changes, so a file that cannot be read leaves
     // the document, its name, its modified state and its history as they were.
     TTextBlock bytes = ReadWholeFile(Name);
@@ -187,9 +187,9 @@ void TfrmMain::LoadDocument(const std::string& Name, bool ConvertTabs) {
     TDocumentText loaded = DecodeDocument(std::move(bytes));
     // The text ends at the first zero byte.
     bool cut = CutAtZero(loaded.Text);
-    // Open converts tabs; a dropped file or the command line keep them.
-    if (ConvertTabs)
-        ExpandTabs(loaded.Text);
+    // However the file comes (Open, the command line, a drop), its tabs become spaces, so
+    // that a column is one character wherever the text is drawn, printed or searched.
+    ExpandTabs(loaded.Text);
     // The editor's positions within a line are ints: a longer line is refused whole.
     if (loaded.Text.Size() > FLineLengthLimit) {
         TLongestLine longest = LongestLine(loaded.Text.View());
@@ -356,7 +356,7 @@ void TfrmMain::Open1Click(TObject*) {
         return;
     }
     // Read, convert the tabs in the same pass over the text, and take it.
-    LoadDocument(name, true);
+    LoadDocument(name);
     UpdateCaptionAndMenus();
 }
 

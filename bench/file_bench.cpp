@@ -103,7 +103,7 @@ void BM_Open50MB(benchmark::State& State) {
         int64_t before = StatusKiB("VmRSS");
         State.ResumeTiming();
 
-        w.Form->LoadDocument(name, true);
+        w.Form->LoadDocument(name);
 
         State.PauseTiming();
         if (reset)

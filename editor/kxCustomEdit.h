@@ -484,6 +484,9 @@ private:
     // Changes the caret line where it is held, then trims the blanks that end it.
     void ChangeCaretLine(const std::function<void(std::string&)>& Change);
     void OverwriteCharAtCaret(char C, TPoint Start);
+    // ecImeStr: the composed string, its tabs made spaces; one with line breaks goes in as
+    // pasted text.
+    void TypeImeString(const char* S);
     void OverwriteAtCaret(std::string& Line, const std::string& S, TPoint Start,
                           std::unique_ptr<TLineImage> Image);
     void ScrollAhead();

@@ -129,6 +129,7 @@ void TkxCustomEdit::PasteBlock(IClipboard* Clipboard) {
             if (!Clipboard->GetData(BlockTypeFormat(), bytes))
                 throw EkxEditError(SPasteFailed);
             TBlock block = ReadBlock(bytes);
+            block.Text = TabsToSpaces(std::move(block.Text));
             // A block without text pastes nothing, and so deletes nothing either.
             if (block.Text.empty())
                 return;
@@ -173,6 +174,7 @@ void TkxCustomEdit::PasteText(IClipboard* Clipboard) {
         },
         [&] { Clipboard->Close(); });
     text.resize(std::min(text.find('\0'), text.size()));
+    text = TabsToSpaces(std::move(text));
     DeleteSelectionForPaste();
     TPoint start = CaretPoint();
     std::unique_ptr<TLineImage> image = ImageOfLines(start.Y, start.Y, smNormal);

@@ -54,7 +54,7 @@ bool TkxCustomEdit::ExecuteEditingCommand(TkxEditorCommand Command, char AChar, 
     }
     case ecImeStr:
         if (Data && *static_cast<const char*>(Data))
-            TypeText(static_cast<const char*>(Data), urDelete);
+            TypeImeString(static_cast<const char*>(Data));
         break;
     case ecDeleteLastChar:
         return DeleteLastChar();
@@ -128,6 +128,18 @@ void TkxCustomEdit::TypeText(const std::string& S, TUndoReason DeletionReason) {
                    if (pastEolAdded)
                        SetOptions(FOptions - TkxEditorOptions{kxeoScrollPastEol});
                });
+}
+
+void TkxCustomEdit::TypeImeString(const char* S) {
+    std::string text = TabsToSpaces(S);
+    if (*FindLineEnd(text.c_str()) == 0) {
+        TypeText(text, urDelete);
+        return;
+    }
+    // Its line breaks break the line as a paste does, in either mode: no line holds CR or
+    // LF.
+    ReplaceSelectionRecorded(text, urDelete);
+    EnsureCaretVisible();
 }
 
 void TkxCustomEdit::TypeAtCaret(const std::string& S) {

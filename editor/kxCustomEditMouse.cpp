@@ -9,6 +9,7 @@
 #include "editor/kxCustomEdit.h"
 #include "editor/kxHighlighter.h"
 #include "editor/kxSupportClasses.h"
+#include "editor/kxSupportProcs.h"
 #include "platform/Backend.h"
 #include "platform/Clipbrd.h"
 #include "platform/CodePage.h"
@@ -503,7 +504,7 @@ void TkxCustomEdit::PastePrimarySelection() {
     IClipboard* selection = PrimarySelection();
     if (!selection || GetReadOnly() || !selection->HasFormat(CF_TEXT))
         return;
-    std::string text = selection->GetAsText();
+    std::string text = TabsToSpaces(selection->GetAsText());
     if (text.empty())
         return;
     // One undo step, in normal mode, at the caret the press placed.

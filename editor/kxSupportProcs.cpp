@@ -1,5 +1,6 @@
 #include "editor/kxSupportProcs.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::unique_ptr<int[]> AllocFilledInts(int Count, int Value) {
@@ -119,6 +120,21 @@ TExpandTabsProc GetExpandTabsRoutine(int TabWidth) {
     if (IsPowerOfTwo(TabWidth))
         return &ExpandTabsPow2;
     return &ExpandTabsAny;
+}
+
+std::string TabsToSpaces(std::string S) {
+    size_t tabs = size_t(std::count(S.begin(), S.end(), '\t'));
+    if (tabs == 0)
+        return S;
+    std::string result;
+    result.reserve(S.size() + tabs * (TabSpaces - 1));
+    for (char c : S) {
+        if (c == '\t')
+            result.append(size_t(TabSpaces), ' ');
+        else
+            result += c;
+    }
+    return result;
 }
 
 const char* FindLineEnd(const char* P) {

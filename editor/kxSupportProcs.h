@@ -47,6 +47,12 @@ std::string ExpandTabsSingle(const std::string& S, int TabWidth);
 std::string ExpandTabsPow2(const std::string& S, int TabWidth);
 std::string ExpandTabsAny(const std::string& S, int TabWidth);
 
+// Text that comes in from outside (other programs, the input method) holds no tab: each one
+// becomes TabSpaces spaces wherever it stands, as loading a file turns them, so that a
+// column stays one character of the line.
+constexpr int TabSpaces = 4;
+std::string TabsToSpaces(std::string S);
+
 // True for 2, 4, ..., 65536; false for 0, 1 and everything else.
 bool IsPowerOfTwo(int N);
 

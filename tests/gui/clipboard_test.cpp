@@ -132,6 +132,9 @@ TEST_F(QtClipboard, WhatAnotherOwnerOffersPastesByWhatItHolds) {
         {"a block with a mode that is none, without its NUL", "ignored", std::string("\x09Q", 2),
          true, "aQbc|def"},
         {"an empty block", "ignored", std::string(), true, "abc|def"},
+        // A column stays a character: each tab becomes four spaces.
+        {"text with tabs", "\tX\r\nY\t", "", false, "a    X|Y    bc|def"},
+        {"a block with tabs", "ignored", std::string("\x01\tX\r\nY\0", 7), true, "a    Xbc|dYef"},
     };
     for (const auto& c : cases) {
         Edit->SetText("abc\r\ndef\r\n");

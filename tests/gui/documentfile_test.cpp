@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <string>
 #include <sys/stat.h>
@@ -97,12 +98,48 @@ TEST_F(QtDocumentFiles, AFileDroppedAnywhereOnTheWindowIsLoaded) {
         QDropEvent drop(QPointF(20, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         EXPECT_EQ(Form->FileName(), path);
-        EXPECT_EQ(Lines(), (std::vector<std::string>{"class Dropped;", "\tvar int X;"}));
+        // Loaded as Open loads it: the tab is four spaces.
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"class Dropped;", "    var int X;"}));
         EXPECT_FALSE(Form->Editor->GetModified());
         // The refresh timer brings the title up to date.
         EXPECT_TRUE(WaitFor([&] { return window->windowTitle() == "Tarvo - Dropped.uc"; }, 2000))
             << window->windowTitle().toStdString();
     }
+}
+
+// A tab-indented source given on the command line is loaded as Open loads it: every tab is
+// four spaces, so each cell of the window shows one character of the line, and a click on a
+// character puts the caret, as drawn, before it, where the next key types.
+TEST_F(QtDocumentFiles, ATabIndentedFileOnTheCommandLineTakesClicksAndKeysWhereTheyAreDrawn) {
+    std::string path = WriteFile("Pawn.uc", "class Pawn;\r\n"
+                                            "function Tick()\r\n"
+                                            "{\r\n"
+                                            "\t\tlocal\tvector CalcViewActorLocation;\r\n"
+                                            "}\r\n");
+    Application->DestroyComponents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::string program = "tarvo";
+    char* argv[] = {program.data(), path.data()};
+    SetCommandLine(2, argv);
+    Form = Application->CreateForm<TfrmMain>();
+    Form->Show();
+    auto* window = qobject_cast<QMainWindow*>(QtWidgetOf(Form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    TkxCustomEdit* edit = Form->Editor;
+    const std::string line = "        local    vector CalcViewActorLocation;";
+    ASSERT_EQ(edit->Lines()->Get(3), line);
+    EXPECT_FALSE(edit->GetModified());
+    EXPECT_EQ(window->windowTitle(), "Tarvo - Pawn.uc");
+
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(edit))->viewport();
+    int column = int(line.find("Location")) + 1;
+    QPoint cell((column - 1) * edit->CellWidth() + edit->TextOrigin() + 1,
+                (4 - edit->TopLine()) * edit->LineHeight() + 2);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, cell);
+    EXPECT_EQ(edit->CaretPoint(), Point(column, 4));
+    EXPECT_EQ(edit->CaretPixelX(), cell.x() - 1) << "the caret is drawn at the left of the cell";
+    QTest::keyClicks(viewport, "#");
+    EXPECT_EQ(edit->Lines()->Get(3), "        local    vector CalcViewActor#Location;");
 }
 
 TEST_F(QtDocumentFiles, TheOpenDialogAsksForAnExistingUnrealScriptFile) {

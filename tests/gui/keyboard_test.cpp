@@ -259,6 +259,21 @@ TEST_F(QtKeyboard, AComposedStringGoesInOnceAndTheCompositionShowsApartFromTheTe
     QApplication::setCursorFlashTime(flash);
 }
 
+// A committed string with line breaks breaks the line where the caret is, as a paste does,
+// and its tabs become four spaces: no line holds CR, LF or a tab that draws wider than it
+// counts.
+TEST_F(QtKeyboard, AComposedStringWithLineBreaksAndTabsBreaksTheLineAsPastedText) {
+    TkxCustomEdit* edit = Form->Editor;
+    edit->SetText("xy\r\n");
+    edit->SetCaretPoint(Point(2, 1));
+    CommitText(Area, QString::fromUtf8("a\r\n\tb\nc"));
+    EXPECT_EQ(Seen().rfind("ecImeStr", 0), 0u) << "one composed string";
+    EXPECT_EQ(edit->GetText(), "xa\r\n    b\r\ncy\r\n");
+    EXPECT_EQ(edit->CaretPoint(), Point(2, 3));
+    edit->Undo();
+    EXPECT_EQ(edit->GetText(), "xy\r\n");
+}
+
 TEST_F(QtKeyboard, TheInputMethodWindowFollowsTheCaretInTheEditorsFont) {
     TkxCustomEdit* edit = Form->Editor;
     edit->SetText("first\r\nsecond line\r\n");

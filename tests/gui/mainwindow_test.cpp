@@ -142,9 +142,10 @@ std::string FileBytes(const std::string& Path) {
 
 } // namespace
 
-// A source of the corpus (tabs and trailing blanks in it), edited with the keys of every
-// editing family, then undone step by step back to the text as opened (the title without its
-// mark), redone, and saved: the file holds exactly the edited text.
+// A source of the corpus (tabs, which loading turns into spaces, and trailing blanks in it),
+// edited with the keys of every editing family, then undone step by step back to the text as
+// opened (the title without its mark), redone, and saved: the file holds exactly the edited
+// text.
 TEST_F(QtMainWindow, ACorpusSourceIsEditedUndoneToItsOpenedTextRedoneAndSaved) {
     namespace fs = std::filesystem;
     fs::path source = fs::path(TARVO_CORPUS_DIR) / "uc" / "shrimpza_monsterhunt" / "src" /
@@ -156,9 +157,10 @@ TEST_F(QtMainWindow, ACorpusSourceIsEditedUndoneToItsOpenedTextRedoneAndSaved) {
     fs::copy_file(source, file);
     // The corpus may be read-only; the copy is the user's own file.
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_NE(FileBytes(file).find('\t'), std::string::npos);
     Form->LoadDocument(file);
     std::string opened = Form->Editor->GetText();
-    ASSERT_NE(opened.find('\t'), std::string::npos);
+    EXPECT_EQ(opened.find('\t'), std::string::npos);
 
     auto key = [&](Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, int Times = 1) {
         for (int i = 0; i < Times; ++i)

@@ -160,7 +160,7 @@ protected:
 TEST_F(QtPrinting, CtrlPPrintsEveryPageWithItsFooterAndCutsLongLines) {
     if (!FileExists(CorpusFile))
         GTEST_SKIP() << "no corpus";
-    Form->LoadDocument(CorpusFile, true);
+    Form->LoadDocument(CorpusFile);
     std::vector<std::string> source = SourceLines();
     ASSERT_EQ(Form->Editor->LineCount(), int(source.size()));
     std::string dateBefore = DateToStr(Now());
@@ -256,7 +256,7 @@ TEST_F(QtPrinting, CancelInTheStatusWindowStopsTheJobAndLeavesNoFile) {
 TEST_F(QtPrinting, ThePreviewShowsThePagesThatPrintWrites) {
     if (!FileExists(CorpusFile))
         GTEST_SKIP() << "no corpus";
-    Form->LoadDocument(CorpusFile, true);
+    Form->LoadDocument(CorpusFile);
     AcceptPrintDialog();
     PressCtrlP();
     size_t printed = ReadPdf(Pdf).size();

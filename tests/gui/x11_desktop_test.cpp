@@ -144,6 +144,19 @@ TEST_F(X11Desktop, ASelectionIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
                        "ber three");
 }
 
+// What other programs give holds no tab once it is in: each one becomes four spaces.
+TEST_F(X11Desktop, TabsFromOtherProgramsComeInAsSpaces) {
+    OfferWithXclip("clipboard", QByteArray("\tx\n\ty"), false);
+    Edit->SetText("ab\r\n");
+    Edit->SetCaretPoint(Point(2, 1));
+    Edit->SetSelectionStart(Point(2, 1));
+    Edit->PasteFromClipboard();
+    EXPECT_EQ(Lines(), "a    x|    yb");
+    OfferWithXclip("primary", QByteArray("z\t"), true);
+    QTest::mouseClick(Viewport, Qt::MiddleButton, {}, At(1, 1));
+    EXPECT_EQ(Lines(), "z    a    x|    yb");
+}
+
 TEST_F(X11Desktop, ThePrimarySelectionFollowsTheKeysAndOutlivesEditsAndItsEditor) {
     QWidget* area = QtWidgetOf(Edit);
     area->setFocus();

@@ -240,7 +240,7 @@ TEST_F(DocumentFileTest, SavePromptsOfNewOpenDropAndExit) {
             EXPECT_EQ(Form->Caption(), "Tarvo - Other.uc");
             break;
         case cmDrop:
-            EXPECT_EQ(Lines(), (std::vector<std::string>{"class Other;", "\tvar int X;"}));
+            EXPECT_EQ(Lines(), (std::vector<std::string>{"class Other;", "    var int X;"}));
             // The timer brings the caption up to date.
             EXPECT_EQ(Form->Caption(), "Tarvo - Untitled");
             Headless.Tick(500);
@@ -334,8 +334,21 @@ TEST_F(DocumentFileTest, OpenTurnsTabsAtEveryPlaceOfALongFile) {
     }
     std::string path = Dir.File("Long.uc");
     WriteBytes(path, in);
-    Form->LoadDocument(path, true);
+    Form->LoadDocument(path);
     EXPECT_EQ(Lines(), expected);
+}
+
+// A file dropped on the window comes in as Open brings it: tabs turned, not modified, with
+// nothing to undo.
+TEST_F(DocumentFileTest, ADroppedFileHasItsTabsTurnedAsOpenTurnsThem) {
+    std::string path = Dir.File("Dropped.uc");
+    WriteBytes(path, "class Dropped;\r\n\tvar int X;\t// x\r\n");
+    Drop({path});
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"class Dropped;", "    var int X;    // x"}));
+    EXPECT_FALSE(Form->Editor->GetModified());
+    EXPECT_FALSE(Form->Editor->CanUndo());
+    Run(Form->Save1);
+    EXPECT_EQ(ReadBytes(path), "class Dropped;\r\n    var int X;    // x\r\n");
 }
 
 TEST_F(DocumentFileTest, OpenTurnsTabsAtTheEndsOfTheFileAndInRuns) {
@@ -353,7 +366,7 @@ TEST_F(DocumentFileTest, OpenTurnsTabsAtTheEndsOfTheFileAndInRuns) {
     std::string path = Dir.File("Ends.uc");
     for (const auto& c : cases) {
         WriteBytes(path, c.In);
-        Form->LoadDocument(path, true);
+        Form->LoadDocument(path);
         EXPECT_EQ(Lines(), c.Lines) << testing::PrintToString(std::string(c.In));
     }
 }
@@ -802,6 +815,8 @@ TUtf16File ReadUtf16File(const std::string& Bytes) {
             f.Saved += u'?';
             ++f.Unconvertible;
             i += pair ? 1 : 0;
+        } else if (u == u'\t') {
+            f.Saved += u"    ";
         } else {
             f.Saved += u;
         }
@@ -828,7 +843,7 @@ TEST_F(DocumentFileTest, Utf16SourcesComeBackAsTheyWere) {
         ++sources;
         TUtf16File f = ReadUtf16File(original);
         (f.BigEndian ? big : little) = true;
-        // A copy, loaded as the command line loads it (tabs kept) and saved unchanged.
+        // A copy, loaded as the command line loads it (tabs turned) and saved unchanged.
         std::string copy = Dir.File(e.path().filename().string());
         WriteBytes(copy, original);
         if (f.Unconvertible > 0)

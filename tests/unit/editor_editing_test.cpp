@@ -208,6 +208,21 @@ TEST(EditingCommands, Typing) {
         // Two steps: the deletion is a urDelete, so it is not taken back with the insertion.
         {"a composed string over a selection", "abcd", {1, 1}, ecImeStr, "xy", "axyd", {4, 1},
          "urDelete (2,1) (4,1) \"bc\"; urInsert (2,1) (4,1) \"\"", Selecting({2, 1}, {4, 1})},
+        // Line breaks break the line as a paste does, whatever the mode; no line holds CR or LF.
+        {"a composed string with a line break", "xy", {2, 1}, ecImeStr, "a\r\nb", "xa|by",
+         {2, 2}, "urInsert (2,1) (2,2) \"\""},
+        {"a composed string with lone line breaks", "xy", {2, 1}, ecImeStr, "a\nb\rc",
+         "xa|b|cy", {2, 3}, "urInsert (2,1) (2,3) \"\""},
+        {"a composed string with a line break in overwrite mode", "xyz", {2, 1}, ecImeStr,
+         "a\nb", "xa|byz", {2, 2}, "urInsert (2,1) (2,2) \"\"", Overwriting()},
+        {"a composed string with a line break past the end", "ab", {4, 1}, ecImeStr, "c\n",
+         "ab c|", {1, 2}, "urInsert (4,1) (1,2) \"\""},
+        {"a composed string with a line break over a selection", "abcd", {1, 1}, ecImeStr,
+         "x\ny", "ax|yd", {2, 2}, "urDelete (2,1) (4,1) \"bc\"; urInsert (2,1) (2,2) \"\"",
+         Selecting({2, 1}, {4, 1})},
+        // A column stays a character: each tab becomes four spaces.
+        {"a composed string with tabs", "ab", {2, 1}, ecImeStr, "\tx\t", "a    x    b",
+         {11, 1}, "urInsert (2,1) (11,1) \"\""},
     });
     // clang-format on
 }

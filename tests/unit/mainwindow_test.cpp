@@ -169,15 +169,16 @@ TEST_F(MainWindowTest, MenusHoldTheirCaptionsAndStoredShortcuts) {
     EXPECT_EQ(form->PopupMenu1->Items()->Count(), 10);
 }
 
-TEST_F(MainWindowTest, ACommandLineFileIsLoadedAsItIs) {
+TEST_F(MainWindowTest, ACommandLineFileIsLoadedAsOpenLoadsIt) {
     std::string path = Dir.File("Actor.uc");
-    WriteFile(path, "class Actor;\r\n\tvar int X;\r\n");
+    WriteFile(path, "class Actor;\r\n\tvar int X;\t// x\r\n");
     TfrmMain* form = Start({path});
     EXPECT_EQ(form->Caption(), "Tarvo - Actor.uc");
     EXPECT_EQ(form->FileName(), path);
     ASSERT_EQ(form->Editor->LineCount(), 2);
-    EXPECT_EQ(form->Editor->Lines()->Get(1), "\tvar int X;") << "tabs are kept";
+    EXPECT_EQ(form->Editor->Lines()->Get(1), "    var int X;    // x") << "tabs become spaces";
     EXPECT_FALSE(form->Editor->GetModified());
+    EXPECT_FALSE(form->Editor->CanUndo());
 }
 
 TEST_F(MainWindowTest, AMissingCommandLineFileStartsAnEmptyDocumentThatASaveCreates) {

@@ -68,6 +68,22 @@ TEST(TabExpansion, RoutineChoiceAndNoCopyWithoutTabs) {
     EXPECT_EQ(ExpandTabsAny(tabbed, 3, buffer), "a  b");
 }
 
+// Text from outside: every tab is four spaces wherever it stands, not up to a tab stop.
+TEST(TabExpansion, TextFromOutsideHoldsNoTab) {
+    struct {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"", ""},
+        {"no tabs", "no tabs"},
+        {"\t", "    "},
+        {"ab\tc", "ab    c"},
+        {"\t\tx\r\n\ty\t", "        x\r\n    y    "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TabsToSpaces(c.In), c.Out) << c.In;
+}
+
 TEST(SupportProcs, IsPowerOfTwo) {
     for (int n : {2, 4, 256, 1024, 65536})
         EXPECT_TRUE(IsPowerOfTwo(n)) << n;

@@ -158,7 +158,8 @@ std::string RandomText(TDraw& D, int MaxLength) {
     return s;
 }
 
-// Up to three pieces of text joined by line breaks of every kind; a piece may be empty.
+// Up to three pieces of text joined by line breaks of every kind; a piece may be empty, and
+// now and then holds a tab, as text from other programs does.
 std::string RandomLines(TDraw& D) {
     std::string text;
     int segments = D.Below(3);
@@ -167,6 +168,8 @@ std::string RandomLines(TDraw& D) {
             text += Pick(D, LineBreaks);
         if (D.Below(3) > 0)
             text += RandomText(D, 6);
+        if (D.Below(6) == 0)
+            text.insert(size_t(D.Below(int(text.size()) + 1)), 1, '\t');
     }
     return text;
 }
@@ -178,8 +181,10 @@ TEditStep RandomStep(TDraw& D, int Lines, int Columns) {
         step.Command = ecChar;
         step.Char = TypedChars[D.Below(int(sizeof TypedChars - 1))];
     } else if (r < 29) {
+        // A composed string: a few characters, or lines (with tabs) as some input methods
+        // commit them.
         step.Command = ecImeStr;
-        step.Text = RandomText(D, 3);
+        step.Text = D.Below(3) == 0 ? RandomLines(D) : RandomText(D, 3);
     } else if (r < 45) {
         step.Command = Pick(D, EditingCommands);
     } else if (r < 59) {
@@ -556,6 +561,9 @@ private:
         if (FEdit.CaretY() < 1 || FEdit.CaretY() > FEdit.LineCount())
             return "the caret is on line " + std::to_string(FEdit.CaretY()) + " of " +
                    std::to_string(FEdit.LineCount());
+        for (int i = 0; i < FEdit.LineCount(); ++i)
+            if (FEdit.Lines()->Ref(i).find_first_of("\r\n") != std::string::npos)
+                return "line " + std::to_string(i + 1) + " holds a line break";
         // The stored start range of every line, against a scan from the top.
         TUnrealScriptParser2 fresh(nullptr);
         fresh.ResetRange();

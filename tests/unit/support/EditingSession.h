@@ -4,7 +4,8 @@
 // the mouse, Replace All, undo and redo) played on an editor in a headless window with the
 // UnrealScript highlighter.
 //
-// Every session must keep these: no step raises or shows the error box; the stored highlighter
+// Every session must keep these: no step raises or shows the error box; no line holds a CR or
+// an LF; the stored highlighter
 // ranges equal a fresh scan of every line; the window as painted equals a fresh paint; the
 // marks (bookmarks spread over the text, other marks on its first and last lines) stand after
 // every step, every undo and every redo on the lines a model of the step's changes gives

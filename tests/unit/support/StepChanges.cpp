@@ -1,6 +1,7 @@
 #include "support/StepChanges.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Clipbrd.h"
 
@@ -22,10 +23,13 @@ std::vector<L> SelectionReplaced(const TkxCustomEdit& Edit, const char* Text) {
     return ReplacementChanges(Edit, Edit.SelectionActive().Y, smNormal, Text);
 }
 
-// Typing: over the selection, or into the caret line.
+// Typing: over the selection, or into the caret line; a composed string with line breaks
+// breaks the caret line as pasted text does.
 std::vector<L> Typed(const TkxCustomEdit& Edit, const char* Text) {
     if (Edit.HasSelection())
         return SelectionReplaced(Edit, Text);
+    if (std::strpbrk(Text, "\r\n"))
+        return ReplacementChanges(Edit, Edit.CaretY(), smNormal, Text);
     return {{L::lcChanged, Edit.CaretY(), Edit.CaretY()}};
 }
 
