@@ -315,8 +315,6 @@ private:
     // Full path of the document, or "*" while it is untitled.
     std::string FFileName = "*";
     TFileFormat FFileFormat = ffCodePage;
-    // Whether the document's file was read with its tabs converted (Open) or as it is.
-    bool FConvertedTabs = false;
     TFileWatch FFileWatch;
     // The file as the document last read or wrote it, and as the user last heard of it
     // (the same, unless the user kept the text against a change).

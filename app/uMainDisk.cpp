@@ -90,7 +90,7 @@ void TfrmMain::ReloadDocument() {
     int topLine = Editor->TopLine();
     // A copy: loading empties the document's name before it takes the new one.
     std::string name = FFileName;
-    LoadDocument(name, FConvertedTabs);
+    LoadDocument(name);
     int lines = Editor->Lines()->Count();
     if (caretLine <= lines)
         Editor->SetCaretPoint(Point(caretColumn, caretLine));

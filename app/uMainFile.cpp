@@ -202,7 +202,6 @@ void TfrmMain::LoadDocument(const std::string& Name) {
     Editor->SetText(std::move(loaded.Text));
     FFileName = Name;
     FFileFormat = loaded.Format;
-    FConvertedTabs = ConvertTabs;
     TakeFileOnDisk(stamp);
     FStrayByte = loaded.Stray;
     // A save over this file would lose what the document does not show.
