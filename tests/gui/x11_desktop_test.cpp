@@ -144,15 +144,21 @@ TEST_F(X11Desktop, ASelectionIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
                        "ber three");
 }
 
-// What other programs give holds no tab once it is in: each one becomes four spaces.
+// What other programs give holds no tab once it is in: each one becomes four spaces. Both
+// selections are ours first, so that the wait for xclip to own them cannot pass early.
 TEST_F(X11Desktop, TabsFromOtherProgramsComeInAsSpaces) {
-    OfferWithXclip("clipboard", QByteArray("\tx\n\ty"), false);
     Edit->SetText("ab\r\n");
+    QTest::mousePress(Viewport, Qt::LeftButton, {}, At(1, 1));
+    QTest::mouseMove(Viewport, At(3, 1));
+    QTest::mouseRelease(Viewport, Qt::LeftButton, {}, At(3, 1));
+    ASSERT_EQ(Edit->GetSelText(), "ab");
+    Edit->CopyToClipboard();
+    OfferWithXclip("clipboard", QByteArray("\tx\n\ty"), false);
+    OfferWithXclip("primary", QByteArray("z\t"), true);
     Edit->SetCaretPoint(Point(2, 1));
     Edit->SetSelectionStart(Point(2, 1));
     Edit->PasteFromClipboard();
     EXPECT_EQ(Lines(), "a    x|    yb");
-    OfferWithXclip("primary", QByteArray("z\t"), true);
     QTest::mouseClick(Viewport, Qt::MiddleButton, {}, At(1, 1));
     EXPECT_EQ(Lines(), "z    a    x|    yb");
 }
