@@ -80,7 +80,7 @@ void TfrmMain::RecentFileClick(TObject* Sender) {
         return;
     }
     // As Open reads a file: its tabs become spaces.
-    LoadDocument(name, true);
+    LoadDocument(name);
     NoteRecentFile(name);
     UpdateCaptionAndMenus();
 }
