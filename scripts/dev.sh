@@ -10,6 +10,9 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation xvfb xauth
   desktop-file-utils shared-mime-info libxml2-utils groff-base poppler-utils)
 
+# The package test builds the Debian package and validates its AppStream metainfo.
+packages+=(dpkg-dev appstream)
+
 # The X server tests read and write the desktop's clipboard with it.
 packages+=(xclip)
 # The killed-program tests type into the real program with it; the save tests set extended

@@ -4,6 +4,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/ComCtrls.h"
 #include "platform/qt/QtText.h"
@@ -25,29 +29,30 @@ public:
         Place();
     }
 
+    // Called at every keystroke that moves the caret: only what changed is touched.
     void PropertiesChanged() override {
         if (!FWidget)
             return;
         MatchLabelsToPanels();
-        QFont font = QFontFromTFont(*FBar->Font());
+        bool fontChanged = TakeFont();
         for (int i = 0; i < FBar->PanelCount(); ++i)
-            ShowPanel(i, font);
+            ShowPanel(i, fontChanged);
     }
 
 private:
-    QLabel* Label(int Index) const {
-        return FWidget->findChild<QLabel*>(QStringLiteral("panel%1").arg(Index),
-                                           Qt::FindDirectChildrenOnly);
-    }
+    struct TPanel {
+        QPointer<QLabel> Label;
+        std::string Shown;
+        bool Fresh = true;
+    };
 
     void MatchLabelsToPanels() {
         auto* layout = static_cast<QHBoxLayout*>(FWidget->layout());
-        while (layout->count() > FBar->PanelCount()) {
-            QLayoutItem* item = layout->takeAt(layout->count() - 1);
-            delete item->widget();
-            delete item;
+        while (int(FPanels.size()) > FBar->PanelCount()) {
+            delete FPanels.back().Label.data();
+            FPanels.pop_back();
         }
-        for (int i = layout->count(); i < FBar->PanelCount(); ++i) {
+        for (int i = int(FPanels.size()); i < FBar->PanelCount(); ++i) {
             auto* label = new QLabel(FWidget);
             label->setObjectName(QStringLiteral("panel%1").arg(i));
             label->setTextFormat(Qt::PlainText);
@@ -55,29 +60,53 @@ private:
                 label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
                 label->setAlignment(Qt::AlignCenter);
             }
+            label->setFont(FFont);
             layout->addWidget(label, i == 0 ? 1 : 0);
+            FPanels.push_back({label, "", true});
         }
     }
 
-    void ShowPanel(int Index, const QFont& Font) {
-        QLabel* label = Label(Index);
+    // True when the bar's font is not the one the labels show.
+    bool TakeFont() {
+        const TFont& font = *FBar->Font();
+        std::string key = font.GetName() + "/" + std::to_string(font.GetHeight()) + "/" +
+                          std::to_string(font.GetStyle().Bits());
+        if (key == FFontKey)
+            return false;
+        FFontKey = key;
+        FFont = QFontFromTFont(font);
+        return true;
+    }
+
+    void ShowPanel(int Index, bool FontChanged) {
+        TPanel& panel = FPanels[size_t(Index)];
+        QLabel* label = panel.Label;
         if (!label)
             return;
-        if (label->font() != Font)
-            label->setFont(Font);
-        QString text = QStringFromCodePage(FBar->PanelText(Index));
-        if (label->text() == text)
+        const std::string& text = FBar->PanelText(Index);
+        if (!FontChanged && !panel.Fresh && text == panel.Shown)
             return;
-        label->setText(text);
-        // A panel widens for a longer text and keeps that width.
+        panel.Fresh = false;
+        panel.Shown = text;
+        if (FontChanged)
+            label->setFont(FFont);
+        QString shown = QStringFromCodePage(text);
+        // A panel widens for a longer text and keeps that width. Its size is fixed, so a new
+        // text is painted in place and asks no layout of the row.
         if (Index > 0) {
-            int width = QFontMetrics(Font).horizontalAdvance(text) + 12;
-            if (width > label->minimumWidth())
-                label->setMinimumWidth(width);
+            QFontMetrics metrics(FFont);
+            int width = metrics.horizontalAdvance(shown) + 12;
+            int height = metrics.height() + 4;
+            if (width > label->width() || height != label->height() || FontChanged)
+                label->setFixedSize(std::max(width, FontChanged ? 0 : label->width()), height);
         }
+        label->setText(shown);
     }
 
     TStatusBar* FBar;
+    std::vector<TPanel> FPanels;
+    std::string FFontKey;
+    QFont FFont;
 };
 
 } // namespace
