@@ -481,8 +481,9 @@ private:
     void TypeAtCaret(const std::string& S);
     // Line padded with blanks to Length bytes.
     static void PadTo(std::string& Line, size_t Length);
-    // Changes the caret line where it is held, then trims the blanks that end it.
-    void ChangeCaretLine(const std::function<void(std::string&)>& Change);
+    // Changes the caret line where it is held from its byte From on, then trims the blanks
+    // that end it.
+    void ChangeCaretLine(size_t From, const std::function<void(std::string&)>& Change);
     void OverwriteCharAtCaret(char C, TPoint Start);
     // ecImeStr: the composed string, its tabs made spaces; one with line breaks goes in as
     // pasted text.
@@ -736,6 +737,29 @@ private:
     TPoint FBracketCaret{0, 0};
     uint64_t FBracketTextVersion = ~uint64_t(0);
     uint64_t FTextVersion = 0;
+    // Counts the changes of lines' bytes, and of which line is where.
+    uint64_t FLineEdits = 0;
+    // Places of one long line where a token starts, with the range before it, so that
+    // painting can take the line up near its first visible column. Valid while Version is
+    // FLineEdits and the line starts in the range Start; an edit of the line keeps those
+    // before the bytes it changed.
+    struct TTokenCheckpoint {
+        size_t Raw = 0;
+        // The token's column (0-based) with the tabs before it expanded.
+        int Column = 0;
+        void* Range = nullptr;
+    };
+    struct TLineCheckpoints {
+        int Line = 0;
+        uint64_t Version = 0;
+        void* Start = nullptr;
+        TkxCustomHighLighter* Highlighter = nullptr;
+        int TabWidth = 0;
+        std::vector<TTokenCheckpoint> Points;
+    };
+    TLineCheckpoints FCheckpoints;
+    // The checkpoints of Line (1-based), emptied unless they are still those of its text.
+    TLineCheckpoints& CheckpointsOf(int Line);
     TColor FBracketColor = TColor(0xF0D8B0);
     // Finds the pair anew when the caret or the text moved, and repaints the lines of the
     // pair that was shown and of the one shown now.

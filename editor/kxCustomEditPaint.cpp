@@ -1,6 +1,7 @@
 // Painting: the gutter with line numbers, separator and mark glyphs, and the text area with
 // token colours, the selection, special line colours and the right-edge marker.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ namespace {
 
 const char* const SInternalImagesName = "kxeInternalImages";
 constexpr int InternalImageCount = 10;
+
+// Lines from this length on are painted from a checkpoint near their first visible column.
+constexpr size_t LongLineBytes = 4096;
 
 bool SpacesOnly(const std::string& S) {
     return std::all_of(S.begin(), S.end(), [](char C) { return C == ' '; });
@@ -46,6 +50,12 @@ private:
     void LineSpan(int Line, const std::string& T);
     void PaintPlainLine(const std::string& T);
     void PaintHighlightedLine(int Line, const std::string& T);
+    // A long line from the last checkpoint before the first visible column (View: its
+    // bytes, tabs not expanded); the checkpoints grow as its tokens go by.
+    void PaintLongHighlightedLine(int Line, std::string_view View);
+    // The tokens the highlighter was set to, from the one that starts in the range Before;
+    // Notes, when given, hears of each token's column and the range before it.
+    void PaintTokens(void* Before, const std::function<void(int, void*)>* Notes);
     void AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S);
     void FlushRun(bool Fill);
     void UseNormalColors();
@@ -90,6 +100,10 @@ private:
     TColor FSelFG = clHighlightText;
     TColor FSelBG = clHighlight;
     TkxCustomEdit::TBracketMatch FBrackets;
+
+    // A long line's bytes from its checkpoint, and those expanded.
+    std::string FLongText;
+    std::string FLongExpanded;
 
     // The run.
     std::string FRunText;
@@ -233,12 +247,19 @@ void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
     // Tokens from the range stored with the line.
     hl->SetRange(E.LineRange(Line - 1));
     hl->SetLine(T, Line - 1);
+    PaintTokens(E.LineRange(Line - 1), nullptr);
+}
+
+void TkxTextPainter::PaintTokens(void* Before, const std::function<void(int, void*)>* Notes) {
+    TkxCustomHighLighter* hl = E.FHighLighter;
     FRunText.clear();
     // Tokens of the same look join one run.
     TFontStyles fontStyle = E.Font()->GetStyle();
     // Tokens that start past the last column are not seen.
     while (!hl->GetEol() && hl->GetTokenPos() < FLastCol) {
         int p = hl->GetTokenPos();
+        if (Notes)
+            (*Notes)(p, Before);
         std::string k = hl->GetToken();
         if (p + int(k.size()) >= FFirstCol) {
             if (TkxHighLightAttributes* a = hl->GetTokenAttribute())
@@ -246,10 +267,58 @@ void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
             else
                 AddToken(k, p, FLineFG, FLineBG, fontStyle);
         }
+        Before = hl->GetRange();
         hl->Next();
     }
     // The last run, and the rest of the line filled.
     FlushRun(true);
+}
+
+void TkxTextPainter::PaintLongHighlightedLine(int Line, std::string_view View) {
+    constexpr int CheckpointColumns = 16384;
+    TkxCustomHighLighter* hl = E.FHighLighter;
+    auto& points = E.CheckpointsOf(Line).Points;
+    // The last token known to start before the first visible column.
+    TkxCustomEdit::TTokenCheckpoint from{0, 0, E.LineRange(Line - 1)};
+    auto after = std::upper_bound(
+        points.begin(), points.end(), FFirstCol - 1,
+        [](int Column, const TkxCustomEdit::TTokenCheckpoint& P) { return Column < P.Column; });
+    if (after != points.begin() && (after - 1)->Raw <= PaintedBytes(View))
+        from = *(after - 1);
+    // Its bytes up to the last column, expanded as from the line's start: tabs stop at the
+    // same columns when the expansion starts as many columns past a stop.
+    int tabWidth = E.FTabWidth;
+    size_t lead = size_t(from.Column % tabWidth);
+    std::string& text = FLongText;
+    text.assign(lead, ' ');
+    text.append(View.substr(from.Raw, PaintedBytes(View) - from.Raw));
+    std::string_view tail =
+        std::string_view(GetExpandTabsRoutine(tabWidth)(text, tabWidth, FLongExpanded))
+            .substr(lead);
+    if (!hl->SetLineFrom(tail, Line - 1, from.Column, from.Range)) {
+        std::string whole(View.substr(0, PaintedBytes(View)));
+        PaintHighlightedLine(Line, GetExpandTabsRoutine(tabWidth)(whole, tabWidth, FLongExpanded));
+        return;
+    }
+    // A checkpoint every so many columns, at the first token there; the raw byte of a
+    // column is found by going over the bytes from the last one known.
+    size_t raw = from.Raw;
+    int column = from.Column;
+    int next = points.empty() ? 0 : points.back().Column + CheckpointColumns;
+    std::function<void(int, void*)> note = [&](int P, void* Before) {
+        if (P < next || P <= (points.empty() ? -1 : points.back().Column))
+            return;
+        while (column < P && raw < View.size()) {
+            column = View[raw] == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
+            ++raw;
+        }
+        // A token that starts inside a tab's columns has no byte of its own to start at.
+        if (column != P)
+            return;
+        points.push_back({raw, column, Before});
+        next = column + CheckpointColumns;
+    };
+    PaintTokens(from.Range, &note);
 }
 
 void TkxTextPainter::AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S) {
@@ -427,8 +496,11 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
         // Tabs expanded for display, from a copy of the bytes up to the last column: painting
         // gives no loaded line a string of its own, and costs no more on a long line.
         std::string_view view = E.FLines->LineView(line - 1);
-        const std::string& t =
-            expand(text.assign(view.substr(0, PaintedBytes(view))), E.FTabWidth, expanded);
+        bool longLine = E.FHighLighter && view.size() > LongLineBytes && E.FTabWidth >= 1 &&
+                        !CodePageHasLeadBytes();
+        const std::string& t = longLine ? text.assign("")
+                                        : expand(text.assign(view.substr(0, PaintedBytes(view))),
+                                                 E.FTabWidth, expanded);
         LineSpan(line, t);
         FR.Top = FR.Bottom;
         FR.Bottom = FR.Top + E.FLineHeight;
@@ -447,7 +519,9 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
         }
         FWholly = !FPartly && FSpanStart > 0;
         FTR = FR;
-        if (E.FHighLighter)
+        if (longLine)
+            PaintLongHighlightedLine(line, view);
+        else if (E.FHighLighter)
             PaintHighlightedLine(line, t);
         else
             PaintPlainLine(t);
@@ -460,6 +534,21 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
 }
 
 // ---- the editor's side ------------------------------------------------------------------------
+
+TkxCustomEdit::TLineCheckpoints& TkxCustomEdit::CheckpointsOf(int Line) {
+    TLineCheckpoints& c = FCheckpoints;
+    void* start = LineRange(Line - 1);
+    if (c.Line != Line || c.Version != FLineEdits || c.Start != start ||
+        c.Highlighter != FHighLighter || c.TabWidth != FTabWidth) {
+        c.Line = Line;
+        c.Version = FLineEdits;
+        c.Start = start;
+        c.Highlighter = FHighLighter;
+        c.TabWidth = FTabWidth;
+        c.Points.clear();
+    }
+    return c;
+}
 
 TColor TkxCustomEdit::EditorBackground() const {
     if (FHighLighter)

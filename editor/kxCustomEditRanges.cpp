@@ -206,6 +206,7 @@ void TkxCustomEdit::HandleRangeTimer(TObject*) {
 // ---- line-list notifications --------------------------------------------------------------
 
 void TkxCustomEdit::HandleLineAdded(TObject*) {
+    ++FLineEdits;
     int count = FLines->Count();
     NoteLineLength(count - 1);
     if (CanScanRanges()) {
@@ -224,6 +225,7 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
 }
 
 void TkxCustomEdit::HandleListCleared(TObject*) {
+    ++FLineEdits;
     FRangesKnown = 0;
     FInvalidRect = TRect{};
     FMaxColumns = DefaultMaxColumns;
@@ -245,6 +247,7 @@ void TkxCustomEdit::HandleListCleared(TObject*) {
 }
 
 void TkxCustomEdit::HandleLineDeleted(int Index) {
+    ++FLineEdits;
     // The lines below moved up by one.
     if (Index < FRangesKnown)
         FRangesKnown = std::max(FRangesKnown - 1, 0);
@@ -259,6 +262,7 @@ void TkxCustomEdit::HandleLineDeleted(int Index) {
 }
 
 void TkxCustomEdit::HandleLineInserted(int Index) {
+    ++FLineEdits;
     NoteLineLength(Index);
     // The lines below moved down by one; the new line is scanned right below.
     if (Index < FRangesKnown)
@@ -276,6 +280,7 @@ void TkxCustomEdit::HandleLineInserted(int Index) {
 }
 
 void TkxCustomEdit::HandleLineChanged(int Index) {
+    ++FLineEdits;
     NoteLineLength(Index);
     if (!CanScanRanges() || Index >= FRangesKnown) {
         InvalidateLines(Index + 1, Index + 1);
@@ -287,12 +292,14 @@ void TkxCustomEdit::HandleLineChanged(int Index) {
 }
 
 void TkxCustomEdit::HandleTextReplaced(TObject*) {
+    ++FLineEdits;
     if (FLines->Count() == 0)
         FLines->Add("");
     ClearUndoHistory();
 }
 
 void TkxCustomEdit::HandleRescanAll(TObject*) {
+    ++FLineEdits;
     MeasureAllLines();
     ScanAllRanges();
 }

@@ -178,6 +178,17 @@ public:
     // SetLine for a line read where it stands. Here it is copied into a buffer that is kept
     // for the next line, so that no line costs an allocation, and handed to SetLine.
     virtual void SetLineView(std::string_view NewValue, int LineNumber);
+    // Takes up a line at byte From, where a token starts in the state Range (the range after
+    // the token before it), and scans that token: Tail holds the line's bytes from there, and
+    // the tokens and their positions are those that the whole line gives from there on. False
+    // when the highlighter cannot start inside a line; it then changed nothing.
+    virtual bool SetLineFrom(std::string_view Tail, int LineNumber, int From, TkxRange Range) {
+        (void)Tail;
+        (void)LineNumber;
+        (void)From;
+        (void)Range;
+        return false;
+    }
     // Goes to the end of the line: here by calling Next until then. A highlighter may go
     // faster, so long as it ends in the same state (the end of line, the same range).
     virtual void SkipToLineEnd();

@@ -111,8 +111,19 @@ public:
         return FLine.substr(size_t(FTokenPos), size_t(FScanPos - FTokenPos));
     }
     int GetTokenKind() const override { return int(FTokenKind); }
-    int GetTokenPos() const override { return FTokenPos; }
+    int GetTokenPos() const override { return FBase + FTokenPos; }
     void SetLine(const std::string& NewValue, int LineNumber) override;
+    // Every rule looks only at the bytes from a token's start on, and the range is all the
+    // state between tokens.
+    bool SetLineFrom(std::string_view Tail, int LineNumber, int From, TkxRange Range) override {
+        (void)LineNumber;
+        SetRange(Range);
+        FLine.assign(Tail);
+        FBase = From;
+        FScanPos = 0;
+        Next();
+        return true;
+    }
     void SetExportLine(const std::string& NewValue) override;
     void ExportToken() override;
     TkxHighLightAttributes* GetRoleAttribute(int Index) const override;
@@ -198,6 +209,8 @@ protected:
     uint8_t FRange = 0;
     std::string FLine;
     int FScanPos = 0;
+    // Where in the line FLine starts (SetLineFrom).
+    int FBase = 0;
     int FIdentLength = 0;
     int FTokenPos = 0;
     TKind FTokenKind = TKind::tkEndOfLine;
@@ -236,6 +249,7 @@ template <typename TDerived, typename TKind>
 void TUnrealScriptScanner<TDerived, TKind>::SetLine(const std::string& NewValue, int LineNumber) {
     (void)LineNumber;
     FLine.assign(NewValue); // reuses the buffer once it is large enough
+    FBase = 0;
     FScanPos = 0;
     Next();
 }
@@ -243,6 +257,7 @@ void TUnrealScriptScanner<TDerived, TKind>::SetLine(const std::string& NewValue,
 template <typename TDerived, typename TKind>
 void TUnrealScriptScanner<TDerived, TKind>::SetExportLine(const std::string& NewValue) {
     FLine.assign(NewValue);
+    FBase = 0;
     FScanPos = 0;
     ExportToken();
 }

@@ -631,3 +631,75 @@ TEST_F(EditorPaintTest, ALongLineIsPaintedFromItsStartToTheRightEdgeOnly) {
         EXPECT_NE(piece.find(c.Colour), std::string::npos) << piece;
     }
 }
+
+namespace {
+
+// A window of 40 columns on a long line of code with tabs, strings and block comments,
+// scrolled to Left; what it paints.
+class TLongLineWindow {
+public:
+    explicit TLongLineWindow(const std::string& Text) {
+        for (TkxHighLightAttributes* a :
+             {Parser.KeyAttri, Parser.StringAttri, Parser.CommentAttri, Parser.IdentifierAttri,
+              Parser.SymbolAttri, Parser.SpaceAttri, Parser.NumberAttri})
+            a->SetBackground(clWhite);
+        Parser.StringAttri->SetForeground(clRed);
+        Parser.CommentAttri->SetForeground(clGray);
+        Parser.KeyAttri->SetForeground(clBlue);
+        Edit.Font()->SetHeight(-16);
+        Edit.SetTabWidth(4);
+        Edit.SetText(Text);
+        Edit.SetHighLighter(&Parser);
+        Edit.SetBounds(0, 0, 32 + 40 * 8, 2 * 16);
+        Edit.HandleNeeded();
+        Window = THeadlessBackend::WindowOf(&Edit);
+    }
+    ~TLongLineWindow() { Edit.SetHighLighter(nullptr); }
+    std::string PaintAt(int Left) {
+        Edit.SetLeftColumn(Left);
+        return Pieces(Window->Paint(Rect(32, 0, Edit.ClientWidth(), Edit.ClientHeight())));
+    }
+    TUnrealScriptParser2 Parser{nullptr};
+    TkxCustomEdit Edit{nullptr};
+    THeadlessWindow* Window = nullptr;
+};
+
+std::string LongCodeText() {
+    const std::string piece = "\tx = \"a /* b\"; /* c\t*/ y = 'n'; Foo(1.5);  defaultproperties ";
+    std::string line;
+    while (line.size() < 200000)
+        line += piece;
+    return "first\r\n" + line + "\r\nlast\r\n";
+}
+
+} // namespace
+
+// A long line is painted from a place remembered near the first visible column; what shows
+// is what painting it from its start shows, scrolled anywhere, after an edit too.
+TEST(EditorLongLinePaint, APaintFromARememberedPlaceShowsWhatAPaintFromTheStartShows) {
+    const std::string text = LongCodeText();
+    // Within the column limit, which the line's bytes set.
+    const int lefts[] = {1, 70001, 150003, 180000, 190001};
+    TLongLineWindow window(text);
+    std::vector<std::string> scrolledRight;
+    for (int left : lefts)
+        scrolledRight.push_back(window.PaintAt(left));
+    for (size_t i = std::size(lefts); i-- > 0;) {
+        SCOPED_TRACE(lefts[i]);
+        EXPECT_EQ(window.PaintAt(lefts[i]), scrolledRight[i]) << "scrolled back";
+        TLongLineWindow fresh(text);
+        EXPECT_EQ(fresh.PaintAt(lefts[i]), scrolledRight[i]) << "in a new window";
+    }
+    // Keys near the end of the line keep what was remembered before them, and only that (a
+    // place is remembered every 16384 columns: the last one, at column 180224, is byte 171775
+    // with the tabs before it).
+    window.Edit.SetCaretPoint(Point(171760, 2));
+    for (char c : std::string("/* \"qq"))
+        window.Edit.ProcessCommand(ecChar, c, nullptr);
+    window.Edit.ProcessCommand(ecDeleteLastChar, '\0', nullptr);
+    for (int left : {150003, 180000, 180226, 180233, 180240, 180247, 180254, 180261, 190001}) {
+        SCOPED_TRACE(left);
+        TLongLineWindow fresh(window.Edit.GetText());
+        EXPECT_EQ(window.PaintAt(left), fresh.PaintAt(left)) << "after the keys";
+    }
+}
