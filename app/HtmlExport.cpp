@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "editor/kxCustomEdit.h"
@@ -11,10 +12,24 @@
 
 namespace {
 
+// A control character as its picture (U+2400 + C, U+2421 for DEL): HTML allows none in
+// text, and the picture keeps it visible.
+void AppendControlPicture(std::string& Out, unsigned char C) {
+    char32_t picture = C == 0x7F ? 0x2421 : 0x2400 + C;
+    Out += char(0xE0 | (picture >> 12));
+    Out += char(0x80 | ((picture >> 6) & 0x3F));
+    Out += char(0x80 | (picture & 0x3F));
+}
+
 std::string Escaped(const std::string& Utf8) {
     std::string out;
     out.reserve(Utf8.size());
     for (char c : Utf8) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7F) {
+            AppendControlPicture(out, u);
+            continue;
+        }
         switch (c) {
         case '&':
             out += "&amp;";
@@ -113,8 +128,11 @@ std::string ExportHtml(const TkxCustomEdit& Editor, TPoint From, TPoint To, TSel
                        const THtmlExportOptions& Options) {
     TkxEditList* lines = Editor.Lines();
     TkxCustomHighLighter* highlighter = Editor.GetHighLighter();
-    int lastLine = std::clamp(To.Y, 1, lines->Count());
-    int firstLine = std::clamp(From.Y, 1, lastLine);
+    // A selection that ends at the start of a line holds none of that line.
+    if (Mode == smNormal && To.X <= 1 && To.Y > From.Y)
+        To = Point(std::numeric_limits<int>::max(), To.Y - 1);
+    int lastLine = std::clamp(To.Y, 0, lines->Count());
+    int firstLine = std::clamp(From.Y, 1, std::max(lastLine, 1));
     int width = int(std::to_string(lastLine).size());
     std::map<std::string, const TkxHighLightAttributes*> used;
     std::string body;
@@ -170,12 +188,14 @@ std::string ExportHtml(const TkxCustomEdit& Editor, TPoint From, TPoint To, TSel
     }
     std::string title = Escaped(Options.Title);
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-           "</title>\n<style>\n" + StyleSheet(Editor, used) + "</style>\n</head>\n<body>\n<pre>" +
-           body + "</pre>\n</body>\n</html>\n";
+           "</title>\n<style>\n" + StyleSheet(Editor, used) +
+           // The parser drops a line break straight after <pre>: this one, and not the text's
+           // first empty line.
+           "</style>\n</head>\n<body>\n<pre>\n" + body + "</pre>\n</body>\n</html>\n";
 }
 
 std::string ExportHtml(const TkxCustomEdit& Editor, const THtmlExportOptions& Options) {
     int last = Editor.LineCount();
-    int length = int(Editor.Lines()->LineView(last - 1).size());
+    int length = last > 0 ? int(Editor.Lines()->LineView(last - 1).size()) : 0;
     return ExportHtml(Editor, Point(1, 1), Point(length + 1, last), smNormal, Options);
 }

@@ -7,7 +7,28 @@
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/ComCtrls.h"
 #include "platform/FileUtils.h"
+#include "platform/Forms.h"
 #include "platform/SysUtils.h"
+
+namespace {
+
+const char* const LineNumbersPrompt = "Include line numbers?";
+const char* const ExportCaption = "Export as HTML";
+
+// Yes or No; Cancel ends the command with nothing written.
+bool AskForLineNumbers() {
+    switch (Application->MessageBox(LineNumbersPrompt, ExportCaption,
+                                    MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return true;
+    case IDNO:
+        return false;
+    default:
+        Abort();
+    }
+}
+
+} // namespace
 
 void TfrmMain::ExportHtml1Click(TObject*) {
     bool selection = Editor->HasSelection();
@@ -19,7 +40,7 @@ void TfrmMain::ExportHtml1Click(TObject*) {
         Abort();
     THtmlExportOptions options;
     options.Title = title;
-    options.LineNumbers = true;
+    options.LineNumbers = AskForLineNumbers();
     std::string html = selection
                            ? ExportHtml(*Editor, Editor->SelectionStart(), Editor->SelectionEnd(),
                                         Editor->GetSelectionMode(), options)

@@ -1,6 +1,12 @@
 """Reads an exported HTML page with Python's own HTML parser and prints, as JSON: the
-charset it declares, the text of its <pre> without the line numbers, the classes of the
-spans, and the rules of its style sheet."""
+charset it declares, the text of its <pre> without the line numbers (less the one line
+break a browser drops right after <pre>), the classes of the spans, the text as runs of
+[class, text] ("" outside a span), and the rules of its style sheet.
+
+Given a second file, the document's text in Windows-1252 with its lines ended by CR LF, it
+also says whether the page's text is that text decoded ("source_matches"), and where they
+part first when not ("difference")."""
+import codecs
 import json
 import sys
 from html.parser import HTMLParser
@@ -11,10 +17,12 @@ class Page(HTMLParser):
         super().__init__(convert_charrefs=True)
         self.charset = None
         self.text = []
+        self.runs = []
         self.classes = []
         self.style = []
         self.stack = []
         self.in_pre = False
+        self.pre_start = False
         self.in_style = False
 
     def handle_starttag(self, tag, attrs):
@@ -23,6 +31,7 @@ class Page(HTMLParser):
             self.charset = attrs["charset"]
         if tag == "pre":
             self.in_pre = True
+            self.pre_start = True
         if tag == "style":
             self.in_style = True
         if tag == "span":
@@ -40,13 +49,52 @@ class Page(HTMLParser):
     def handle_data(self, data):
         if self.in_style:
             self.style.append(data)
-        elif self.in_pre and "ln" not in self.stack:
-            self.text.append(data)
+            return
+        if not self.in_pre:
+            return
+        if self.pre_start and data.startswith("\n"):
+            data = data[1:]
+        self.pre_start = False
+        if "ln" in self.stack or not data:
+            return
+        self.text.append(data)
+        cls = self.stack[-1] if self.stack else ""
+        if self.runs and self.runs[-1][0] == cls:
+            self.runs[-1][1] += data
+        else:
+            self.runs.append([cls, data])
+
+
+# Windows-1252 leaves five bytes undefined; they stand for the C1 controls of their value.
+codecs.register_error("c1", lambda e: (chr(e.object[e.start]), e.start + 1))
+
+
+def pictured(text):
+    """Control characters as the page shows them: their pictures."""
+    out = []
+    for c in text:
+        if (c < " " and c not in "\t\n") or c == "\x7f":
+            out.append("\u2421" if c == "\x7f" else chr(0x2400 + ord(c)))
+        else:
+            out.append(c)
+    return "".join(out)
 
 
 raw = open(sys.argv[1], "rb").read()
 page = Page()
 page.feed(raw.decode("utf-8"))
 page.close()
-print(json.dumps({"charset": page.charset, "text": "".join(page.text),
-                  "classes": sorted(set(page.classes)), "style": "".join(page.style)}))
+result = {"charset": page.charset, "text": "".join(page.text),
+          "classes": sorted(set(page.classes)), "runs": page.runs,
+          "style": "".join(page.style)}
+if len(sys.argv) > 2:
+    source = open(sys.argv[2], "rb").read().decode("cp1252", "c1").replace("\r\n", "\n")
+    source = pictured(source)
+    text = result["text"]
+    result["source_matches"] = text == source
+    if text != source:
+        at = next((i for i, (a, b) in enumerate(zip(text, source)) if a != b),
+                  min(len(text), len(source)))
+        result["difference"] = {"at": at, "page": text[at - 20:at + 20],
+                                "source": source[at - 20:at + 20]}
+print(json.dumps(result, ensure_ascii=False))
