@@ -38,6 +38,7 @@ std::string ToPath(const QString& Path) {
 
 bool RunFileDialog(TOpenDialog& Dialog, bool Save) {
     QFileDialog dialog(QApplication::activeWindow(), QStringFromCodePage(Dialog.Title));
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     bool mustExist = !Save && Dialog.Options.Contains(ofFileMustExist);
     dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <fstream>
+#include <functional>
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
@@ -221,4 +225,30 @@ TEST_F(QtMenusAndKeys, TheFindWindowHasNoMinimiseOrMaximiseButton) {
     EXPECT_FALSE(find->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(find->windowFlags() & Qt::WindowMaximizeButtonHint);
     Form->FindDialog->CloseDialog();
+}
+
+TEST_F(QtMenusAndKeys, TheOpenDialogIsLargeEnoughAndHasNoMinimiseOrMaximiseButton) {
+    QSize size;
+    Qt::WindowFlags flags;
+    // Looked at once it is up, then cancelled.
+    QTimer::singleShot(0, [&] {
+        std::function<void()> look = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) {
+                QTimer::singleShot(20, look);
+                return;
+            }
+            size = modal->size();
+            flags = modal->windowFlags();
+            static_cast<QDialog*>(modal)->reject();
+        };
+        look();
+    });
+    EXPECT_THROW(Form->Open1->Click(), EAbort) << "cancelled";
+    EXPECT_GE(size.width(),
+              std::min(900, QApplication::primaryScreen()->availableGeometry().width() * 9 / 10));
+    EXPECT_GE(size.height(),
+              std::min(600, QApplication::primaryScreen()->availableGeometry().height() * 9 / 10));
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 }
