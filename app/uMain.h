@@ -134,8 +134,9 @@ public:
     void Outline1Click(TObject* Sender);
     void OutlinePick(TObject* Sender, int Index);
     void OutlineTimerTimer(TObject* Sender);
-    // The outline's list from the document as it is now.
-    void RefreshOutline();
+    // The outline's list from the document as it is now: read again from the lines changed
+    // since, or wholly (Whole, or when the changes do not tell).
+    void RefreshOutline(bool Whole);
     TFilterList* OutlineList;
     TTimer* OutlineTimer;
     void EditorMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -308,8 +309,9 @@ private:
     void TakeReplaceScope();
     void SelectReplaceScope();
 
-    // The declarations the outline shows.
-    TDeclarationList FOutline;
+    // The declarations the outline shows, and the number of lines they were read from.
+    TOutline FOutline;
+    int FOutlineLines = 0;
     // The class files of the source trees looked in, kept between lookups.
     std::shared_ptr<TUnrealScriptClassTree> FClassTree;
     // Full path of the document, or "*" while it is untitled.

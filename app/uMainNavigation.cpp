@@ -59,16 +59,23 @@ void TfrmMain::CreateOutline() {
     OutlineTimer->OnTimer = TNotifyEvent::Bind<&TfrmMain::OutlineTimerTimer>(this);
 }
 
-void TfrmMain::RefreshOutline() {
-    FOutline = ReadDeclarations(TStringsDeclarationSource(*Editor->Lines()));
-    OutlineList->SetItems(OutlineTexts(FOutline));
+void TfrmMain::RefreshOutline(bool Whole) {
+    TkxLineChanges changes = Editor->TakeLineChanges();
+    TStringsDeclarationSource source(*Editor->Lines());
+    int lines = Editor->Lines()->Count();
+    if (Whole || changes.All || FOutlineLines + changes.Delta != lines)
+        FOutline = ReadOutline(source);
+    else if (changes.Any)
+        UpdateOutline(FOutline, source, changes.First, changes.Last, changes.Delta);
+    FOutlineLines = lines;
+    OutlineList->SetItems(OutlineTexts(FOutline.List));
 }
 
 void TfrmMain::Outline1Click(TObject*) {
     bool show = !OutlineList->Visible;
     OutlineTimer->SetEnabled(false);
     if (show)
-        RefreshOutline();
+        RefreshOutline(true);
     OutlineList->SetShown(show);
     Realign();
     if (show)
@@ -80,13 +87,13 @@ void TfrmMain::Outline1Click(TObject*) {
 void TfrmMain::OutlineTimerTimer(TObject*) {
     OutlineTimer->SetEnabled(false);
     if (OutlineList->Visible)
-        RefreshOutline();
+        RefreshOutline(false);
 }
 
 void TfrmMain::OutlinePick(TObject*, int Index) {
-    if (Index < 0 || Index >= int(FOutline.size()))
+    if (Index < 0 || Index >= int(FOutline.List.size()))
         return;
-    const TUnrealScriptDeclaration& d = FOutline[size_t(Index)];
+    const TUnrealScriptDeclaration& d = FOutline.List[size_t(Index)];
     Editor->JumpTo(Point(d.Column, d.Line));
     Editor->SetFocus();
 }

@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
@@ -71,6 +74,28 @@ void BM_OutlineOfTheSample(benchmark::State& State) {
     State.counters["outline_over_open"] = outline / open;
 }
 BENCHMARK(BM_OutlineOfTheSample)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The outline brought up to date after a character typed into a line in the middle of the
+// sample, against the whole reading above.
+void BM_OutlineAfterATypedCharacter(benchmark::State& State) {
+    static TCorpusSampleFile sample(50 * 1000 * 1000);
+    if (sample.Name().empty()) {
+        State.SkipWithError("no corpus");
+        return;
+    }
+    std::ifstream in(sample.Name(), std::ios::binary);
+    std::vector<std::string> lines =
+        SplitDeclarationLines(std::string(std::istreambuf_iterator<char>(in), {}));
+    TVectorDeclarationSource source(lines);
+    TOutline outline = ReadOutline(source);
+    int line = int(lines.size() / 2);
+    for (auto _ : State) {
+        lines[size_t(line - 1)] += "x";
+        UpdateOutline(outline, source, line, line, 0);
+    }
+    State.counters["declarations"] = double(outline.List.size());
+}
+BENCHMARK(BM_OutlineAfterATypedCharacter)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/kxEditList.h"
@@ -250,6 +251,8 @@ public:
     // The places the caret jumped from and to, which the ends of the text and the bookmarks
     // record here and a host records for its own jumps.
     TkxJumpList& JumpList() { return FJumps; }
+    // The lines changed since the last call, for a host that follows the text.
+    TkxLineChanges TakeLineChanges() { return std::exchange(FLineChanges, {}); }
     void RecordJump(TPoint From, TPoint To) { FJumps.Jumped(From, To); }
     // Moves the caret to To (the selection collapsed there, To brought into view) and
     // records the jump.
@@ -732,6 +735,7 @@ private:
     int FCharsToSkip = 0;
     bool FCaretShifted = false;
     TkxJumpList FJumps;
+    TkxLineChanges FLineChanges;
     // The bracket pair for the caret and text they were found for.
     TBracketMatch FBracketMatch;
     TPoint FBracketCaret{0, 0};

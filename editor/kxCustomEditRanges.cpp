@@ -208,6 +208,7 @@ void TkxCustomEdit::HandleRangeTimer(TObject*) {
 void TkxCustomEdit::HandleLineAdded(TObject*) {
     ++FLineEdits;
     int count = FLines->Count();
+    FLineChanges.Add(count, count, 1);
     NoteLineLength(count - 1);
     if (CanScanRanges()) {
         if (count == 1) {
@@ -226,6 +227,7 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
 
 void TkxCustomEdit::HandleListCleared(TObject*) {
     ++FLineEdits;
+    FLineChanges.AddAll();
     FRangesKnown = 0;
     FInvalidRect = TRect{};
     FMaxColumns = DefaultMaxColumns;
@@ -248,6 +250,7 @@ void TkxCustomEdit::HandleListCleared(TObject*) {
 
 void TkxCustomEdit::HandleLineDeleted(int Index) {
     ++FLineEdits;
+    FLineChanges.Add(Index + 1, Index, -1);
     // The lines below moved up by one.
     if (Index < FRangesKnown)
         FRangesKnown = std::max(FRangesKnown - 1, 0);
@@ -263,6 +266,7 @@ void TkxCustomEdit::HandleLineDeleted(int Index) {
 
 void TkxCustomEdit::HandleLineInserted(int Index) {
     ++FLineEdits;
+    FLineChanges.Add(Index + 1, Index + 1, 1);
     NoteLineLength(Index);
     // The lines below moved down by one; the new line is scanned right below.
     if (Index < FRangesKnown)
@@ -281,6 +285,7 @@ void TkxCustomEdit::HandleLineInserted(int Index) {
 
 void TkxCustomEdit::HandleLineChanged(int Index) {
     ++FLineEdits;
+    FLineChanges.Add(Index + 1, Index + 1, 0);
     NoteLineLength(Index);
     if (!CanScanRanges() || Index >= FRangesKnown) {
         InvalidateLines(Index + 1, Index + 1);
@@ -293,6 +298,7 @@ void TkxCustomEdit::HandleLineChanged(int Index) {
 
 void TkxCustomEdit::HandleTextReplaced(TObject*) {
     ++FLineEdits;
+    FLineChanges.AddAll();
     if (FLines->Count() == 0)
         FLines->Add("");
     ClearUndoHistory();
@@ -300,6 +306,7 @@ void TkxCustomEdit::HandleTextReplaced(TObject*) {
 
 void TkxCustomEdit::HandleRescanAll(TObject*) {
     ++FLineEdits;
+    FLineChanges.AddAll();
     MeasureAllLines();
     ScanAllRanges();
 }

@@ -1,5 +1,19 @@
 #include "editor/kxJumpList.h"
 
+#include <algorithm>
+
+void TkxLineChanges::Add(int AFirst, int ALast, int ADelta) {
+    if (!Any) {
+        *this = {true, false, AFirst, ALast, ADelta};
+        return;
+    }
+    // The lines after Last are the original ones after Last - Delta once both changes are
+    // behind it; the lines before First were never touched.
+    First = std::min(First, AFirst);
+    Last = std::max(ALast, Last + ADelta);
+    Delta += ADelta;
+}
+
 void TkxJumpList::Push(TPoint P) {
     FPlaces.push_back(P);
     if (int(FPlaces.size()) > Capacity)

@@ -7,6 +7,19 @@
 
 #include "platform/Types.h"
 
+// The lines changed since a reader last took them: First..Last (1-based, of the text as it
+// is now) took the place of First..Last - Delta; All when the whole text was replaced.
+struct TkxLineChanges {
+    bool Any = false;
+    bool All = false;
+    int First = 0;
+    int Last = 0;
+    int Delta = 0;
+    // One more change after these, in the numbers of the text after it.
+    void Add(int AFirst, int ALast, int ADelta);
+    void AddAll() { Any = All = true; }
+};
+
 class TkxJumpList {
 public:
     // The oldest places go beyond this many.

@@ -1,7 +1,9 @@
 #include "highlighters/UnrealScriptDeclarations.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/CodePage.h"
@@ -147,6 +149,8 @@ struct TToken {
     int Line = 0;   // 1-based
     int Column = 0; // 1-based
     bool FirstOnLine = false;
+    // The token's line starts outside any comment.
+    bool LineStartsNormal = false;
 
     bool Is(char C) const { return Symbol == C; }
     // A symbol of several characters.
@@ -169,7 +173,9 @@ struct TRawToken {
 // or directive lines. A few tokens can be looked at ahead.
 class TTokenStream {
 public:
-    explicit TTokenStream(const TDeclarationSource& Source) : FSource(Source), FScanner(nullptr) {}
+    // From the start of line First (0-based), outside any comment.
+    TTokenStream(const TDeclarationSource& Source, int First)
+        : FSource(Source), FScanner(nullptr), FLine(First - 1) {}
 
     const TToken& Peek(int Ahead = 0) {
         while (FCount <= Ahead)
@@ -215,6 +221,7 @@ private:
     int FLine = -1; // 0-based line in the scanner
     bool FLineOpen = false;
     bool FFirstOnLine = false;
+    bool FLineStartsNormal = true;
     std::array<TToken, 4> FAhead;
     size_t FFirst = 0;
     int FCount = 0;
@@ -225,6 +232,7 @@ bool TTokenStream::OpenNextLine() {
     if (FLine + 1 >= FSource.LineCount())
         return false;
     ++FLine;
+    FLineStartsNormal = uintptr_t(FScanner.GetRange()) == rsNormal;
     FLineView = FSource.LineAt(FLine, FScratch);
     FScanner.SetLineView(FLineView, FLine);
     FLineOpen = true;
@@ -312,6 +320,7 @@ void TTokenStream::Fill() {
     slot.Line = FLine + 1;
     slot.Column = raw.Pos + 1;
     slot.FirstOnLine = raw.FirstOnLine;
+    slot.LineStartsNormal = FLineStartsNormal;
     switch (raw.Kind) {
     case tkIdentifier:
     case tkKeyword:
@@ -433,12 +442,22 @@ std::string Lower(std::string S) {
 
 class TReader {
 public:
-    explicit TReader(const TDeclarationSource& Source) : FTokens(Source) {}
+    // From line First (0-based), which starts between declarations outside any comment,
+    // after the declarations Before.
+    TReader(const TDeclarationSource& Source, int First = 0, TDeclarationList Before = {})
+        : FTokens(Source, First), FList(std::move(Before)) {}
 
     TDeclarationList Read() {
         ReadBody(scTop, -1);
         return std::move(FList);
     }
+    // Notes the places the reading could start again from into Syncs; Stop(Line) ends the
+    // reading at such a place, which Stopped() then tells.
+    void RecordSyncs(std::vector<TOutline::TSync>* Syncs, std::function<bool(int)> Stop) {
+        FSyncs = Syncs;
+        FStop = std::move(Stop);
+    }
+    int StoppedAt() const { return FStoppedAt; }
 
 private:
     // The declarations of a block up to its closing brace (taken), or of the whole source.
@@ -465,9 +484,16 @@ private:
     int Add(TUnrealScriptDeclaration D, int Parent, const TToken& NameToken);
     int Depth(int Parent) const { return Parent < 0 ? 0 : FList[size_t(Parent)].Depth + 1; }
 
+    // At the top of the class, nothing pending: a line that starts here outside any comment
+    // is a place to start again from. True when the reading is to stop there.
+    bool AtSyncPlace(const TToken& T);
+
     TTokenStream FTokens;
     TDeclarationList FList;
     int FNesting = 0;
+    std::vector<TOutline::TSync>* FSyncs = nullptr;
+    std::function<bool(int)> FStop;
+    int FStoppedAt = 0;
 };
 
 int TReader::Add(TUnrealScriptDeclaration D, int Parent, const TToken& NameToken) {
@@ -505,11 +531,24 @@ void TReader::ReadGroup(TTextBuilder* Text) {
     } while (depth > 0);
 }
 
+bool TReader::AtSyncPlace(const TToken& T) {
+    if (!FSyncs || T.IsEnd() || !T.FirstOnLine || !T.LineStartsNormal)
+        return false;
+    if (FStop && FStop(T.Line)) {
+        FStoppedAt = T.Line;
+        return true;
+    }
+    FSyncs->push_back({T.Line, int(FList.size())});
+    return false;
+}
+
 void TReader::ReadBody(TScope Scope, int Parent) {
     std::vector<TToken> pending;
     for (;;) {
         const TToken& t = FTokens.Peek();
         if (t.IsEnd())
+            return;
+        if (Scope == scTop && pending.empty() && AtSyncPlace(t))
             return;
         if (t.Is('}')) {
             FTokens.Take();
@@ -958,6 +997,80 @@ TDeclarationList ReadDeclarations(const TDeclarationSource& Source) {
 
 TDeclarationList ReadDeclarations(const std::vector<std::string>& Lines) {
     return ReadDeclarations(TVectorDeclarationSource(Lines));
+}
+
+TOutline ReadOutline(const TDeclarationSource& Source) {
+    TOutline outline;
+    TReader reader(Source);
+    reader.RecordSyncs(&outline.Syncs, {});
+    outline.List = reader.Read();
+    return outline;
+}
+
+void UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int First, int Last,
+                   int Delta) {
+    auto byLine = [](const TOutline::TSync& S, int Line) { return S.Line < Line; };
+    std::vector<TOutline::TSync>& syncs = Outline.Syncs;
+    // The last place to start from before the first changed line. Not one on that line: the
+    // declaration before a place may end at the place's first token, which the change can
+    // make another one.
+    auto from = std::lower_bound(syncs.begin(), syncs.end(), First, byLine);
+    if (from == syncs.begin()) {
+        Outline = ReadOutline(Source);
+        return;
+    }
+    --from;
+    const TOutline::TSync start = *from;
+    const size_t fromSync = size_t(from - syncs.begin());
+    // The reading stops at the first place after the change where the old one was too:
+    // from there on the lines are the old ones, read from the same state.
+    auto oldAt = [&](int Line) {
+        auto it = std::lower_bound(syncs.begin() + long(fromSync), syncs.end(), Line, byLine);
+        return it != syncs.end() && it->Line == Line ? it : syncs.end();
+    };
+    std::vector<TOutline::TSync> newSyncs;
+    TReader reader(Source, start.Line - 1);
+    reader.RecordSyncs(&newSyncs,
+                       [&](int Line) { return Line > Last && oldAt(Line - Delta) != syncs.end(); });
+    TDeclarationList fresh = reader.Read();
+    // The old declarations and places that the new reading replaces.
+    size_t oldEnd = Outline.List.size();
+    size_t oldSyncEnd = syncs.size();
+    if (reader.StoppedAt() > 0) {
+        auto same = oldAt(reader.StoppedAt() - Delta);
+        oldEnd = size_t(same->Index);
+        oldSyncEnd = size_t(same - syncs.begin());
+    }
+    const long shift = long(fresh.size()) - long(oldEnd - size_t(start.Index));
+    // The new declarations in their place, numbered from where they stand.
+    for (TUnrealScriptDeclaration& d : fresh)
+        if (d.Parent >= 0)
+            d.Parent += start.Index;
+    TDeclarationList& list = Outline.List;
+    auto first = list.begin() + long(start.Index);
+    if (shift == 0) {
+        std::move(fresh.begin(), fresh.end(), first);
+    } else {
+        list.erase(first, list.begin() + long(oldEnd));
+        list.insert(list.begin() + long(start.Index), std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+    }
+    // The old ones after them moved with the lines and the list.
+    if (Delta != 0 || shift != 0)
+        for (size_t i = size_t(start.Index) + fresh.size(); i < list.size(); ++i) {
+            list[i].Line += Delta;
+            if (list[i].Parent >= 0)
+                list[i].Parent += int(shift);
+        }
+    for (TOutline::TSync& n : newSyncs)
+        n.Index += start.Index;
+    syncs.erase(syncs.begin() + long(fromSync), syncs.begin() + long(oldSyncEnd));
+    syncs.insert(syncs.begin() + long(fromSync), newSyncs.begin(), newSyncs.end());
+    if (Delta != 0 || shift != 0)
+        for (size_t i = fromSync + newSyncs.size(); i < syncs.size(); ++i) {
+            syncs[i].Line += Delta;
+            syncs[i].Index += int(shift);
+        }
 }
 
 // ---- texts -----------------------------------------------------------------------------

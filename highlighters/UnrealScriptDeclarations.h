@@ -98,6 +98,24 @@ TDeclarationList ReadDeclarations(const std::vector<std::string>& Lines);
 // converted, any other file as it is.
 std::string SourceTextOfFile(std::string Bytes);
 
+// The declarations with the places their reading can start again from: lines that start at
+// the top of the class, between declarations, outside any comment.
+struct TOutline {
+    TDeclarationList List;
+    struct TSync {
+        int Line;  // 1-based
+        int Index; // the first declaration read from there
+        bool operator==(const TSync&) const = default;
+    };
+    std::vector<TSync> Syncs;
+};
+TOutline ReadOutline(const TDeclarationSource& Source);
+// Lines First..Last (1-based, of the text as it is now) took the place of lines
+// First..Last - Delta: the outline is read again only from the last place before the change
+// up to the first after it where the old reading stood in the same state.
+void UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int First, int Last,
+                   int Delta);
+
 // Splits a file's bytes into lines at CR LF, CR and LF; a zero byte ends the text.
 std::vector<std::string> SplitDeclarationLines(std::string_view Text);
 

@@ -304,3 +304,109 @@ TEST(DeclarationsFuzzSeeds, RandomBuffersOfDeclarationWordsHoldTheChecks) {
 }
 
 } // namespace
+
+namespace {
+
+bool SameLists(const TDeclarationList& A, const TDeclarationList& B, std::string& Why) {
+    if (A.size() != B.size()) {
+        Why = std::to_string(A.size()) + " declarations against " + std::to_string(B.size());
+        return false;
+    }
+    for (size_t i = 0; i < A.size(); ++i)
+        if (A[i].Line != B[i].Line || A[i].Column != B[i].Column || A[i].Parent != B[i].Parent ||
+            A[i].Depth != B[i].Depth || DeclarationText(A[i]) != DeclarationText(B[i])) {
+            Why = "declaration " + std::to_string(i) + ": " + DeclarationText(A[i]) + " at " +
+                  std::to_string(A[i].Line) + " against " + DeclarationText(B[i]) + " at " +
+                  std::to_string(B[i].Line);
+            return false;
+        }
+    return true;
+}
+
+// Random edits of lines (replaced, put in, taken out), each followed by the update from the
+// changed lines, which must give what a whole reading gives.
+void CheckUpdatesAgainstWholeReadings(std::vector<std::string> Lines, unsigned Seed, int Rounds) {
+    const char* const pieces[] = {"function F();",
+                                  "var int V;",
+                                  "/*",
+                                  "*/",
+                                  "{",
+                                  "}",
+                                  "state S {",
+                                  "Begin:",
+                                  "struct T { var int A; };",
+                                  "",
+                                  "enum E { A, B };",
+                                  "\"str{\"",
+                                  "// c",
+                                  "class C extends D;",
+                                  "defaultproperties {",
+                                  "simulated",
+                                  "#exec x"};
+    std::mt19937 random(Seed);
+    TOutline outline = ReadOutline(TVectorDeclarationSource(Lines));
+    for (int round = 0; round < Rounds; ++round) {
+        int count = int(Lines.size());
+        int at = count ? int(random() % size_t(count)) : 0;
+        int first = at + 1, last = first, delta = 0;
+        std::string line;
+        for (int i = int(random() % 3); i >= 0; --i)
+            line += std::string(pieces[random() % std::size(pieces)]) + " ";
+        switch (random() % 3) {
+        case 0: // replaced
+            if (count == 0)
+                continue;
+            Lines[size_t(at)] = line;
+            break;
+        case 1: // two put in
+            Lines.insert(Lines.begin() + at, {line, line});
+            last = first + 1;
+            delta = 2;
+            break;
+        default: // taken out
+            if (count == 0)
+                continue;
+            Lines.erase(Lines.begin() + at);
+            last = first - 1;
+            delta = -1;
+            break;
+        }
+        UpdateOutline(outline, TVectorDeclarationSource(Lines), first, last, delta);
+        TOutline whole = ReadOutline(TVectorDeclarationSource(Lines));
+        std::string why;
+        ASSERT_TRUE(SameLists(outline.List, whole.List, why))
+            << "round " << round << " at line " << first << ": " << why;
+        ASSERT_EQ(outline.Syncs, whole.Syncs) << "round " << round;
+    }
+}
+
+} // namespace
+
+TEST(OutlineUpdates, FromTheChangedLinesGiveWhatAWholeReadingGives) {
+    for (const TOutlineCase& c : OutlineCases) {
+        SCOPED_TRACE(c.Name);
+        CheckUpdatesAgainstWholeReadings(SplitDeclarationLines(c.Source), 7, 60);
+    }
+}
+
+TEST(OutlineUpdates, OfARealSourceGiveWhatAWholeReadingGives) {
+    if (!fs::exists(CorpusDir))
+        GTEST_SKIP() << "no corpus";
+    fs::path file = CorpusDir / "shrimpza_monsterhunt/src/Classes/OLEightball.uc";
+    ASSERT_TRUE(fs::exists(file));
+    CheckUpdatesAgainstWholeReadings(SplitDeclarationLines(ReadFile(file)), 26, 1000);
+}
+
+TEST(OutlineUpdates, ReadOnlyFromThePlaceBeforeTheChange) {
+    // A change inside the second function's body: the syncs before it stay, those after
+    // it move with the lines put in.
+    std::vector<std::string> lines = {"class A;", "function F()", "{", "}", "function G()", "{",
+                                      "}",        "var int V;"};
+    TOutline outline = ReadOutline(TVectorDeclarationSource(lines));
+    ASSERT_EQ(outline.Syncs, (std::vector<TOutline::TSync>{{1, 0}, {2, 1}, {5, 2}, {8, 3}}));
+    lines.insert(lines.begin() + 6, "var int InBody;");
+    UpdateOutline(outline, TVectorDeclarationSource(lines), 7, 7, 1);
+    EXPECT_EQ(outline.Syncs, (std::vector<TOutline::TSync>{{1, 0}, {2, 1}, {5, 2}, {9, 3}}));
+    ASSERT_EQ(outline.List.size(), 4u);
+    EXPECT_EQ(outline.List[3].Line, 9);
+}

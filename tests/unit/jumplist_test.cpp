@@ -69,3 +69,34 @@ TEST(JumpList, PlacesFollowLinesInsertedAndDeleted) {
 }
 
 } // namespace
+
+namespace {
+
+// Applies a change to a model text of line numbers (each line says which original line it
+// is, 0 for a new one), so the merged range can be checked against what really moved.
+TEST(LineChanges, TheMergedRangeCoversEveryLineThatIsNotTheOriginal) {
+    const struct {
+        int First, Last, Delta;
+    } steps[] = {{5, 5, 0}, {3, 4, 2}, {10, 9, -1}, {1, 1, 0}, {20, 22, 3}, {8, 7, -2}};
+    std::vector<int> text;
+    for (int i = 1; i <= 30; ++i)
+        text.push_back(i);
+    TkxLineChanges changes;
+    for (const auto& s : steps) {
+        // Lines First..Last - Delta go; Last - First + 1 new ones come in their place.
+        int removed = s.Last - s.Delta - s.First + 1;
+        text.erase(text.begin() + (s.First - 1), text.begin() + (s.First - 1 + removed));
+        text.insert(text.begin() + (s.First - 1), size_t(s.Last - s.First + 1), 0);
+        changes.Add(s.First, s.Last, s.Delta);
+    }
+    ASSERT_TRUE(changes.Any);
+    EXPECT_FALSE(changes.All);
+    EXPECT_EQ(changes.Delta, int(text.size()) - 30);
+    // Before First and after Last every line is the original one at its place.
+    for (int line = 1; line < changes.First; ++line)
+        EXPECT_EQ(text[size_t(line - 1)], line);
+    for (int line = changes.Last + 1; line <= int(text.size()); ++line)
+        EXPECT_EQ(text[size_t(line - 1)], line - changes.Delta) << line;
+}
+
+} // namespace

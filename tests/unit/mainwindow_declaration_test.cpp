@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "editor/kxCustomEdit.h"
 #include "platform/ComCtrls.h"
@@ -158,6 +159,33 @@ TEST_F(MainWindowDeclarationTest, F8ShowsTheOutlineBesideTheEditorWhichFollowsEd
     Press(VK_F8);
     EXPECT_FALSE(outline->Visible);
     EXPECT_EQ(Form->Editor->GetWidth(), width);
+}
+
+TEST_F(MainWindowDeclarationTest, TheOutlineFollowsTypingAsAWholeReadingWould) {
+    Load(Trees / "packages/Core/Classes/Object.uc");
+    Press(VK_F8);
+    const char* const typed[] = {"function F();", "/*",   "*/",        "{",      "}",
+                                 "var int V;",    "\r\n", "state S {", "Begin:", "enum E { A };",
+                                 "// x"};
+    std::mt19937 random(8);
+    for (int round = 0; round < 150; ++round) {
+        int line = 1 + int(random() % size_t(Form->Editor->LineCount()));
+        Form->Editor->SetCaretPoint(Point(1 + int(random() % 4), line));
+        if (random() % 4 == 0)
+            Form->Editor->ProcessCommand(ecDeleteLine, '\0', nullptr);
+        else
+            Form->Editor->SetSelText(typed[random() % std::size(typed)]);
+        if (random() % 3 == 0)
+            continue; // several changes before the outline looks
+        Headless.FireTimers();
+        TDeclarationList whole =
+            ReadDeclarations(TStringsDeclarationSource(*Form->Editor->Lines()));
+        std::vector<std::string> texts;
+        for (const TUnrealScriptDeclaration& d : whole)
+            texts.push_back(std::string(size_t(d.Depth) * 2, ' ') + DeclarationText(d) + "  (" +
+                            std::to_string(d.Line) + ")");
+        ASSERT_EQ(Form->OutlineList->Items(), texts) << "round " << round;
+    }
 }
 
 TEST(FilterItems, SubstringsInAnyLetterCase) {
