@@ -516,7 +516,9 @@ private:
     // DeletionReason and the insertion as urInsert. SelText write and typing use it.
     void ReplaceSelectionRecorded(const std::string& Text, TUndoReason DeletionReason);
     // Deletes the selection, recording it with Reason.
-    void DeleteSelectionRecorded(TUndoReason Reason);
+    // TextFollows: text goes in at once where the selection was; whole lines that ended
+    // the text then leave an empty last line for it (true when they did).
+    bool DeleteSelectionRecorded(TUndoReason Reason, bool TextFollows = false);
 
     // The replay of the history (kxCustomEditUndo.cpp).
     // Lines First..Last as they are now, for a record replayed in Mode (nullptr where the
@@ -550,6 +552,8 @@ private:
     void RedoLineBreak(TReplayRecord& R);
     void RedoIndent(TReplayRecord& R);
     void RedoUnindent(TReplayRecord& R);
+    // A record made at At, one line past the last, finds an empty last line there.
+    void HoldPlaceAfterLastLine(TPoint At);
     // The selection First..Last after an unindent whose lines from First's on gave up
     // Taken characters each.
     void SelectUnindented(TPoint First, TPoint Last, const std::vector<int>& Taken);
@@ -610,8 +614,12 @@ private:
     void PasteBlock(IClipboard* Clipboard);
     void PasteText(IClipboard* Clipboard);
     // Deletes the selection that a paste replaces, recording it as urSelDelete, and leaves
-    // the caret where the pasted text goes in.
-    void DeleteSelectionForPaste();
+    // the caret where the pasted text (when TextFollows) goes in; true when that is an empty
+    // last line held in place of whole lines that ended the text.
+    bool DeleteSelectionForPaste(bool TextFollows);
+    // A line block's text as whole lines: each of them, the last one too, ends in a line
+    // break.
+    static std::string WholeLines(std::string Text);
     // Mouse steps.
     bool InTextArea(int X, int Y) const;
     void SelectToPointer(int X, int Y);
@@ -684,11 +692,19 @@ private:
     int WholeColumnsInWindow() const;
     // Limits a selection point to the text (and, in normal mode, to its line).
     TPoint LimitSelectionPoint(TPoint P) const;
+    // ReplaceSelection, where TextFollows says that text goes in right after the deletion
+    // (Text, or a caller's own); true when deleted lines that ended the text left an empty
+    // last line in their place for that text, which is still there.
+    bool ReplaceSelectionWith(TSelectionMode Mode, const char* Text, int* LastSegmentLength,
+                              bool TextFollows);
     // Block replacement, inside the paint lock and the line-list update it holds.
-    void ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Text, int* LastSegmentLength);
+    bool ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Text, int* LastSegmentLength,
+                                  bool TextFollows);
+    // Whole lines went in before the empty last line held for them: it goes.
+    void DropHeldPlace();
     void DeleteNormalBlock(TPoint Start, TPoint End);
     void DeleteColumnBlock(TPoint Start, TPoint End);
-    void DeleteLineBlock(int FirstLine, int LastLine);
+    bool DeleteLineBlock(int FirstLine, int LastLine, bool TextFollows);
     // Each returns the number of lines it inserted.
     int InsertNormalText(const char* Text);
     int InsertColumnText(const char* Text, int* LastSegmentLength);

@@ -88,21 +88,30 @@ void TkxCustomEdit::CutToClipboard() {
 
 // ---- paste ---------------------------------------------------------------------------------
 
-void TkxCustomEdit::DeleteSelectionForPaste() {
+bool TkxCustomEdit::DeleteSelectionForPaste(bool TextFollows) {
     KeepCaretOnText();
     if (!HasSelection())
-        return;
+        return false;
     FUndoList->PushChange(urSelDelete, FSelAnchor, FSelActive, GetSelText().c_str(), FSelectionMode,
                           SelectionImage());
     TPoint start = SelectionStart();
     TPoint end = SelectionEnd();
     TSelectionMode mode = FSelectionMode;
-    ReplaceSelection(smNormal, nullptr, nullptr);
+    bool placeHeld = ReplaceSelectionWith(smNormal, nullptr, nullptr, TextFollows);
     // A column block's deletion leaves the caret on the line of its active end; what
     // replaces the block goes in where the block began, at its top left corner, as the
     // records of the paste say.
     if (mode == smColumn)
         SetCaretPoint(Point(std::min(start.X, end.X), start.Y));
+    return placeHeld;
+}
+
+std::string TkxCustomEdit::WholeLines(std::string Text) {
+    // The last line of the text comes without a line break; as a block it is a line all the
+    // same, and goes in before the line it lands on rather than into it.
+    if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r')
+        Text += "\r\n";
+    return Text;
 }
 
 void TkxCustomEdit::PasteFromClipboard() {
@@ -130,10 +139,12 @@ void TkxCustomEdit::PasteBlock(IClipboard* Clipboard) {
                 throw EkxEditError(SPasteFailed);
             TBlock block = ReadBlock(bytes);
             block.Text = TabsToSpaces(std::move(block.Text));
+            if (block.Mode == smLine)
+                block.Text = WholeLines(std::move(block.Text));
             // A block without text pastes nothing, and so deletes nothing either.
             if (block.Text.empty())
                 return;
-            DeleteSelectionForPaste();
+            bool placeHeld = DeleteSelectionForPaste(true);
             TPoint start = CaretPoint();
             // A rectangle touches a line for each of its own, past the last line too.
             int lastLine = start.Y + (block.Mode == smColumn ? CountLineBreaks(block.Text) : 0);
@@ -142,6 +153,9 @@ void TkxCustomEdit::PasteBlock(IClipboard* Clipboard) {
             int lastSegmentLength = 0;
             ReplaceSelection(block.Mode, block.Text.c_str(), &lastSegmentLength);
             TPoint end = SelectionEnd();
+            // Whole lines in place of the lines that ended the text end it themselves.
+            if (placeHeld && block.Mode == smLine)
+                DropHeldPlace();
             if (block.Mode != smLine)
                 FUndoList->PushChange(urPaste, start, end, GetSelText().c_str(), block.Mode,
                                       std::move(image));
@@ -175,7 +189,7 @@ void TkxCustomEdit::PasteText(IClipboard* Clipboard) {
         [&] { Clipboard->Close(); });
     text.resize(std::min(text.find('\0'), text.size()));
     text = TabsToSpaces(std::move(text));
-    DeleteSelectionForPaste();
+    DeleteSelectionForPaste(!text.empty());
     TPoint start = CaretPoint();
     std::unique_ptr<TLineImage> image = ImageOfLines(start.Y, start.Y, smNormal);
     // Always inserted as normal text, whatever the selection mode.

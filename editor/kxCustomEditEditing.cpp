@@ -429,8 +429,10 @@ int TkxCustomEdit::IndentAbove(int Line) const {
 }
 
 void TkxCustomEdit::InsertLineBreak(bool MoveCaret) {
+    // The line break goes where the selection was, on a line of its own where whole lines
+    // that ended the text were.
     if (HasSelection())
-        DeleteSelectionRecorded(urDelete);
+        DeleteSelectionRecorded(urDelete, true);
     std::string line = GetCaretLineText();
     int length = int(line.size());
     int x = CaretX();
@@ -502,8 +504,8 @@ void TkxCustomEdit::InsertTabSpaces() {
     // Otherwise up to the next tab stop; with a tab width of 0 there is none.
     if (n == 0 && FTabWidth > 0)
         n = FTabWidth - (x - 1) % FTabWidth;
-    if (HasSelection())
-        DeleteSelectionRecorded(urDelete);
+    // In place of whole lines that ended the text the blanks get a line of their own.
+    bool placeHeld = HasSelection() && DeleteSelectionRecorded(urDelete, true);
     TPoint start = CaretPoint();
     std::string before = GetCaretLineText();
     std::unique_ptr<TLineImage> image = ImageOfLines(start.Y, start.Y, smNormal);
@@ -514,8 +516,9 @@ void TkxCustomEdit::InsertTabSpaces() {
     if (trimmed != line)
         SetCaretLineText(trimmed);
     EnsureCaretVisible();
-    // Blanks typed at the end of a line vanish with the trim: then only the caret moved.
-    if (trimmed != before)
+    // Blanks typed at the end of a line vanish with the trim: then only the caret moved,
+    // unless the line is the one held for them.
+    if (trimmed != before || placeHeld)
         FUndoList->PushChange(urInsert, start, CaretPoint(), "", smNormal, std::move(image));
 }
 

@@ -402,6 +402,9 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
     TPoint drop = CaretPoint();
     if (DropsOnSelection(drop))
         return;
+    // Whole lines stay whole lines: they go in before the line they are dropped on.
+    bool lines = FSelectionMode == smLine;
+    std::string inserted = lines ? WholeLines(text) : text;
     TPoint target = drop;
     if (!KeyPressed(VK_CONTROL)) {
         target = DropAfterDeletion(drop);
@@ -412,6 +415,8 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
         SetSelText("");
         ResumeUndo();
     }
+    if (lines)
+        target.X = 1;
     SetSelectionStart(target);
     TPoint insertAt = SelectionStart();
     std::unique_ptr<TLineImage> image = ImageOfLines(insertAt.Y, insertAt.Y, smNormal);
@@ -424,7 +429,7 @@ void TkxCustomEdit::DropSelection(int X, int Y) {
         [&] {
             SetCaretPoint(insertAt);
             SetSelectionEnd(insertAt);
-            SetSelText(text);
+            SetSelText(inserted);
         },
         [&] { SetOptions(options); });
     ResumeUndo();

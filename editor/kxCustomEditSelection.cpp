@@ -216,7 +216,7 @@ void TkxCustomEdit::SetSelText(const std::string& Value) {
 void TkxCustomEdit::ReplaceSelectionRecorded(const std::string& Text, TUndoReason DeletionReason) {
     KeepCaretOnText();
     if (HasSelection())
-        DeleteSelectionRecorded(DeletionReason);
+        DeleteSelectionRecorded(DeletionReason, !Text.empty());
     // The new text goes where the deletion left the caret: in a column block that is the
     // line of its active end. It is normal text whatever the block was, and so is its record.
     TPoint start = CaretPoint();
@@ -226,12 +226,12 @@ void TkxCustomEdit::ReplaceSelectionRecorded(const std::string& Text, TUndoReaso
     FUndoList->PushChange(urInsert, start, CaretPoint(), "", smNormal, std::move(image));
 }
 
-void TkxCustomEdit::DeleteSelectionRecorded(TUndoReason Reason) {
+bool TkxCustomEdit::DeleteSelectionRecorded(TUndoReason Reason, bool TextFollows) {
     // The deleted text is only built when it is to be recorded.
     if (!FUndoList->Locked())
         FUndoList->PushChange(Reason, FSelAnchor, FSelActive, GetSelText().c_str(), FSelectionMode,
                               SelectionImage());
-    ReplaceSelection(smNormal, nullptr, nullptr);
+    return ReplaceSelectionWith(smNormal, nullptr, nullptr, TextFollows);
 }
 
 // ---- block replacement ------------------------------------------------------------------------
@@ -242,23 +242,35 @@ void TkxCustomEdit::ReplaceSelectionText(const std::string& Text) {
 
 void TkxCustomEdit::ReplaceSelection(TSelectionMode Mode, const char* Text,
                                      int* LastSegmentLength) {
+    ReplaceSelectionWith(Mode, Text, LastSegmentLength, Text && *Text);
+}
+
+bool TkxCustomEdit::ReplaceSelectionWith(TSelectionMode Mode, const char* Text,
+                                         int* LastSegmentLength, bool TextFollows) {
     // One paint lock and one line-list update for the whole replacement, both ended also
     // when an exception passes. Ending the update collapses the selection at the caret.
+    bool placeHeld = false;
     LockPaint();
     TryFinally(
         [&] {
             FLines->BeginUpdate();
-            TryFinally([&] { ReplaceSelectionInUpdate(Mode, Text, LastSegmentLength); },
-                       [&] { FLines->EndUpdate(); });
+            TryFinally(
+                [&] {
+                    placeHeld =
+                        ReplaceSelectionInUpdate(Mode, Text, LastSegmentLength, TextFollows);
+                },
+                [&] { FLines->EndUpdate(); });
         },
         [&] { UnlockPaint(); });
+    return placeHeld;
 }
 
-void TkxCustomEdit::ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Text,
-                                             int* LastSegmentLength) {
+bool TkxCustomEdit::ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Text,
+                                             int* LastSegmentLength, bool TextFollows) {
     // Delete the block in the mode it was selected in.
     TPoint start = SelectionStart();
     TPoint end = SelectionEnd();
+    bool placeHeld = false;
     if (HasSelection()) {
         switch (FSelectionMode) {
         case smNormal:
@@ -268,7 +280,7 @@ void TkxCustomEdit::ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Te
             DeleteColumnBlock(start, end);
             break;
         case smLine:
-            DeleteLineBlock(start.Y, end.Y);
+            placeHeld = DeleteLineBlock(start.Y, end.Y, TextFollows);
             break;
         }
     }
@@ -293,12 +305,25 @@ void TkxCustomEdit::ReplaceSelectionInUpdate(TSelectionMode Mode, const char* Te
         }
         if (inserted > 0)
             MoveMarksDown(startLine, inserted);
+        // Whole lines put in place of the lines that ended the text end it themselves.
+        if (placeHeld && Mode == smLine)
+            DropHeldPlace();
+        placeHeld = false;
         // Writing the caret's own value limits it to the text.
         SetCaretPoint(CaretPoint());
     }
     // The text never ends up without a line.
     if (FLines->Count() == 0)
         FLines->Add("");
+    return placeHeld;
+}
+
+void TkxCustomEdit::DropHeldPlace() {
+    int count = FLines->Count();
+    if (count > 1 && FCaretY == count - 1 && FLines->Ref(FCaretY).empty()) {
+        FLines->Delete(FCaretY);
+        SetCaretPoint(Point(1, count - 1));
+    }
 }
 
 void TkxCustomEdit::DeleteNormalBlock(TPoint Start, TPoint End) {
@@ -343,18 +368,22 @@ int TkxCustomEdit::ColumnBytesCutBefore(TPoint Start, TPoint End, TPoint At) con
     return int(ColumnsOf(text, from, std::min(to, At.X)).size());
 }
 
-void TkxCustomEdit::DeleteLineBlock(int FirstLine, int LastLine) {
-    // The last line of the text is emptied rather than deleted, so a line always remains.
-    int lastDeleted = LastLine;
-    if (LastLine == FLines->Count()) {
-        FLines->Put(LastLine - 1, "");
-        lastDeleted = LastLine - 1;
-    }
-    for (int y = lastDeleted; y >= FirstLine; --y)
+bool TkxCustomEdit::DeleteLineBlock(int FirstLine, int LastLine, bool TextFollows) {
+    // Whole lines go whole, the last ones of the text too: no empty line stays behind. Text
+    // that takes the place of lines that ended the text gets an empty last line of its
+    // own, rather than going into the line before them; a text of no line keeps one.
+    bool toEnd = LastLine >= FLines->Count();
+    bool every = FirstLine <= 1 && toEnd;
+    for (int y = LastLine; y >= FirstLine; --y)
         FLines->Delete(y - 1);
-    SetCaretPoint(Point(1, FirstLine));
+    // The line list keeps the last line of all, emptied: that one holds the place then.
+    bool holdPlace = toEnd && TextFollows;
+    if (holdPlace && !every)
+        FLines->Add("");
+    SetCaretPoint(Point(1, std::min(FirstLine, FLines->Count())));
     // The marks of the whole lines gone go to the line that takes their place.
     MoveMarksAfterDeletion(FirstLine, LastLine + 1);
+    return holdPlace;
 }
 
 int TkxCustomEdit::InsertNormalText(const char* Text) {

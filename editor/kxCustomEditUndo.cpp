@@ -98,18 +98,27 @@ void TkxCustomEdit::ReplayNewest(TUndoList* From, bool Undoing) {
     TReplayRecord r;
     r.Reason =
         From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image, &r.Replacement);
-    r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
     // The whole step under one paint lock, so that the window and the status follow once;
     // the record's mode too, which is the replay's own and never a selection to offer.
     LockPaint();
     SetSelectionMode(r.Mode);
     bool noSelection = LiftNoSelection();
-    TryFinally([&] { ReplayRecord(r, Undoing); },
-               [&] {
-                   RestoreNoSelection(noSelection);
-                   SetSelectionMode(remembered);
-                   UnlockPaint();
-               });
+    TryFinally(
+        [&] {
+            // Text made again on the empty last line that took the place of whole lines at
+            // the end finds that line first, and the record on the other side counts it.
+            bool madeAgain = r.Reason == urInsert || r.Reason == urPaste ||
+                             r.Reason == urDragInsert || r.Reason == urLineBreak;
+            if (!Undoing && madeAgain)
+                HoldPlaceAfterLastLine(r.Start);
+            r.OtherSide = ImageOfOtherSide(r.Image.get(), r.Mode);
+            ReplayRecord(r, Undoing);
+        },
+        [&] {
+            RestoreNoSelection(noSelection);
+            SetSelectionMode(remembered);
+            UnlockPaint();
+        });
 }
 
 void TkxCustomEdit::ReplayRecord(TReplayRecord& R, bool Undoing) {
@@ -189,12 +198,17 @@ void TkxCustomEdit::UndoDeletion(TReplayRecord& R) {
     TPoint at = Before(R.End, R.Start) ? R.End : R.Start;
     if (R.Mode == smColumn)
         at = Point(std::min(R.Start.X, R.End.X), std::min(R.Start.Y, R.End.Y));
-    // A deleted last line comes back as a new last line, without a line break after it.
+    // A deleted last line, or whole lines that ended the text, come back as new last lines,
+    // without a line break after the last.
     std::string text = R.Text;
-    bool lastLine = R.Reason == urDeleteForward && at.Y == FLines->Count() + 1;
+    bool lastLine =
+        (R.Reason == urDeleteForward || R.Mode == smLine) && at.Y == FLines->Count() + 1;
     if (lastLine) {
+        // Whole lines go in before the new empty last line and their last one into it (a
+        // last line that was empty leaves it so); a deleted line's break is the text's end.
         FLines->Add("");
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, LineBreak) == 0)
+        if (R.Mode != smLine && text.size() >= 2 &&
+            text.compare(text.size() - 2, 2, LineBreak) == 0)
             text.resize(text.size() - 2);
     }
     SetCaretPoint(at);
@@ -275,6 +289,11 @@ void TkxCustomEdit::UndoUnindent(TReplayRecord& R) {
     SetCaretPoint(R.Start);
     SetSelectionStart(R.Start);
     SetSelectionEnd(R.End);
+}
+
+void TkxCustomEdit::HoldPlaceAfterLastLine(TPoint At) {
+    if (At.Y == FLines->Count() + 1)
+        FLines->Add("");
 }
 
 void TkxCustomEdit::RedoInsertion(TReplayRecord& R) {

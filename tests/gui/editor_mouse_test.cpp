@@ -88,6 +88,15 @@ TEST_F(QtEditorMouse, ASelectionDraggedWithTheMouseMovesThere) {
          {2, 1},
          {10, 2},
          "aefghijkl|aefghibcd|bcd|bcdjkl|aefghijkl"},
+        // Whole lines that end the text stay whole, before the line they land on.
+        {"the last lines onto the first",
+         "one\r\ntwo\r\nthree\r\n",
+         {1, 2},
+         {6, 3},
+         smLine,
+         {1, 2},
+         {2, 1},
+         "two|three|one"},
     };
     for (const auto& c : cases) {
         Edit->SetText(c.Text);

@@ -193,6 +193,10 @@ TEST(EditingCommands, Typing) {
         {"over a selection of lines", "ab|cd|ef", {1, 1}, ecChar, "x", "ab|xef", {2, 2},
          "urSelDelete (2,2) (1,2) \"cd\\r\\n\" line; urInsert (1,2) (2,2) \"\"",
          Selecting({2, 2}, {1, 2}, smLine)},
+        // Whole lines that end the text: what replaces them gets a line of its own.
+        {"over whole lines that end the text", "ab|cd|ef", {1, 1}, ecChar, "x", "ab|x", {2, 2},
+         "urSelDelete (1,2) (1,3) \"cd\\r\\nef\" line; urInsert (1,2) (2,2) \"\"",
+         Selecting({1, 2}, {1, 3}, smLine)},
         // The character goes in at the line of the block's active end, where the deletion
         // leaves the caret; its record starts there.
         {"over a column block whose active end is below", "abcd|efgh|ijkl", {1, 1}, ecChar, "x",
@@ -356,6 +360,9 @@ TEST(EditingCommands, LineBreaks) {
          {1, 2}, "urLineBreak (7,1) (7,1) \"cd\"", Without(kxeoAutoIndent)},
         {"a selection first", "abcd", {1, 1}, ecLineBreak, "", "a|d", {1, 2},
          "urDelete (2,1) (4,1) \"bc\"; urLineBreak (2,1) (2,1) \"d\"", Selecting({2, 1}, {4, 1})},
+        {"over whole lines that end the text", "ab|cd|ef", {1, 1}, ecLineBreak, "", "ab||", {1, 3},
+         "urDelete (1,2) (1,3) \"cd\\r\\nef\" line; urLineBreak (1,2) (1,2) \"\"",
+         Selecting({1, 2}, {1, 3}, smLine)},
         {"ecInsertLine keeps the caret", "abcd", {3, 1}, ecInsertLine, "", "ab|cd", {3, 1},
          "urLineBreak (3,1) (3,1) \"cd\""},
         {"ecInsertLine at the end without kxeoScrollPastEol leaves the new line empty", "    ab",
@@ -388,6 +395,10 @@ TEST(EditingCommands, Tabs) {
         // The distance to the tab stop is taken at the caret, before the deletion.
         {"over a selection", "abcd", {1, 1}, ecTab, "", "a d", {3, 1},
          "urDelete (2,1) (4,1) \"bc\"; urInsert (2,1) (3,1) \"\"", Selecting({2, 1}, {4, 1})},
+        // The blanks vanish with the trim; the line held for them stays, and is recorded.
+        {"over whole lines that end the text", "ab|cd|ef", {1, 1}, ecTab, "", "ab|", {3, 2},
+         "urDelete (1,2) (1,3) \"cd\\r\\nef\" line; urInsert (1,2) (3,2) \"\"",
+         Selecting({1, 2}, {1, 3}, smLine)},
         {"ecShiftTab changes nothing", "ab", {1, 1}, ecShiftTab, "", "ab", {1, 1}, ""},
         {"a tab width of 0 puts in nothing", "ab", {1, 1}, ecTab, "", "ab", {1, 1}, "",
          [](TkxCustomEdit& E) { E.SetTabWidth(0); }},

@@ -257,9 +257,15 @@ TEST_F(SelectionTest, ReplaceSelectionAcrossModes) {
         // the active end.
         {"abcdef|uvwxyz", {smColumn, {2, 1}, {4, 2}}, smNormal, "Q", "adef|uQxyz", {3, 2}},
         {"abcd|uvwx", {smColumn, {2, 1}, {4, 2}}, smColumn, "12\r\n34", "ad|u12x| 34", {4, 3}},
-        // Lines deleted: inside the text; to its end, which leaves an empty line; all.
+        // Lines deleted: inside the text; to its end, which leaves no empty line behind; all,
+        // which leaves the one line a text has.
         {"l1|l2|l3|l4|l5", {smLine, {1, 2}, {1, 3}}, smNormal, nullptr, "l1|l4|l5", {1, 2}},
-        {"l1|l2|l3|l4|l5", {smLine, {2, 4}, {1, 5}}, smNormal, nullptr, "l1|l2|l3|", {1, 4}},
+        {"l1|l2|l3|l4|l5", {smLine, {2, 4}, {1, 5}}, smNormal, nullptr, "l1|l2|l3", {1, 3}},
+        // Replaced by text at the end: it takes their place on a line of its own; whole lines
+        // end the text themselves.
+        {"l1|l2|l3", {smLine, {1, 2}, {1, 3}}, smNormal, "x", "l1|x", {2, 2}},
+        {"l1|l2|l3", {smLine, {1, 2}, {1, 3}}, smLine, "x\r\ny\r\n", "l1|x|y", {1, 3}},
+        {"l1|l2|l3", {smLine, {1, 1}, {1, 3}}, smLine, "x\r\n", "x", {1, 1}},
         {"l1|l2|l3", {smLine, {1, 1}, {2, 3}}, smNormal, nullptr, "", {1, 1}},
         {"l1|l2|l3", {smLine, {1, 2}, {3, 2}}, smLine, "new\r\n", "l1|new|l3", {1, 3}},
         // Column text at the caret: below the last line, into short lines, over an empty

@@ -198,6 +198,9 @@ TEditStep RandomStep(TDraw& D, int Lines, int Columns) {
         step.A = RandomPoint(D, Lines, Columns);
         step.B = RandomPoint(D, Lines, Columns);
         step.Mode = TSelectionMode(D.Below(3));
+        // Often whole lines down to the last, which has no line break of its own.
+        if (step.Mode == smLine && D.Below(2) == 0)
+            step.B.Y = 1 << 20;
     } else if (r < 73) {
         step.Kind = TEditStep::esSelText;
         step.Text = RandomLines(D);

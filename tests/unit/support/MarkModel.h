@@ -34,8 +34,8 @@ struct TLineChange {
         // A normal block from line First to line Last goes, the rest of Last joining First:
         // the marks of lines First + 1..Last go to First, those below move up by Last - First.
         lcNormalBlockRemoved,
-        // Whole lines First..Last go (the text's last line is emptied instead): their marks
-        // go to First, those below move up by Last - First + 1.
+        // Whole lines First..Last go, the last ones of the text too: their marks go to First,
+        // those below move up by Last - First + 1.
         lcLinesRemoved,
         // Line First + 1 joins line First: the marks below First move up one line.
         lcJoinedBelow,

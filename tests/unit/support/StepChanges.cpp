@@ -117,6 +117,13 @@ bool ReadBlock(IClipboard& Clipboard, TSelectionMode& Mode, std::string& Text) {
     return true;
 }
 
+// Whole lines, the last one of a block too, go in as lines ended by a line break.
+std::string WholeLines(std::string Text) {
+    if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r')
+        Text += "\r\n";
+    return Text;
+}
+
 // A paste deletes the selection and puts the text in where it began (a column block's top
 // left corner too), in the block's mode, or as normal text from another program.
 std::vector<L> Paste(const TkxCustomEdit& Edit) {
@@ -126,6 +133,8 @@ std::vector<L> Paste(const TkxCustomEdit& Edit) {
     if (ReadBlock(clipboard, mode, text)) {
         if (text.empty())
             return {};
+        if (mode == smLine)
+            text = WholeLines(text);
     } else if (clipboard.HasFormat(CF_TEXT)) {
         text = clipboard.GetAsText();
     } else {
@@ -148,8 +157,8 @@ int CountAfter(int Count, const std::vector<L>& Changes) {
             Count -= c.Last - c.First;
             break;
         case L::lcLinesRemoved:
-            // The text's last line is emptied rather than deleted.
-            Count -= c.Last - c.First + (c.Last < Count ? 1 : 0);
+            // Whole lines go whole; a text of no line keeps one.
+            Count = std::max(Count - (c.Last - c.First + 1), 1);
             break;
         case L::lcJoinedBelow:
         case L::lcLineRemoved:
@@ -199,10 +208,13 @@ std::vector<L> ReplayedText(const TkxCustomEdit& Edit, const TUndoItem& R, bool 
     TPoint start = limited(R.StartPos);
     TPoint end = limited(R.EndPos);
     const char* text = R.SavedText.c_str();
+    // Text made again one line past the last goes on an empty last line of its own, which
+    // the whole lines it took the place of had left.
+    TPoint madeAt = R.StartPos.Y == Count + 1 ? R.StartPos : start;
     if (IsInsertion(R.Reason)) {
         if (Undoing)
             return ReplacementChanges(start, end, R.SelMode, start.Y, end.Y, R.SelMode, text);
-        return ReplacementChanges(start, start, R.SelMode, start.Y, start.Y, R.SelMode, text);
+        return ReplacementChanges(madeAt, madeAt, R.SelMode, madeAt.Y, madeAt.Y, R.SelMode, text);
     }
     if (IsDeletion(R.Reason)) {
         if (!Undoing)
@@ -212,14 +224,16 @@ std::vector<L> ReplayedText(const TkxCustomEdit& Edit, const TUndoItem& R, bool 
         TPoint at = Before(R.EndPos, R.StartPos) ? R.EndPos : R.StartPos;
         if (R.SelMode == smColumn)
             at = Point(std::min(R.StartPos.X, R.EndPos.X), std::min(R.StartPos.Y, R.EndPos.Y));
-        if (R.Reason == urDeleteForward && at.Y == Count + 1)
+        if (R.Reason == urDeleteForward && R.SelMode != smLine && at.Y == Count + 1)
             return {};
-        at = limited(at);
+        // Whole lines that ended the text come back after its last line.
+        if (!(R.SelMode == smLine && at.Y == Count + 1))
+            at = limited(at);
         return ReplacementChanges(at, at, R.SelMode, at.Y, at.Y, R.SelMode, text);
     }
     if (R.Reason == urLineBreak) {
         if (!Undoing)
-            return LineBreakAt(Edit, R.StartPos.X, start.Y, true);
+            return LineBreakAt(Edit, R.StartPos.X, madeAt.Y, true);
         // A record whose following line is gone leaves the lines alone.
         if (R.EndPos.Y < 1 || R.EndPos.Y >= Count)
             return {};
@@ -336,6 +350,8 @@ std::vector<TLineChange> DropChanges(const TkxCustomEdit& Edit, TPoint Drop, boo
         break;
     }
     std::string text = Edit.GetSelText();
+    if (Edit.GetSelectionMode() == smLine)
+        text = WholeLines(text);
     std::vector<L> changes;
     int target = Drop.Y;
     if (!Copy) {
