@@ -1,0 +1,162 @@
+// Replace All in the Qt main window, as a user runs it from the replace dialog: every None
+// (case matched) of a 50 MB text made of the corpus, with the window's refresh and paint,
+// then its undo and redo from the Edit menu, against memmem counting the pattern in the
+// same text in the same run. Offscreen unless QT_QPA_PLATFORM says otherwise (under an X
+// server: QT_QPA_PLATFORM=xcb).
+//
+//   replaceall_window_bench [FILE] [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "app/uMain.h"
+#include "editor/kxCustomEdit.h"
+#include "platform/qt/QtBackend.h"
+#include "support/SampleSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::duration D) {
+    return std::chrono::duration<double>(D).count();
+}
+
+std::string BenchFile;
+
+struct TQtWindow {
+    TQtBackend Backend;
+    TfrmMain* Form;
+    TQtWindow() {
+        Application->Title = "Tarvo";
+        Form = Application->CreateForm<TfrmMain>();
+        Form->Show();
+        QApplication::processEvents();
+        Form->LoadDocument(BenchFile);
+        QApplication::processEvents();
+    }
+};
+
+// The message box Replace All ends with is answered as soon as it is up.
+void AnswerTheNextBox() {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        box->button(QMessageBox::Ok)->click();
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start(0);
+}
+
+int CountPlain(const std::string& Text, const std::string& Pattern) {
+    int found = 0;
+    for (const char *at = Text.data(), *end = at + Text.size();
+         (at = static_cast<const char*>(
+              ::memmem(at, size_t(end - at), Pattern.data(), Pattern.size())));
+         at += Pattern.size())
+        ++found;
+    return found;
+}
+
+void BM_ReplaceAllInTheWindow(benchmark::State& State) {
+    TQtWindow w;
+    TkxCustomEdit& edit = *w.Form->Editor;
+    const std::string before = edit.GetText();
+    const std::string pattern = "None";
+    w.Form->ReplaceDialog->FindText = pattern;
+    w.Form->ReplaceDialog->ReplaceText = "Nothing";
+    w.Form->ReplaceDialog->Options = {frMatchCase, frReplaceAll};
+    double plain = 0, replace = 0, undo = 0, redo = 0;
+    int matches = 0;
+    for (auto _ : State) {
+        edit.SetCaretPoint(Point(1, edit.LineCount() / 2));
+        QApplication::processEvents();
+        auto t0 = TClock::now();
+        matches = CountPlain(before, pattern);
+        auto t1 = TClock::now();
+        AnswerTheNextBox();
+        w.Form->ReplaceDialogReplace(nullptr);
+        QApplication::processEvents();
+        auto t2 = TClock::now();
+        w.Form->Undo1Click(nullptr);
+        QApplication::processEvents();
+        auto t3 = TClock::now();
+        w.Form->Redo1Click(nullptr);
+        QApplication::processEvents();
+        auto t4 = TClock::now();
+        w.Form->Undo1Click(nullptr);
+        plain += Seconds(t1 - t0);
+        replace += Seconds(t2 - t1);
+        undo += Seconds(t3 - t2);
+        redo += Seconds(t4 - t3);
+        State.SetIterationTime(Seconds(t2 - t1));
+    }
+    if (edit.GetText() != before)
+        State.SkipWithError("one undo does not give back the text before Replace All");
+    const double n = double(State.iterations());
+    State.counters["matches"] = matches;
+    State.counters["memmem_ms"] = plain / n * 1e3;
+    State.counters["replace_ms"] = replace / n * 1e3;
+    State.counters["undo_ms"] = undo / n * 1e3;
+    State.counters["redo_ms"] = redo / n * 1e3;
+    State.counters["replace_over_memmem"] = replace / plain;
+    Application->DestroyComponents();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A state folder of its own: recovery copies other runs left would be offered at start.
+    const fs::path state =
+        fs::temp_directory_path() / ("tarvo-window-bench-" + std::to_string(::getpid()));
+    fs::create_directories(state);
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.string()));
+    QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') {
+            BenchFile = argv[i];
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    if (BenchFile.empty() && std::getenv("TARVO_BENCH_FILE"))
+        BenchFile = std::getenv("TARVO_BENCH_FILE");
+    std::unique_ptr<TCorpusSampleFile> corpus;
+    if (BenchFile.empty()) {
+        corpus = std::make_unique<TCorpusSampleFile>(50 * 1000 * 1000);
+        BenchFile = corpus->Name().empty() ? Sample().Name() : corpus->Name();
+    }
+    if (!fs::is_regular_file(BenchFile)) {
+        std::fprintf(stderr, "%s is no file to measure\n", BenchFile.c_str());
+        return 1;
+    }
+    benchmark::RegisterBenchmark("BM_ReplaceAllInTheWindow", BM_ReplaceAllInTheWindow)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(state, ignored);
+    return 0;
+}
