@@ -101,6 +101,9 @@ private:
                 label->setFixedSize(std::max(width, FontChanged ? 0 : label->width()), height);
         }
         label->setText(shown);
+        // An empty panel (no selection) shows no empty frame.
+        if (Index > 0 && label->isHidden() != text.empty())
+            label->setVisible(!text.empty());
     }
 
     TStatusBar* FBar;

@@ -65,6 +65,15 @@ TEST_F(QtStatusBar, TheBarIsUnderTheEditorAndAMessageShowsInItsFirstLabel) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_GE(bar->geometry().top(), Editor->geometry().bottom());
     EXPECT_GE(bar->height(), bar->findChild<QLabel*>("panel1")->sizeHint().height());
+    // The selection's panel shows only while there is a selection.
+    Form->Editor->SetText("abc\r\n");
+    auto* selection = bar->findChild<QLabel*>("panel2");
+    EXPECT_TRUE(selection->isHidden());
+    ClickKey(Editor, UsKey(VK_RIGHT, {ssShift}));
+    EXPECT_FALSE(selection->isHidden());
+    EXPECT_EQ(selection->text(), "1 selected");
+    ClickKey(Editor, UsKey(VK_LEFT, {}));
+    EXPECT_TRUE(selection->isHidden());
     Form->ShowStatusMessage("No declaration of Foo found");
     EXPECT_EQ(Label(0), "No declaration of Foo found");
     // The panels keep their width when a shorter text follows, so they do not jump.
