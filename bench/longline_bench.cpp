@@ -104,6 +104,12 @@ void MeasureKey(benchmark::State& State, TKey&& Key, TRestore&& Restore) {
     int length = int(e.Edit->Lines()->LineView(LongLine - 1).size());
     TPoint caret = Point(atEnd ? length + 1 : length / 2, LongLine);
     uint64_t allocated = 0, record = 0;
+    // Once untimed: the first key gives a loaded line a string of its own and the
+    // highlighter a buffer that long.
+    e.Edit->SetCaretPoint(caret);
+    Key(e);
+    Restore(e);
+    e.RepaintInvalidated();
     for (auto _ : State) {
         e.Edit->SetCaretPoint(caret);
         e.RepaintInvalidated();
@@ -181,6 +187,8 @@ void BM_LongLine_Paint(benchmark::State& State) {
         e.Run(ecLineEnd);
     }
     TRect all = Rect(0, 0, e.Edit->ClientWidth(), e.Edit->ClientHeight());
+    // The paint after the first, which a caret blink or a key leads to.
+    e.Window->Paint(all, false);
     for (auto _ : State)
         e.Window->Paint(all, false);
 }
@@ -193,9 +201,11 @@ BENCHMARK(BM_LongLine_Paint)
     ->Args({100, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The End key on the long line, with its repaint.
+// The End key on the long line, with its repaint; first_us: the first time, when no place of
+// the line is known yet.
 void BM_LongLine_EndKey(benchmark::State& State) {
     TEditor e(size_t(State.range(0)) * MB);
+    double first = -1;
     for (auto _ : State) {
         e.Edit->SetCaretPoint(Point(1, LongLine));
         e.Edit->SetLeftColumn(1);
@@ -204,8 +214,12 @@ void BM_LongLine_EndKey(benchmark::State& State) {
         e.Run(ecLineEnd);
         e.RepaintInvalidated();
         auto stop = std::chrono::steady_clock::now();
-        State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        double seconds = std::chrono::duration<double>(stop - start).count();
+        if (first < 0)
+            first = seconds;
+        State.SetIterationTime(seconds);
     }
+    State.counters["first_us"] = first * 1e6;
 }
 BENCHMARK(BM_LongLine_EndKey)
     ->ArgName("MB")

@@ -487,6 +487,9 @@ private:
     // Changes the caret line where it is held from its byte From on, then trims the blanks
     // that end it.
     void ChangeCaretLine(size_t From, const std::function<void(std::string&)>& Change);
+    // Changes line Index (0-based) where it is held from its byte From on, keeping what
+    // painting knows of the line before that byte.
+    void ChangeLineFrom(int Index, size_t From, const std::function<void(std::string&)>& Change);
     void OverwriteCharAtCaret(char C, TPoint Start);
     // ecImeStr: the composed string, its tabs made spaces; one with line breaks goes in as
     // pasted text.

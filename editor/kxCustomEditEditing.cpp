@@ -177,13 +177,18 @@ void TkxCustomEdit::PadTo(std::string& Line, size_t Length) {
 void TkxCustomEdit::ChangeCaretLine(size_t From, const std::function<void(std::string&)>& Change) {
     if (FCaretY < 0 || FCaretY >= FLines->Count())
         return;
-    // The tokens before the change stay as they were.
-    bool keep = FCheckpoints.Line == CaretY() && FCheckpoints.Version == FLineEdits;
-    FLines->ChangeLine(FCaretY, [&](std::string& Line) {
+    ChangeLineFrom(FCaretY, From, [&](std::string& Line) {
         Change(Line);
         TrimTrailingBlanks(Line);
     });
-    if (!keep || FCheckpoints.Line != CaretY())
+}
+
+void TkxCustomEdit::ChangeLineFrom(int Index, size_t From,
+                                   const std::function<void(std::string&)>& Change) {
+    // The tokens before the change stay as they were.
+    bool keep = FCheckpoints.Line == Index + 1 && FCheckpoints.Version == FLineEdits;
+    FLines->ChangeLine(Index, Change);
+    if (!keep || FCheckpoints.Line != Index + 1)
         return;
     auto& points = FCheckpoints.Points;
     points.erase(std::find_if(points.begin(), points.end(),

@@ -2,6 +2,7 @@
 // which every change that replaces it passes.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportProcs.h"
@@ -327,6 +328,21 @@ void TkxCustomEdit::DropHeldPlace() {
 }
 
 void TkxCustomEdit::DeleteNormalBlock(TPoint Start, TPoint End) {
+    // Within one line the bytes go where the line is held, so that a long line costs what
+    // they do.
+    if (Start.Y == End.Y && End.X >= Start.X) {
+        size_t first = size_t(std::max(Start.X, 1) - 1);
+        ChangeLineFrom(Start.Y - 1, first, [&](std::string& S) {
+            size_t from = std::min(first, S.size());
+            size_t to = std::min(size_t(std::max(End.X, 1) - 1), S.size());
+            S.erase(from, to - from);
+            if (FOptions.Contains(kxeoScrollPastEol))
+                TrimTrailingBlanks(S);
+        });
+        SetCaretPoint(Start);
+        MoveMarksAfterDeletion(Start.Y, End.Y);
+        return;
+    }
     // The head of the first line joins the tail of the last.
     std::string joined(ColumnsOf(FLines->Ref(Start.Y - 1), 1, Start.X));
     joined.append(ColumnsOf(FLines->Ref(End.Y - 1), End.X, INT_MAX));
@@ -390,8 +406,19 @@ int TkxCustomEdit::InsertNormalText(const char* Text) {
     // The caret line is cut at the caret (padded with blanks up to it); the text goes
     // between the two parts, its line breaks making new lines.
     int y = FCaretY;
-    std::string current = y < FLines->Count() ? FLines->Ref(y) : std::string();
     size_t caret = size_t(FCaretX);
+    // Text without a line break goes in where the line is held.
+    if (Text && y < FLines->Count() && !std::strpbrk(Text, "\r\n")) {
+        size_t length = std::strlen(Text);
+        ChangeLineFrom(y, std::min(caret, FLines->LineView(y).size()), [&](std::string& S) {
+            if (S.size() < caret)
+                S.resize(caret, ' ');
+            S.insert(caret, Text, length);
+        });
+        SetCaretInBlock(int(caret + length), y);
+        return 0;
+    }
+    std::string current = y < FLines->Count() ? FLines->Ref(y) : std::string();
     std::string right = current.size() > caret ? current.substr(caret) : std::string();
     current.resize(caret, ' ');
     int breaks = 0;

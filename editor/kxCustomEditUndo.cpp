@@ -504,7 +504,7 @@ void TkxCustomEdit::RestoreLineImage(const TLineImage* Image) {
                     continue;
                 }
                 // The end first, so that the window's place stays where it was found.
-                FLines->ChangeLine(line.Line - 1, [&](std::string& S) {
+                ChangeLineFrom(line.Line - 1, line.Lo, [&](std::string& S) {
                     size_t stable = S.size() - TrailingBlankCount(S);
                     size_t middle = stable - line.MiddleLength;
                     S.replace(stable, std::string::npos, line.Blanks);
