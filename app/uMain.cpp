@@ -235,6 +235,7 @@ void TfrmMain::CreateEditor() {
     Editor->OnStatusChange = TStatusChangeEvent::Bind<&TfrmMain::EditorStatusChange>(this);
     Editor->OnMouseUp = TMouseEvent::Bind<&TfrmMain::EditorMouseUp>(this);
     Editor->OnMouseWheel = TWheelEvent::Bind<&TfrmMain::EditorMouseWheel>(this);
+    Editor->OnResize = Handler<&TfrmMain::EditorResize>(this);
     Editor->EndReadState();
 }
 

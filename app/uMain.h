@@ -198,6 +198,10 @@ public:
     void OpenStartFile(const std::string& Name, int Line);
     // Puts the caret at the start of Line (kept within the text), shown in the window.
     void ShowLine(int Line);
+    // The line a start file opened at: shown again in the middle when the window takes its
+    // real size after it, as long as the caret stays there.
+    int FStartLine = 0;
+    void EditorResize(TObject* Sender);
 
     const std::string& FileName() const { return FFileName; }
     TFileFormat FileFormat() const { return FFileFormat; }

@@ -162,6 +162,7 @@ void TfrmMain::CreateParams(TCreateParams& Params) {
 }
 
 void TfrmMain::NewDocument() {
+    FStartLine = 0;
     ForgetFileOnDisk();
     Recovery->Discard();
     Editor->ClearAll();
@@ -210,6 +211,7 @@ void TfrmMain::LoadDocument(const std::string& Name) {
         FLossyFileSize = loaded.FileSize;
     }
     Editor->SetModified(false);
+    FStartLine = 0;
     DocumentIsItsFile();
     UpdateStatusBar();
     NoteRecentFile(Name);
@@ -240,8 +242,10 @@ void TfrmMain::OpenStartFile(const std::string& Name, int Line) {
         // Read first, so that a file that cannot be read leaves the window as it was; one
         // that cannot be opened (a folder, a loop of links) gets the error box Open gives.
         LoadDocument(Name);
-        if (Line > 0)
+        if (Line > 0) {
             ShowLine(Line);
+            FStartLine = Editor->CaretY();
+        }
     }
     UpdateCaptionAndMenus();
 }
@@ -249,11 +253,23 @@ void TfrmMain::OpenStartFile(const std::string& Name, int Line) {
 void TfrmMain::ShowLine(int Line) {
     Line = std::clamp(Line, 1, Editor->LineCount());
     Editor->SetCaretPoint(Point(1, Line));
-    // The line stands in the middle of the window when the window is that tall.
+    // The line stands in the middle of the window when the window is that tall, and the
+    // window stays full of text near the end.
     int visible = Editor->VisibleLineCount();
-    if (visible > 0)
-        Editor->SetTopLine(std::max(Line - visible / 2, 1));
+    if (visible > 0) {
+        int lastTop = std::max(Editor->LineCount() - visible + 1, 1);
+        Editor->SetTopLine(std::clamp(Line - visible / 2, 1, lastTop));
+    }
     Editor->EnsureCaretVisible();
+}
+
+void TfrmMain::EditorResize(TObject*) {
+    if (FStartLine == 0)
+        return;
+    if (Editor->CaretPoint() == Point(1, FStartLine))
+        ShowLine(FStartLine);
+    else
+        FStartLine = 0;
 }
 
 // The old file is replaced in one step, so that a failed save leaves it as it was. Before

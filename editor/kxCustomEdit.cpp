@@ -558,6 +558,7 @@ void TkxCustomEdit::Resize() {
     RecalcWindowMetrics(false);
     // A wider window may leave the left column beyond its new limit.
     SetLeftColumn(LeftColumn());
+    TCustomControl::Resize();
 }
 
 void TkxCustomEdit::Loaded() {

@@ -344,7 +344,10 @@ void TWinControl::PerformCaptureLost() {
 void TWinControl::Paint(const TRect& Clip) {
     (void)Clip;
 }
-void TWinControl::Resize() {}
+void TWinControl::Resize() {
+    if (OnResize)
+        OnResize(this);
+}
 void TWinControl::FocusChanged(bool Gained) {
     (void)Gained;
 }

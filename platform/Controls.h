@@ -327,6 +327,8 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
     TEndDragEvent OnEndDrag;
+    // Fired after the control took a new size.
+    TNotifyEvent OnResize;
 
     // ---- entry points called by the window peer -------------------------------------
     void PerformPaint(const TRect& Clip);

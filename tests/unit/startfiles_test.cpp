@@ -9,6 +9,7 @@
 #include "app/StartFiles.h"
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
+#include "editor/kxKeyCmds.h"
 #include "platform/Launcher.h"
 #include "support/HeadlessTest.h"
 #include "support/SocketFile.h"
@@ -157,6 +158,32 @@ TEST_F(StartFilesWindowTest, FileColonLineAndPlusLineOpenAtThatLine) {
         EXPECT_EQ(form->Caption(), "Tarvo - Actor.uc");
         EXPECT_EQ(form->Editor->CaretPoint(), Point(1, c.Line));
         EXPECT_FALSE(form->Editor->GetModified());
+        Application->Reset();
+    }
+}
+
+// The window takes its real size after the start file is shown (a window manager sizes it):
+// the line stands in the middle of the new size, the window stays full of text at the end,
+// and once the caret has left the line a new size moves nothing.
+TEST_F(StartFilesWindowTest, TheStartLineStaysInTheMiddleWhenTheWindowTakesItsSize) {
+    std::string path = Dir.File("Long.uc");
+    std::string text;
+    for (int i = 1; i <= 200; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    WriteFile(path, text);
+    for (int line : {150, 200}) {
+        SCOPED_TRACE(line);
+        TfrmMain* form = Start({path + ":" + std::to_string(line)});
+        for (int height : {300, 700}) {
+            form->SetBounds(0, 0, 640, height);
+            int visible = form->Editor->VisibleLineCount();
+            ASSERT_GT(visible, 2);
+            EXPECT_EQ(form->Editor->TopLine(), std::min(line - visible / 2, 200 - visible + 1));
+        }
+        form->Editor->ProcessCommand(ecUp, 0, nullptr);
+        int top = form->Editor->TopLine();
+        form->SetBounds(0, 0, 640, 400);
+        EXPECT_EQ(form->Editor->TopLine(), top);
         Application->Reset();
     }
 }
