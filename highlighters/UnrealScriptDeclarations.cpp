@@ -214,6 +214,18 @@ private:
         return std::memchr(p, '{', n) || std::memchr(p, '}', n);
     }
 
+    bool HoldsDirectiveOrMacro(int From) const {
+        const char* p = FLineView.data() + From;
+        size_t n = FLineView.size() - size_t(From);
+        return std::memchr(p, '#', n) || std::memchr(p, '`', n);
+    }
+    // The scanner's current token is a brace.
+    bool IsBraceToken() const {
+        int pos = FScanner.GetTokenPos();
+        char c = FLineView[size_t(pos)];
+        return FScanner.GetTokenKind() == tkSymbol && (c == '{' || c == '}');
+    }
+
     const TDeclarationSource& FSource;
     TUnrealScriptParser2 FScanner;
     std::string FScratch;
@@ -350,10 +362,27 @@ void TTokenStream::SkipToClosingBrace(int Depth) {
     }
     TRawToken raw;
     while (Depth > 0) {
+        if (!FLineOpen || FScanner.GetEol()) {
+            if (!OpenNextLine())
+                return;
+            continue;
+        }
         // The rest of a line without a brace holds no brace token: the scanner only has to
         // find the state the line ends in, which it does faster than forming the tokens.
-        if (FLineOpen && !FScanner.GetEol() && !HoldsBrace(FScanner.GetTokenPos())) {
+        if (!HoldsBrace(FScanner.GetTokenPos())) {
             FScanner.SkipToLineEnd();
+            continue;
+        }
+        // Without a directive or a macro in the rest of the line, its braces outside
+        // comments and strings are its brace tokens: the scanner jumps from one to the next.
+        if (!HoldsDirectiveOrMacro(FScanner.GetTokenPos())) {
+            if (!IsBraceToken())
+                FScanner.SkipToBraceOrLineEnd();
+            if (FScanner.GetEol())
+                continue;
+            FFirstOnLine = false;
+            Depth += FLineView[size_t(FScanner.GetTokenPos())] == '{' ? 1 : -1;
+            FScanner.Next();
             continue;
         }
         if (!NextRaw(raw))

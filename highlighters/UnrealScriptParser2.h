@@ -39,6 +39,9 @@ public:
     // close a comment or hide an opener ("/", "*", quotes and apostrophes) instead of
     // forming every token, and ends in the state the tokens would have left.
     void SkipToLineEnd() override;
+    // The range-only scan of SkipToLineEnd that also stops at the first brace outside
+    // comments and strings, which becomes the current token; at the end of the line else.
+    void SkipToBraceOrLineEnd();
     // The same jumps over the whole text, the line breaks among the characters looked for.
     void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends) override;
     void ResetRange() override;

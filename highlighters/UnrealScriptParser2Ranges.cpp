@@ -139,6 +139,56 @@ TPieceMasks MasksOf64(const char* P, char Next) {
 }
 #endif
 
+// From P in the given range to the end of the line, or with Braces to the first brace
+// outside comments and strings (returned); Range is left as the tokens would leave it.
+template <bool Braces>
+const char* SkipInRange(const char* P, const TLineText& Line, uint8_t& Range) {
+    while (*P != '\0') {
+        if (Range != rsNormal) {
+            // Inside a block comment only its closing pair counts; openers do not nest.
+            P = JumpTo<'*'>(P, Line);
+            if (P[0] == '*' && P[1] == '/') {
+                Range = rsNormal;
+                P += 2;
+            } else if (*P != '\0') {
+                ++P;
+            }
+            continue;
+        }
+        if constexpr (Braces)
+            P = JumpTo<'/', '"', '\'', '{', '}'>(P, Line);
+        else
+            P = JumpTo<'/', '"', '\''>(P, Line);
+        switch (*P) {
+        case '/':
+            if (P[1] == '/') { // a line comment runs to the next line break
+                P = JumpTo<'\r', '\n'>(P + 2, Line);
+            } else if (P[1] == '*') {
+                bool documentation = P[2] == '*';
+                Range = documentation ? rsDocument : rsComment;
+                P += documentation ? 3 : 2;
+            } else {
+                ++P;
+            }
+            break;
+        case '"':
+            // Three double quotes need no rule here: the tokenizer's string from the third
+            // ends where an empty string and a string opened by the third would.
+            P = SkipQuoted<'"'>(P, Line);
+            break;
+        case '\'':
+            P = SkipQuoted<'\''>(P, Line);
+            break;
+        case '{':
+        case '}':
+            return P;
+        default: // the end of the line
+            break;
+        }
+    }
+    return P;
+}
+
 TkxRange RangeValue(uint8_t Range) {
     return reinterpret_cast<TkxRange>(uintptr_t(Range));
 }
@@ -261,50 +311,27 @@ void TUnrealScriptParser2::SkipToLineEnd() {
     if (GetEol())
         return;
     const TLineText line{FLine.data(), FLine.data() + FLine.size()};
-    const char* p = line.Begin + FScanPos;
-    uint8_t range = FRange;
     // The next token would set any range but the two comments to rsNormal.
-    if (range != rsComment && range != rsDocument)
-        range = rsNormal;
-    while (*p != '\0') {
-        if (range != rsNormal) {
-            // Inside a block comment only its closing pair counts; openers do not nest.
-            p = JumpTo<'*'>(p, line);
-            if (p[0] == '*' && p[1] == '/') {
-                range = rsNormal;
-                p += 2;
-            } else if (*p != '\0') {
-                ++p;
-            }
-            continue;
-        }
-        p = JumpTo<'/', '"', '\''>(p, line);
-        switch (*p) {
-        case '/':
-            if (p[1] == '/') { // a line comment runs to the next line break
-                p = JumpTo<'\r', '\n'>(p + 2, line);
-            } else if (p[1] == '*') {
-                bool documentation = p[2] == '*';
-                range = documentation ? rsDocument : rsComment;
-                p += documentation ? 3 : 2;
-            } else {
-                ++p;
-            }
-            break;
-        case '"':
-            // Three double quotes need no rule here: the tokenizer's string from the third
-            // ends where an empty string and a string opened by the third would.
-            p = SkipQuoted<'"'>(p, line);
-            break;
-        case '\'':
-            p = SkipQuoted<'\''>(p, line);
-            break;
-        default: // the end of the line
-            break;
-        }
-    }
+    uint8_t range = FRange == rsComment || FRange == rsDocument ? FRange : uint8_t(rsNormal);
+    const char* p = SkipInRange<false>(line.Begin + FScanPos, line, range);
     FRange = range;
     FScanPos = int(p - line.Begin);
     FTokenPos = FScanPos;
     FTokenKind = tkEndOfLine;
+}
+
+void TUnrealScriptParser2::SkipToBraceOrLineEnd() {
+    if (GetEol())
+        return;
+    const TLineText line{FLine.data(), FLine.data() + FLine.size()};
+    uint8_t range = FRange == rsComment || FRange == rsDocument ? FRange : uint8_t(rsNormal);
+    const char* p = SkipInRange<true>(line.Begin + FScanPos, line, range);
+    FRange = range;
+    FScanPos = int(p - line.Begin);
+    if (*p == '\0') {
+        FTokenPos = FScanPos;
+        FTokenKind = tkEndOfLine;
+        return;
+    }
+    Next(); // the brace, in the normal range
 }
