@@ -122,6 +122,18 @@ const TOutlineCase OutlineCases[] = {
      "`include(Other.uci)\n"
      "function Real(string S) { S = \"function InString();\"; }\n",
      {"9 function Real(string S)"}},
+    {"BodiesEndAtTheirBraceOnlyOutsideCommentsStringsAndDirectives",
+     "function A()\n{\n"
+     "  s = \"}\"; n = '}'; // }\n"
+     "  x = 1; /* } */ if (b) { c(); } /* {\n"
+     "  } still comment */ }\n"
+     "function B() { `log(\"}\"); d = 1; } function C();\n"
+     "function D()\n{\n"
+     "#if }\n"
+     "  t = \"a\\\"}\"; e(); } var int AfterD;\n"
+     "function E() { { } /** } */ } var int AfterE;\n",
+     {"1 function A()", "6 function B()", "6 function C()", "7 function D()", "10 var int AfterD",
+      "11 function E()", "11 var int AfterE"}},
     {"BrokenSourcesKeepWhatCanBeRead",
      "class Broken extends Object\n"
      "var int NoSemicolonBefore;\n"
