@@ -1,6 +1,7 @@
 // The declarations of the 50 MB sample made of the corpus, read from the editor's lines,
 // against File > Open of the same file measured in the same run (counter outline_over_open;
-// the aim is 1.5 at most).
+// the aim is 1.5 at most), and a character typed in the sample with and without the
+// outline shown.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "highlighters/UnrealScriptDeclarations.h"
+#include "platform/FilterList.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessDialogs.h"
 #include "support/SampleSource.h"
@@ -96,6 +98,43 @@ void BM_OutlineAfterATypedCharacter(benchmark::State& State) {
     State.counters["declarations"] = double(outline.List.size());
 }
 BENCHMARK(BM_OutlineAfterATypedCharacter)->Unit(benchmark::kMicrosecond);
+
+// A character typed into a line in the middle of the sample in the window and taken back
+// with Backspace, each followed by what the outline's timer does a moment later; with the
+// outline hidden (0) and shown (1).
+void BM_TypedCharacterInTheSample(benchmark::State& State) {
+    static TCorpusSampleFile sample(50 * 1000 * 1000);
+    if (sample.Name().empty()) {
+        State.SkipWithError("no corpus");
+        return;
+    }
+    static TWindow* window = [] {
+        auto* w = new TWindow;
+        w->Open(sample.Name());
+        return w;
+    }();
+    TfrmMain* form = window->Form;
+    bool shown = State.range(0) != 0;
+    if (form->OutlineList->Visible != shown)
+        form->Outline1Click(nullptr);
+    int line = form->Editor->LineCount() / 2;
+    form->Editor->SetCaretPoint(Point(1, line));
+    for (auto _ : State) {
+        form->Editor->ProcessCommand(ecChar, 'x', nullptr);
+        form->OutlineTimerTimer(nullptr);
+        form->Editor->ProcessCommand(ecDeleteLastChar, 0, nullptr);
+        form->OutlineTimerTimer(nullptr);
+    }
+    if (shown && form->OutlineList->Items().size() !=
+                     ReadDeclarations(TStringsDeclarationSource(*form->Editor->Lines())).size())
+        State.SkipWithError("the outline does not follow the text");
+    State.SetItemsProcessed(State.iterations() * 2);
+}
+BENCHMARK(BM_TypedCharacterInTheSample)
+    ->ArgName("outline")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
