@@ -10,25 +10,18 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/GuiTest.h"
+#include "unit/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& Path, const std::string& Bytes) {
+// The file written with the folders above it.
+void WriteNewFile(const fs::path& Path, const std::string& Bytes) {
     fs::create_directories(Path.parent_path());
-    std::ofstream(Path, std::ios::binary) << Bytes;
+    WriteBytes(Path.string(), Bytes);
 }
 
 class X11GoToDeclaration : public ::testing::Test {
@@ -40,9 +33,9 @@ protected:
         fs::path root = Dir.path().toStdString();
         Child = root / "Src/MyMod/Classes/MyPawn.uc";
         Parent = root / "Src/Engine/Classes/Pawn.uc";
-        WriteBytes(Child, "class MyPawn extends Pawn;\r\n\r\nfunction Scored()\r\n{\r\n"
-                          "    Died();\r\n}\r\n");
-        WriteBytes(Parent, ParentText);
+        WriteNewFile(Child, "class MyPawn extends Pawn;\r\n\r\nfunction Scored()\r\n{\r\n"
+                            "    Died();\r\n}\r\n");
+        WriteNewFile(Parent, ParentText);
     }
     void TearDown() override {
         for (qint64 pid : Others)

@@ -7,26 +7,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/GuiTest.h"
 #include "support/MainWindowTest.h"
+#include "unit/support/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class QtFileWatch : public QtMainWindowTest {
 protected:

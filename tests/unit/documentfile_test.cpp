@@ -4,9 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/CodePage.h"
 #include "platform/headless/HeadlessDrop.h"
+#include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/HeadlessTest.h"
 #include "support/HistoryMove.h"
@@ -47,17 +46,6 @@ std::string SubstituteText(const std::string& Path, int Count) {
 std::string SaveAnywayText(const std::string& Name) {
     return "The file " + Name +
            " has been changed by another program since it was opened. Save anyway?";
-}
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
 }
 
 class DocumentFileTest : public THeadlessTest {

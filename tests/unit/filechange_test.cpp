@@ -4,14 +4,13 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/FileStamp.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowTest.h"
 #include "support/TempDir.h"
 
@@ -21,17 +20,6 @@ namespace {
 
 const char* const Caption = "File Changed";
 const uint32_t Ask = MB_YESNO | MB_ICONWARNING;
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 // What git does: the new file is written beside the old one and renamed over it.
 void ReplaceByRename(const std::string& Path, const std::string& Bytes) {

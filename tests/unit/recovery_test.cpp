@@ -5,8 +5,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,23 +14,13 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/Recovery.h"
 #include "platform/SysUtils.h"
+#include "support/FileBytes.h"
 #include "support/HeadlessTest.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::string& Path, const std::string& Bytes) {
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
 
 // An owner that surely runs no more: a child that has ended and been reaped.
 TRecoveryOwner GoneOwner() {
