@@ -63,11 +63,22 @@ void TfrmMain::RefreshOutline(bool Whole) {
     TkxLineChanges changes = Editor->TakeLineChanges();
     TStringsDeclarationSource source(*Editor->Lines());
     int lines = Editor->Lines()->Count();
-    if (Whole || changes.All || FOutlineLines + changes.Delta != lines)
-        FOutline = ReadOutline(source);
-    else if (changes.Any)
-        UpdateOutline(FOutline, source, changes.First, changes.Last, changes.Delta);
+    bool whole = Whole || changes.All || FOutlineLines + changes.Delta != lines;
     FOutlineLines = lines;
+    if (whole) {
+        FOutline = ReadOutline(source);
+    } else if (changes.Any) {
+        TOutlineSplice splice =
+            UpdateOutline(FOutline, source, changes.First, changes.Last, changes.Delta);
+        // The texts hold the lines: only where no line moved do the others stay as they are.
+        if (!splice.Whole && changes.Delta == 0) {
+            std::vector<std::string> texts;
+            for (size_t i = splice.First; i < splice.First + splice.Inserted; ++i)
+                texts.push_back(OutlineText(FOutline.List[i]));
+            OutlineList->ReplaceItems(splice.First, splice.Removed, std::move(texts));
+            return;
+        }
+    }
     OutlineList->SetItems(OutlineTexts(FOutline.List));
 }
 

@@ -1036,8 +1036,8 @@ TOutline ReadOutline(const TDeclarationSource& Source) {
     return outline;
 }
 
-void UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int First, int Last,
-                   int Delta) {
+TOutlineSplice UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int First,
+                             int Last, int Delta) {
     auto byLine = [](const TOutline::TSync& S, int Line) { return S.Line < Line; };
     std::vector<TOutline::TSync>& syncs = Outline.Syncs;
     // The last place to start from before the first changed line. Not one on that line: the
@@ -1046,7 +1046,7 @@ void UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int Firs
     auto from = std::lower_bound(syncs.begin(), syncs.end(), First, byLine);
     if (from == syncs.begin()) {
         Outline = ReadOutline(Source);
-        return;
+        return {true, 0, 0, Outline.List.size()};
     }
     --from;
     const TOutline::TSync start = *from;
@@ -1100,6 +1100,7 @@ void UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int Firs
             syncs[i].Line += Delta;
             syncs[i].Index += int(shift);
         }
+    return {false, size_t(start.Index), oldEnd - size_t(start.Index), fresh.size()};
 }
 
 // ---- texts -----------------------------------------------------------------------------

@@ -113,8 +113,16 @@ TOutline ReadOutline(const TDeclarationSource& Source);
 // Lines First..Last (1-based, of the text as it is now) took the place of lines
 // First..Last - Delta: the outline is read again only from the last place before the change
 // up to the first after it where the old reading stood in the same state.
-void UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int First, int Last,
-                   int Delta);
+// Tells which declarations were read again: Removed old ones from First on gave way to
+// Inserted new ones; the others are the old ones, moved with the lines. Whole: all were.
+struct TOutlineSplice {
+    bool Whole = false;
+    size_t First = 0;
+    size_t Removed = 0;
+    size_t Inserted = 0;
+};
+TOutlineSplice UpdateOutline(TOutline& Outline, const TDeclarationSource& Source, int First,
+                             int Last, int Delta);
 
 // Splits a file's bytes into lines at CR LF, CR and LF; a zero byte ends the text.
 std::vector<std::string> SplitDeclarationLines(std::string_view Text);

@@ -32,6 +32,25 @@ void TFilterList::SetItems(std::vector<std::string> Value) {
     Changed();
 }
 
+void TFilterList::ReplaceItems(size_t First, size_t Count, std::vector<std::string> With) {
+    First = std::min(First, FItems.size());
+    Count = std::min(Count, FItems.size() - First);
+    auto from = FItems.begin() + long(First);
+    if (Count == With.size() && std::equal(With.begin(), With.end(), from))
+        return;
+    if (Count == With.size()) {
+        std::move(With.begin(), With.end(), from);
+    } else {
+        FItems.erase(from, from + long(Count));
+        FItems.insert(FItems.begin() + long(First), std::make_move_iterator(With.begin()),
+                      std::make_move_iterator(With.end()));
+    }
+    FShown = FilterItems(FItems, FFilter);
+    FRow = FShown.empty() ? -1 : std::clamp(FRow, 0, int(FShown.size()) - 1);
+    ++FListVersion;
+    Changed();
+}
+
 void TFilterList::SetFilter(const std::string& Value) {
     if (Value == FFilter)
         return;

@@ -19,6 +19,8 @@ public:
     const std::vector<std::string>& Items() const { return FItems; }
     // The filter and the row stay; the row is kept within the rows shown.
     void SetItems(std::vector<std::string> Value);
+    // Count items from First on give way to With; as SetItems otherwise.
+    void ReplaceItems(size_t First, size_t Count, std::vector<std::string> With);
     const std::string& Filter() const { return FFilter; }
     // The first row shown is selected.
     void SetFilter(const std::string& Value);

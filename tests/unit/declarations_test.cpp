@@ -383,8 +383,25 @@ void CheckUpdatesAgainstWholeReadings(std::vector<std::string> Lines, unsigned S
             delta = -1;
             break;
         }
-        UpdateOutline(outline, TVectorDeclarationSource(Lines), first, last, delta);
+        const TDeclarationList before = outline.List;
+        TOutlineSplice splice =
+            UpdateOutline(outline, TVectorDeclarationSource(Lines), first, last, delta);
         TOutline whole = ReadOutline(TVectorDeclarationSource(Lines));
+        // Outside the splice the declarations are the old ones.
+        if (!splice.Whole) {
+            ASSERT_LE(splice.First + splice.Removed, before.size()) << "round " << round;
+            ASSERT_EQ(outline.List.size(), before.size() - splice.Removed + splice.Inserted)
+                << "round " << round;
+            for (size_t i = 0; i < outline.List.size(); ++i) {
+                if (i >= splice.First && i < splice.First + splice.Inserted)
+                    continue;
+                const size_t old = i < splice.First ? i : i - splice.Inserted + splice.Removed;
+                ASSERT_EQ(DeclarationText(outline.List[i]), DeclarationText(before[old]))
+                    << "round " << round << ", declaration " << i;
+                ASSERT_EQ(outline.List[i].Line - (i < splice.First ? 0 : delta), before[old].Line)
+                    << "round " << round << ", declaration " << i;
+            }
+        }
         std::string why;
         ASSERT_TRUE(SameLists(outline.List, whole.List, why))
             << "round " << round << " at line " << first << ": " << why;

@@ -188,6 +188,22 @@ TEST_F(MainWindowDeclarationTest, TheOutlineFollowsTypingAsAWholeReadingWould) {
     }
 }
 
+TEST(FilterList, ReplacedItemsAreShownAsInAWholeNewList) {
+    TFilterList list(nullptr);
+    list.SetItems({"var int A", "function Tick()", "var int B", "state S"});
+    list.SetFilter("VAR");
+    list.ReplaceItems(1, 1, {"var int T1", "var int T2"});
+    EXPECT_EQ(list.Items(), (std::vector<std::string>{"var int A", "var int T1", "var int T2",
+                                                      "var int B", "state S"}));
+    EXPECT_EQ(list.Shown(), (std::vector<int>{0, 1, 2, 3}));
+    list.ReplaceItems(3, 2, {});
+    EXPECT_EQ(list.Shown(), (std::vector<int>{0, 1, 2}));
+    // The same items again change nothing the window would show.
+    const int version = list.ListVersion();
+    list.ReplaceItems(0, 2, {"var int A", "var int T1"});
+    EXPECT_EQ(list.ListVersion(), version);
+}
+
 TEST(FilterItems, SubstringsInAnyLetterCase) {
     const std::vector<std::string> items = {"var int Health", "function Tick()", "state Dying",
                                             "  Begin:"};
