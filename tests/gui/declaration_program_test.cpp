@@ -6,12 +6,12 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
 
 #include "support/GuiTest.h"
+#include "support/XProgram.h"
 #include "unit/support/FileBytes.h"
 
 namespace fs = std::filesystem;
@@ -40,30 +40,9 @@ protected:
     void TearDown() override {
         for (qint64 pid : Others)
             ::kill(pid_t(pid), SIGKILL);
-        if (Program && Program->state() != QProcess::NotRunning) {
-            Program->kill();
-            Program->waitForFinished(5000);
-        }
+        EndProgram(Program);
     }
-    QString Xdotool(const QStringList& Args) {
-        QProcess tool;
-        tool.start("xdotool", Args);
-        if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-    QString FocusWindow(const QString& Title) {
-        QString id;
-        WaitFor(
-            [&] {
-                id = Xdotool({"search", "--onlyvisible", "--name", Title}).section('\n', 0, 0);
-                return !id.isEmpty();
-            },
-            15000);
-        if (!id.isEmpty())
-            Xdotool({"windowfocus", "--sync", id});
-        return id;
-    }
+    QString FocusWindow(const QString& Title) { return ::FocusWindow(Title, 15000); }
     void Key(const QString& Keys) { Xdotool({"key", "--delay", "30", Keys}); }
 
     QTemporaryDir Dir;
@@ -77,11 +56,8 @@ protected:
 
 TEST_F(X11GoToDeclaration, F12StartsANewWindowOnTheParentsFileAtTheDeclaration) {
     Program = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_STATE_HOME", Dir.filePath("state"));
-    env.insert("XDG_CONFIG_HOME", Dir.filePath("config"));
-    env.remove("QT_QPA_PLATFORM");
-    Program->setProcessEnvironment(env);
+    Program->setProcessEnvironment(
+        ProgramEnvironment(Dir.filePath("state"), Dir.filePath("config")));
     Program->start(TARVO_PROGRAM, {QString::fromStdString(Child.string())});
     ASSERT_TRUE(Program->waitForStarted(5000));
     ASSERT_FALSE(FocusWindow("^Tarvo - MyPawn.uc$").isEmpty());

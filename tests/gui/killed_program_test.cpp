@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "support/GuiTest.h"
+#include "support/XProgram.h"
 #include "unit/support/FileBytes.h"
 
 namespace fs = std::filesystem;
@@ -33,43 +33,15 @@ protected:
         File = Dir.filePath("Actor.uc").toStdString();
         WriteBytes(File, Original);
     }
-    void TearDown() override {
-        if (Program && Program->state() != QProcess::NotRunning) {
-            Program->kill();
-            Program->waitForFinished(5000);
-        }
-    }
+    void TearDown() override { EndProgram(Program); }
     // The program on the file, with a state folder of the test's own.
     void Start() {
         Program = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_STATE_HOME", QString::fromStdString(State));
-        env.remove("QT_QPA_PLATFORM");
-        Program->setProcessEnvironment(env);
+        Program->setProcessEnvironment(ProgramEnvironment(QString::fromStdString(State)));
         Program->start(TARVO_PROGRAM, {QString::fromStdString(File)});
         ASSERT_TRUE(Program->waitForStarted(5000));
     }
-    // xdotool's answer, or "" when it failed.
-    QString Xdotool(const QStringList& Args) {
-        QProcess tool;
-        tool.start("xdotool", Args);
-        if (!tool.waitForFinished(15000) || tool.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-    // The window whose title is Title (a pattern), given the focus.
-    QString FocusWindow(const QString& Title) {
-        QString id;
-        WaitFor(
-            [&] {
-                id = Xdotool({"search", "--onlyvisible", "--name", Title}).section('\n', 0, 0);
-                return !id.isEmpty();
-            },
-            10000);
-        if (!id.isEmpty())
-            Xdotool({"windowfocus", "--sync", id});
-        return id;
-    }
+    QString FocusWindow(const QString& Title) { return ::FocusWindow(Title, 10000); }
     void Type(const QString& Text) { Xdotool({"type", "--delay", "20", Text}); }
     void Key(const QString& Keys) { Xdotool({"key", Keys}); }
     std::vector<std::string> CopyTexts() {
