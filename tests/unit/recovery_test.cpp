@@ -6,7 +6,6 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/RecoveryKeeper.h"
@@ -15,6 +14,7 @@
 #include "platform/Recovery.h"
 #include "platform/SysUtils.h"
 #include "support/FileBytes.h"
+#include "support/GonePid.h"
 #include "support/HeadlessTest.h"
 #include "support/TempDir.h"
 
@@ -24,11 +24,7 @@ namespace {
 
 // An owner that surely runs no more: a child that has ended and been reaped.
 TRecoveryOwner GoneOwner() {
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return {int(child), 1};
+    return {GonePid(), 1};
 }
 
 std::vector<TRecoveryCopy> Copies() {

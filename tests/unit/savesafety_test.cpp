@@ -20,20 +20,13 @@
 #include "platform/Recovery.h"
 #include "platform/SysUtils.h"
 #include "support/FileBytes.h"
+#include "support/GonePid.h"
 #include "support/HeadlessTest.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-int GonePid() {
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return int(child);
-}
 
 // What a shell command prints, and whether it succeeded.
 bool Shell(const std::string& Command, std::string* Out = nullptr) {
