@@ -175,7 +175,10 @@ class TTokenStream {
 public:
     // From the start of line First (0-based), outside any comment.
     TTokenStream(const TDeclarationSource& Source, int First)
-        : FSource(Source), FScanner(nullptr), FLine(First - 1) {}
+        : FSource(Source), FScanner(nullptr), FLine(First - 1) {
+        // Keywords and identifiers are both words to the reader.
+        FScanner.SetKeywordsTold(false);
+    }
 
     const TToken& Peek(int Ahead = 0) {
         while (FCount <= Ahead)
@@ -299,7 +302,8 @@ bool TTokenStream::NextRaw(TRawToken& Into) {
         // and "`name(...)" are passed over.
         if (c == '`' && kind == tkUnknown) {
             FScanner.Next();
-            if (!FScanner.GetEol() && FScanner.GetTokenKind() == tkIdentifier) {
+            if (!FScanner.GetEol() && FScanner.GetTokenKind() == tkIdentifier &&
+                !FScanner.IsKeywordToken()) {
                 if (SameUnrealScriptName(FScanner.GetToken(), "define")) {
                     SkipRestOfLine();
                     continue;

@@ -112,6 +112,15 @@ public:
     }
     int GetTokenKind() const override { return int(FTokenKind); }
     int GetTokenPos() const override { return FBase + FTokenPos; }
+    // Off: every word is an identifier, for readers to whom keywords are names too; the
+    // keyword table is then not consulted.
+    void SetKeywordsTold(bool Value) { FKeywordsTold = Value; }
+    // The current token is a word of the keyword table.
+    bool IsKeywordToken() const {
+        int length = 0;
+        return (FTokenKind == TKind::tkIdentifier || FTokenKind == TKind::tkKeyword) &&
+               FKeywordTests.IsKeyword(FLine, FTokenPos, length);
+    }
     void SetLine(const std::string& NewValue, int LineNumber) override;
     // Every rule looks only at the bytes from a token's start on, and the range is all the
     // state between tokens.
@@ -212,6 +221,7 @@ protected:
     // Where in the line FLine starts (SetLineFrom).
     int FBase = 0;
     int FIdentLength = 0;
+    bool FKeywordsTold = true;
     int FTokenPos = 0;
     TKind FTokenKind = TKind::tkEndOfLine;
     const TUnrealScriptCharTables& FTables;
@@ -306,6 +316,13 @@ void TUnrealScriptScanner<TDerived, TKind>::CarriageReturnProc() {
 
 template <typename TDerived, typename TKind>
 void TUnrealScriptScanner<TDerived, TKind>::IdentProc() {
+    if (!FKeywordsTold) {
+        FTokenKind = TKind::tkIdentifier;
+        do
+            ++FScanPos;
+        while (FTables.IsIdentChar[(unsigned char)At(0)]);
+        return;
+    }
     FTokenKind = FKeywordTests.IsKeyword(FLine, FScanPos, FIdentLength) ? TKind::tkKeyword
                                                                         : TKind::tkIdentifier;
     FScanPos += FIdentLength;
