@@ -32,6 +32,7 @@
 #include "editor/kxCustomEdit.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessDialogs.h"
+#include "support/BenchFile.h"
 #include "support/ProcessMemory.h"
 #include "support/SampleSource.h"
 
@@ -237,19 +238,6 @@ void BM_Save(benchmark::State& State, const TSubject* Subject) {
     State.counters["MB"] = double(bytes.size()) / 1e6;
     State.counters["limit_ms"] = limit / n * 1e3;
     State.counters["save_over_limit"] = limit > 0 ? save / limit : -1;
-}
-
-// The file named by the first argument that is no flag, or by TARVO_BENCH_FILE; "" for none.
-std::string FileArgument(int& Argc, char** Argv) {
-    for (int i = 1; i < Argc; ++i)
-        if (Argv[i][0] != '-') {
-            std::string name = Argv[i];
-            std::copy(Argv + i + 1, Argv + Argc, Argv + i);
-            --Argc;
-            return name;
-        }
-    const char* env = std::getenv("TARVO_BENCH_FILE");
-    return env ? env : "";
 }
 
 void Register(const TSubject* Subject) {

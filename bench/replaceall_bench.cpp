@@ -10,11 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/uMain.h"
@@ -22,17 +17,13 @@
 #include "platform/SysUtils.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessDialogs.h"
-#include "support/SampleSource.h"
-
-namespace fs = std::filesystem;
+#include "support/BenchFile.h"
+#include "support/PlainCount.h"
+#include "support/Seconds.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::duration D) {
-    return std::chrono::duration<double>(D).count();
-}
 
 std::string BenchFile;
 
@@ -87,13 +78,7 @@ void Measure(benchmark::State& State, const std::string& Pattern, const std::str
         // The caret somewhere in the middle, as a user leaves it.
         edit.SetCaretPoint(Point(1, edit.LineCount() / 2));
         auto tp = TClock::now();
-        int found = 0;
-        for (const char *at = before.data(), *end = at + before.size();
-             (at = static_cast<const char*>(
-                  ::memmem(at, size_t(end - at), Pattern.data(), Pattern.size())));
-             at += Pattern.size())
-            ++found;
-        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(CountPlain(before, Pattern));
         auto t0 = TClock::now();
         matches = w.SearchAll(Pattern);
         auto t1 = TClock::now();
@@ -149,24 +134,10 @@ void BM_ReplaceAllOnOneLine(benchmark::State& State) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') {
-            BenchFile = argv[i];
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
-    if (BenchFile.empty() && std::getenv("TARVO_BENCH_FILE"))
-        BenchFile = std::getenv("TARVO_BENCH_FILE");
-    std::unique_ptr<TCorpusSampleFile> corpus;
-    if (BenchFile.empty()) {
-        corpus = std::make_unique<TCorpusSampleFile>(50 * 1000 * 1000);
-        BenchFile = corpus->Name().empty() ? Sample().Name() : corpus->Name();
-    }
-    if (!fs::is_regular_file(BenchFile)) {
-        std::fprintf(stderr, "%s is no file to measure\n", BenchFile.c_str());
+    TBenchFile file(argc, argv);
+    if (!file.IsFile())
         return 1;
-    }
+    BenchFile = file.Name();
     // One line first: the file's window is made then, and the file loaded after it.
     benchmark::RegisterBenchmark("BM_ReplaceAllOnOneLine", BM_ReplaceAllOnOneLine)
         ->ArgName("matches")

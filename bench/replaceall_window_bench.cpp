@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,17 +22,15 @@
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/qt/QtBackend.h"
-#include "support/SampleSource.h"
+#include "support/BenchFile.h"
+#include "support/PlainCount.h"
+#include "support/Seconds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::duration D) {
-    return std::chrono::duration<double>(D).count();
-}
 
 std::string BenchFile;
 
@@ -63,16 +59,6 @@ void AnswerTheNextBox() {
         timer->deleteLater();
     });
     timer->start(0);
-}
-
-int CountPlain(const std::string& Text, const std::string& Pattern) {
-    int found = 0;
-    for (const char *at = Text.data(), *end = at + Text.size();
-         (at = static_cast<const char*>(
-              ::memmem(at, size_t(end - at), Pattern.data(), Pattern.size())));
-         at += Pattern.size())
-        ++found;
-    return found;
 }
 
 void BM_ReplaceAllInTheWindow(benchmark::State& State) {
@@ -131,24 +117,10 @@ int main(int argc, char** argv) {
     fs::create_directories(state);
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state.string()));
     QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') {
-            BenchFile = argv[i];
-            std::copy(argv + i + 1, argv + argc, argv + i);
-            --argc;
-            break;
-        }
-    if (BenchFile.empty() && std::getenv("TARVO_BENCH_FILE"))
-        BenchFile = std::getenv("TARVO_BENCH_FILE");
-    std::unique_ptr<TCorpusSampleFile> corpus;
-    if (BenchFile.empty()) {
-        corpus = std::make_unique<TCorpusSampleFile>(50 * 1000 * 1000);
-        BenchFile = corpus->Name().empty() ? Sample().Name() : corpus->Name();
-    }
-    if (!fs::is_regular_file(BenchFile)) {
-        std::fprintf(stderr, "%s is no file to measure\n", BenchFile.c_str());
+    TBenchFile file(argc, argv);
+    if (!file.IsFile())
         return 1;
-    }
+    BenchFile = file.Name();
     benchmark::RegisterBenchmark("BM_ReplaceAllInTheWindow", BM_ReplaceAllInTheWindow)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
