@@ -307,15 +307,24 @@ void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxR
     FRange = range;
 }
 
+namespace {
+
+// Where a range-only skip of Line from From ends (at the end, or with Braces at the first
+// brace outside comments and strings), Range updated as the tokens would leave it.
+template <bool Braces> int SkipRestOfLine(const std::string& Line, int From, uint8_t& Range) {
+    const TLineText line{Line.data(), Line.data() + Line.size()};
+    // The next token would set any range but the two comments to rsNormal.
+    if (Range != rsComment && Range != rsDocument)
+        Range = rsNormal;
+    return int(SkipInRange<Braces>(line.Begin + From, line, Range) - line.Begin);
+}
+
+} // namespace
+
 void TUnrealScriptParser2::SkipToLineEnd() {
     if (GetEol())
         return;
-    const TLineText line{FLine.data(), FLine.data() + FLine.size()};
-    // The next token would set any range but the two comments to rsNormal.
-    uint8_t range = FRange == rsComment || FRange == rsDocument ? FRange : uint8_t(rsNormal);
-    const char* p = SkipInRange<false>(line.Begin + FScanPos, line, range);
-    FRange = range;
-    FScanPos = int(p - line.Begin);
+    FScanPos = SkipRestOfLine<false>(FLine, FScanPos, FRange);
     FTokenPos = FScanPos;
     FTokenKind = tkEndOfLine;
 }
@@ -323,12 +332,8 @@ void TUnrealScriptParser2::SkipToLineEnd() {
 void TUnrealScriptParser2::SkipToBraceOrLineEnd() {
     if (GetEol())
         return;
-    const TLineText line{FLine.data(), FLine.data() + FLine.size()};
-    uint8_t range = FRange == rsComment || FRange == rsDocument ? FRange : uint8_t(rsNormal);
-    const char* p = SkipInRange<true>(line.Begin + FScanPos, line, range);
-    FRange = range;
-    FScanPos = int(p - line.Begin);
-    if (*p == '\0') {
+    FScanPos = SkipRestOfLine<true>(FLine, FScanPos, FRange);
+    if (FLine.data()[FScanPos] == '\0') {
         FTokenPos = FScanPos;
         FTokenKind = tkEndOfLine;
         return;
