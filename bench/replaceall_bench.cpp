@@ -19,6 +19,7 @@
 #include "platform/headless/HeadlessDialogs.h"
 #include "support/BenchFile.h"
 #include "support/PlainCount.h"
+#include "support/ReplaceAllTimes.h"
 #include "support/Seconds.h"
 
 namespace {
@@ -72,44 +73,38 @@ void Measure(benchmark::State& State, const std::string& Pattern, const std::str
     TWindow& w = Window();
     TkxCustomEdit& edit = w.Edit();
     const std::string before = edit.GetText();
-    double search = 0, plain = 0, replace = 0, undo = 0, redo = 0;
-    int matches = 0;
+    TReplaceAllTimes times;
+    double search = 0;
     for (auto _ : State) {
         // The caret somewhere in the middle, as a user leaves it.
         edit.SetCaretPoint(Point(1, edit.LineCount() / 2));
         auto tp = TClock::now();
         benchmark::DoNotOptimize(CountPlain(before, Pattern));
         auto t0 = TClock::now();
-        matches = w.SearchAll(Pattern);
+        times.Matches = w.SearchAll(Pattern);
         auto t1 = TClock::now();
-        w.ReplaceAll(Pattern, By, matches);
+        w.ReplaceAll(Pattern, By, times.Matches);
         auto t2 = TClock::now();
         w.Form->Undo1Click(nullptr);
         auto t3 = TClock::now();
         w.Form->Redo1Click(nullptr);
         auto t4 = TClock::now();
         w.Form->Undo1Click(nullptr);
-        plain += Seconds(t0 - tp);
+        times.Plain += Seconds(t0 - tp);
         search += Seconds(t1 - t0);
-        replace += Seconds(t2 - t1);
-        undo += Seconds(t3 - t2);
-        redo += Seconds(t4 - t3);
+        times.Replace += Seconds(t2 - t1);
+        times.Undo += Seconds(t3 - t2);
+        times.Redo += Seconds(t4 - t3);
         State.SetIterationTime(Seconds(t2 - t1));
     }
     // Checked once, outside the timing: one undo gives back the text as it was.
     if (edit.GetText() != before)
         State.SkipWithError("one undo does not give back the text before Replace All");
-    const double n = double(State.iterations());
-    State.counters["matches"] = matches;
-    State.counters["search_ms"] = search / n * 1e3;
-    State.counters["replace_ms"] = replace / n * 1e3;
-    State.counters["undo_ms"] = undo / n * 1e3;
-    State.counters["redo_ms"] = redo / n * 1e3;
-    State.counters["memmem_ms"] = plain / n * 1e3;
-    State.counters["replace_over_search"] = replace / search;
-    State.counters["replace_over_memmem"] = replace / plain;
-    State.counters["undo_over_memmem"] = undo / plain;
-    State.counters["redo_over_memmem"] = redo / plain;
+    times.Report(State);
+    State.counters["search_ms"] = times.PerIterationMs(search, State);
+    State.counters["replace_over_search"] = times.Replace / search;
+    State.counters["undo_over_memmem"] = times.Undo / times.Plain;
+    State.counters["redo_over_memmem"] = times.Redo / times.Plain;
 }
 
 void BM_ReplaceAllInTheFile(benchmark::State& State) {

@@ -24,6 +24,7 @@
 #include "platform/qt/QtBackend.h"
 #include "support/BenchFile.h"
 #include "support/PlainCount.h"
+#include "support/ReplaceAllTimes.h"
 #include "support/Seconds.h"
 
 namespace fs = std::filesystem;
@@ -69,13 +70,12 @@ void BM_ReplaceAllInTheWindow(benchmark::State& State) {
     w.Form->ReplaceDialog->FindText = pattern;
     w.Form->ReplaceDialog->ReplaceText = "Nothing";
     w.Form->ReplaceDialog->Options = {frMatchCase, frReplaceAll};
-    double plain = 0, replace = 0, undo = 0, redo = 0;
-    int matches = 0;
+    TReplaceAllTimes times;
     for (auto _ : State) {
         edit.SetCaretPoint(Point(1, edit.LineCount() / 2));
         QApplication::processEvents();
         auto t0 = TClock::now();
-        matches = CountPlain(before, pattern);
+        times.Matches = CountPlain(before, pattern);
         auto t1 = TClock::now();
         AnswerTheNextBox();
         w.Form->ReplaceDialogReplace(nullptr);
@@ -88,21 +88,15 @@ void BM_ReplaceAllInTheWindow(benchmark::State& State) {
         QApplication::processEvents();
         auto t4 = TClock::now();
         w.Form->Undo1Click(nullptr);
-        plain += Seconds(t1 - t0);
-        replace += Seconds(t2 - t1);
-        undo += Seconds(t3 - t2);
-        redo += Seconds(t4 - t3);
+        times.Plain += Seconds(t1 - t0);
+        times.Replace += Seconds(t2 - t1);
+        times.Undo += Seconds(t3 - t2);
+        times.Redo += Seconds(t4 - t3);
         State.SetIterationTime(Seconds(t2 - t1));
     }
     if (edit.GetText() != before)
         State.SkipWithError("one undo does not give back the text before Replace All");
-    const double n = double(State.iterations());
-    State.counters["matches"] = matches;
-    State.counters["memmem_ms"] = plain / n * 1e3;
-    State.counters["replace_ms"] = replace / n * 1e3;
-    State.counters["undo_ms"] = undo / n * 1e3;
-    State.counters["redo_ms"] = redo / n * 1e3;
-    State.counters["replace_over_memmem"] = replace / plain;
+    times.Report(State);
     Application->DestroyComponents();
 }
 
