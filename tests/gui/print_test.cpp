@@ -148,6 +148,19 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void PressCtrlP() { QTest::keyClick(Editor, Qt::Key_P, Qt::ControlModifier); }
+    // Ctrl+P with the print dialog accepted; the text of the message box that follows it.
+    std::string PrintAndReadTheBox() {
+        std::string message;
+        WhenModalOf<QPrintDialog>([&message](QPrintDialog* D) {
+            WhenModalOf<QMessageBox>([&message](QMessageBox* Box) {
+                message = Box->text().toStdString();
+                Box->accept();
+            });
+            D->accept();
+        });
+        PressCtrlP();
+        return message;
+    }
 
     QTemporaryDir Dir;
     QString Pdf;
@@ -276,15 +289,7 @@ TEST_F(QtPrinting, ThePreviewShowsThePagesThatPrintWrites) {
 TEST_F(QtPrinting, APrinterErrorShowsInTheErrorBox) {
     Form->Editor->SetText("class A;\r\n");
     QtPrinter()->setOutputFileName(Dir.filePath("no such folder/job.pdf"));
-    std::string message;
-    WhenModalOf<QPrintDialog>([&message](QPrintDialog* D) {
-        WhenModalOf<QMessageBox>([&message](QMessageBox* Box) {
-            message = Box->text().toStdString();
-            Box->accept();
-        });
-        D->accept();
-    });
-    PressCtrlP();
+    std::string message = PrintAndReadTheBox();
     EXPECT_NE(message.find("cannot be written"), std::string::npos) << message;
     EXPECT_EQ(frmPrintStatus, nullptr);
 }
@@ -330,15 +335,7 @@ TEST_F(QtPrinting, APdfOnAFullDiskNamesTheCauseAndLeavesNoFile) {
     for (int i = 0; i < 4000; ++i)
         text += "    local int Value" + std::to_string(i) + "; // a line of the job\r\n";
     Form->Editor->SetText(text);
-    std::string message;
-    WhenModalOf<QPrintDialog>([&message](QPrintDialog* D) {
-        WhenModalOf<QMessageBox>([&message](QMessageBox* Box) {
-            message = Box->text().toStdString();
-            Box->accept();
-        });
-        D->accept();
-    });
-    PressCtrlP();
+    std::string message = PrintAndReadTheBox();
     limit.reset();
     EXPECT_EQ(message,
               "The PDF file \"" + pdf.toStdString() + "\" cannot be written. " + cause + ".");
