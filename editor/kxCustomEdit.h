@@ -541,7 +541,9 @@ private:
     void ReplayNewest(TUndoList* From, bool Undoing);
     void ReplayRecord(TReplayRecord& R, bool Undoing);
     // Replaces the record's range with its text, recording the range's text on Target.
-    void ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target);
+    // HoldPlace: a deletion of whole lines that ended the text leaves an empty last line in
+    // their place, and the record on Target says so.
+    void ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target, bool HoldPlace = false);
     // Deletes the lines past the end of the text Image was taken of, which a rectangle
     // brought.
     void DropLinesBroughtByBlock(const TLineImage* Image);

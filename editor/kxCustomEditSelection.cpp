@@ -229,10 +229,16 @@ void TkxCustomEdit::ReplaceSelectionRecorded(const std::string& Text, TUndoReaso
 
 bool TkxCustomEdit::DeleteSelectionRecorded(TUndoReason Reason, bool TextFollows) {
     // The deleted text is only built when it is to be recorded.
-    if (!FUndoList->Locked())
+    bool recorded = !FUndoList->Locked();
+    if (recorded)
         FUndoList->PushChange(Reason, FSelAnchor, FSelActive, GetSelText().c_str(), FSelectionMode,
                               SelectionImage());
-    return ReplaceSelectionWith(smNormal, nullptr, nullptr, TextFollows);
+    bool placeHeld = ReplaceSelectionWith(smNormal, nullptr, nullptr, TextFollows);
+    // A deletion undone apart from the text that follows it leaves the held line, and so
+    // must its redo (a replaced selection comes back with its text in one step).
+    if (placeHeld && recorded && Reason != urSelDelete)
+        FUndoList->MarkNewestHeldPlace();
+    return placeHeld;
 }
 
 // ---- block replacement ------------------------------------------------------------------------

@@ -70,6 +70,8 @@ struct TkxCustomEdit::TReplayRecord {
     std::unique_ptr<TLineImage> OtherSide;
     // What a Replace All changed.
     std::unique_ptr<TReplacedLines> Replacement;
+    // A deletion of whole lines that ended the text left an empty last line in their place.
+    bool HeldPlace = false;
     const char* TextOrNull() const { return HasText ? Text.c_str() : nullptr; }
 };
 
@@ -96,6 +98,7 @@ void TkxCustomEdit::Redo() {
 void TkxCustomEdit::ReplayNewest(TUndoList* From, bool Undoing) {
     TSelectionMode remembered = FSelectionMode;
     TReplayRecord r;
+    r.HeldPlace = From->Count() > 0 && From->Items(From->Count() - 1).HeldPlace;
     r.Reason =
         From->PopChange(r.Start, r.End, r.Mode, r.Text, &r.HasText, &r.Image, &r.Replacement);
     // The whole step under one paint lock, so that the window and the status follow once;
@@ -151,7 +154,7 @@ void TkxCustomEdit::ReplayRecord(TReplayRecord& R, bool Undoing) {
     }
 }
 
-void TkxCustomEdit::ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target) {
+void TkxCustomEdit::ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target, bool HoldPlace) {
     // The new text goes in at the caret, which a deletion leaves at Start: so must it where
     // the range is gone (an overwritten blank past a line's end).
     SetCaretPoint(R.Start);
@@ -159,7 +162,10 @@ void TkxCustomEdit::ReplaceRecordedRange(TReplayRecord& R, TUndoList* Target) {
     SetSelectionEnd(R.End);
     Target->PushChange(R.Reason, R.Start, R.End, GetSelText().c_str(), R.Mode,
                        std::move(R.OtherSide));
-    ReplaceSelection(R.Mode, R.TextOrNull(), nullptr);
+    const char* text = R.TextOrNull();
+    bool placeHeld = ReplaceSelectionWith(R.Mode, text, nullptr, HoldPlace || (text && *text));
+    if (placeHeld && HoldPlace && !Target->Locked())
+        Target->MarkNewestHeldPlace();
     // Taking a rectangle out (the undo of its insertion) takes the lines it brought too.
     if (R.Mode == smColumn && Target == FRedoList.get())
         DropLinesBroughtByBlock(R.Image.get());
@@ -236,6 +242,8 @@ void TkxCustomEdit::UndoDeletion(TReplayRecord& R) {
         }
     }
     FRedoList->PushChange(R.Reason, redoStart, redoEnd, nullptr, R.Mode, std::move(R.OtherSide));
+    if (R.HeldPlace && !FRedoList->Locked())
+        FRedoList->MarkNewestHeldPlace();
     EnsureCaretVisible();
 }
 
@@ -307,8 +315,11 @@ void TkxCustomEdit::RedoInsertion(TReplayRecord& R) {
 }
 
 void TkxCustomEdit::RedoDeletion(TReplayRecord& R) {
-    // The range given back is deleted again (the record has no text).
-    ReplaceRecordedRange(R, FUndoList.get());
+    // The range given back is deleted again (the record has no text), and so are the same
+    // lines made: whole lines that ended the text left an empty last line in their place
+    // when text went in there at once, and what comes after counts that line, even once
+    // that text alone is undone.
+    ReplaceRecordedRange(R, FUndoList.get(), R.HeldPlace);
     // The insertion that replaced the selection follows in the same step.
     if (R.Reason == urSelDelete ||
         (R.Reason == urDragDelete && FRedoList->PeekReason() == urDragInsert))

@@ -69,6 +69,10 @@ struct TUndoItem {
     std::unique_ptr<TLineImage> Image;
     // What a Replace All changed (urReplaceAll only).
     std::unique_ptr<TReplacedLines> Replacement;
+    // The deletion of whole lines that ended the text left an empty last line in their place
+    // for the text that went in at once; every replay of the deletion leaves it too, as what
+    // comes after counts that line.
+    bool HeldPlace = false;
 };
 
 class TUndoList : public TObject {
@@ -91,6 +95,11 @@ public:
                           std::unique_ptr<TLineImage>* Image = nullptr,
                           std::unique_ptr<TReplacedLines>* Replacement = nullptr);
     TUndoReason PeekReason() const;
+    // The newest record is a deletion that left an empty last line in place of its lines.
+    void MarkNewestHeldPlace() {
+        if (!FItems.empty())
+            FItems.back()->HeldPlace = true;
+    }
     void DeleteChange(int Index);
     void Clear();
     int Count() const { return int(FItems.size()); }

@@ -705,3 +705,30 @@ TEST(EditingCommands, ADeletedSelectionEndsTheCommandWithoutCommandDone) {
         EXPECT_NE(LinesOf(s.Edit), "abcd");
     }
 }
+
+// A line break in place of whole lines that end the text gets an empty last line of its own;
+// undoing the line break alone leaves that line, and redoing everything from the opened text
+// must make it again, also when a later step works on it.
+TEST(EditingCommands, RedoKeepsTheLineHeldForALineBreakUndoneAlone) {
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a Backspace on the held line after" : "nothing after");
+        TScreen s;
+        s.Open("one|two|three");
+        std::string opened = s.Edit.GetText();
+        Select(s.Edit, Point(2, 2), Point(1, 3), smLine);
+        s.Run(ecLineBreak);
+        s.Edit.Undo();
+        EXPECT_EQ(Shown(s.Edit.GetText()), "one\\r\\n\\r\\n");
+        if (later) {
+            Select(s.Edit, Point(1, 2), Point(1, 2), smLine);
+            s.Run(ecDeleteLastChar);
+        }
+        std::string edited = s.Edit.GetText();
+        int steps = s.UndoAll();
+        EXPECT_EQ(Shown(s.Edit.GetText()), Shown(opened)) << "undone";
+        for (int i = 0; i < steps; ++i)
+            s.Edit.Redo();
+        EXPECT_EQ(Shown(s.Edit.GetText()), Shown(edited)) << "redone";
+        EXPECT_TRUE(s.Raster->MatchesFreshPaint()) << "redone";
+    }
+}
