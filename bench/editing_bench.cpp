@@ -7,33 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <new>
 
 #include "editor/kxCustomEdit.h"
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/AllocationCount.h"
 #include "support/SampleSource.h"
-
-// Every allocation of the program is counted, so that a key's own can be told.
-namespace {
-std::atomic<uint64_t> AllocatedBytes{0};
-}
-
-void* operator new(size_t Size) {
-    AllocatedBytes.fetch_add(Size, std::memory_order_relaxed);
-    if (void* p = std::malloc(Size ? Size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept {
-    std::free(P);
-}
-void operator delete(void* P, size_t) noexcept {
-    std::free(P);
-}
 
 namespace {
 
@@ -111,7 +92,7 @@ void MeasureKeys(benchmark::State& State, TPrepare&& Prepare, TKey&& Key, TResto
         Prepare(e, line);
         e.RepaintInvalidated();
         uint64_t lines = e.Parser.Lines;
-        uint64_t bytes = AllocatedBytes.load();
+        uint64_t bytes = AllocatedBytes();
         auto start = std::chrono::steady_clock::now();
         Key(e);
         uint64_t afterKey = e.Parser.Lines;
@@ -119,7 +100,7 @@ void MeasureKeys(benchmark::State& State, TPrepare&& Prepare, TKey&& Key, TResto
         auto stop = std::chrono::steady_clock::now();
         rescanned += afterKey - lines;
         painted += e.Parser.Lines - afterKey;
-        allocated += AllocatedBytes.load() - bytes;
+        allocated += AllocatedBytes() - bytes;
         State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         Restore(e);
     }

@@ -15,6 +15,7 @@
 #include "platform/Forms.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtWindows.h"
+#include "support/QtBenchMain.h"
 #include "support/SampleSource.h"
 
 namespace {
@@ -116,11 +117,5 @@ BENCHMARK(BM_EnterUndoRedo)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

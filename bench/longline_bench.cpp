@@ -5,11 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <type_traits>
 
 #include "editor/kxCustomEdit.h"
@@ -17,24 +15,8 @@
 #include "highlighters/UnrealScriptParser2.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessPrinter.h"
+#include "support/AllocationCount.h"
 #include "support/SampleCode.h"
-
-namespace {
-std::atomic<uint64_t> AllocatedBytes{0};
-}
-
-void* operator new(size_t Size) {
-    AllocatedBytes.fetch_add(Size, std::memory_order_relaxed);
-    if (void* p = std::malloc(Size ? Size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept {
-    std::free(P);
-}
-void operator delete(void* P, size_t) noexcept {
-    std::free(P);
-}
 
 namespace {
 
@@ -113,7 +95,7 @@ void MeasureKey(benchmark::State& State, TKey&& Key, TRestore&& Restore) {
     for (auto _ : State) {
         e.Edit->SetCaretPoint(caret);
         e.RepaintInvalidated();
-        uint64_t bytes = AllocatedBytes.load();
+        uint64_t bytes = AllocatedBytes();
         auto start = std::chrono::steady_clock::now();
         if constexpr (std::is_void_v<decltype(Key(e))>)
             Key(e);
@@ -121,7 +103,7 @@ void MeasureKey(benchmark::State& State, TKey&& Key, TRestore&& Restore) {
             start = Key(e);
         e.RepaintInvalidated();
         auto stop = std::chrono::steady_clock::now();
-        allocated += AllocatedBytes.load() - bytes;
+        allocated += AllocatedBytes() - bytes;
         record += RecordBytes(e.Edit->UndoList());
         State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
         Restore(e);

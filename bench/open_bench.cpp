@@ -31,8 +31,8 @@
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/HeadlessDialogs.h"
 #include "support/BenchFile.h"
+#include "support/BenchWindow.h"
 #include "support/ProcessMemory.h"
 #include "support/SampleSource.h"
 
@@ -63,31 +63,8 @@ int64_t PlainReadAndCount(const std::string& Name) {
     return lines;
 }
 
-// The warnings an open may give (a zero byte, characters the code page has no byte for)
-// are answered as the user would, with OK.
-class TBenchBackend : public THeadlessBackend {
-public:
-    int MessageBox(const std::string&, const std::string&, uint32_t) override { return IDOK; }
-};
-
-struct TWindow {
-    TBenchBackend Backend;
-    THeadlessDialogs Dialogs;
-    TfrmMain* Form;
-    TWindow() {
-        Application->Title = "Tarvo";
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
-    }
-    // As the menu does it: the dialog answers with the file.
-    void Open(const std::string& Name) {
-        Dialogs.ExpectOpen(Form->OpenDialog->Title, Form->OpenDialog->Filter, Name);
-        Form->Open1Click(nullptr);
-    }
-};
-
-TWindow& Window() {
-    static TWindow* window = new TWindow;
+TBenchWindow& Window() {
+    static TBenchWindow* window = new TBenchWindow;
     return *window;
 }
 
@@ -132,7 +109,7 @@ TMemoryProbe ProbeOpen(const std::string& Name, int64_t Bytes) {
     pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        TWindow& w = Window();
+        TBenchWindow& w = Window();
         malloc_trim(0);
         TMemoryProbe probe;
         bool reset = ResetPeak();
@@ -155,7 +132,7 @@ TMemoryProbe ProbeOpen(const std::string& Name, int64_t Bytes) {
 }
 
 void BM_Open(benchmark::State& State, const TSubject* Subject, TMemoryProbe Memory) {
-    TWindow& w = Window();
+    TBenchWindow& w = Window();
     double read = 0, open = 0;
     for (auto _ : State) {
         // The old document goes first; then the yardstick, right before the open, so that
@@ -213,7 +190,7 @@ std::string ReadBytes(const std::string& Name) {
 // Counters: limit_ms, the plain write and flush of the saved bytes, measured before each
 // save; save_over_limit, the save's time over it.
 void BM_Save(benchmark::State& State, const TSubject* Subject) {
-    TWindow& w = Window();
+    TBenchWindow& w = Window();
     w.Form->NewDocument();
     w.Open(Subject->Name);
     // What a save writes, as the yardstick's bytes.

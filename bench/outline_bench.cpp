@@ -15,7 +15,7 @@
 #include "highlighters/UnrealScriptDeclarations.h"
 #include "platform/FilterList.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/HeadlessDialogs.h"
+#include "support/BenchWindow.h"
 #include "support/SampleSource.h"
 
 namespace {
@@ -26,34 +26,13 @@ double SecondsSince(TClock::time_point Start) {
     return std::chrono::duration<double>(TClock::now() - Start).count();
 }
 
-// The warnings an open may give are answered with OK.
-class TBenchBackend : public THeadlessBackend {
-public:
-    int MessageBox(const std::string&, const std::string&, uint32_t) override { return IDOK; }
-};
-
-struct TWindow {
-    TBenchBackend Backend;
-    THeadlessDialogs Dialogs;
-    TfrmMain* Form;
-    TWindow() {
-        Application->Title = "Tarvo";
-        Form = Application->CreateForm<TfrmMain>();
-        Form->Show();
-    }
-    void Open(const std::string& Name) {
-        Dialogs.ExpectOpen(Form->OpenDialog->Title, Form->OpenDialog->Filter, Name);
-        Form->Open1Click(nullptr);
-    }
-};
-
 void BM_OutlineOfTheSample(benchmark::State& State) {
     static TCorpusSampleFile sample(50 * 1000 * 1000);
     if (sample.Name().empty()) {
         State.SkipWithError("no corpus");
         return;
     }
-    static TWindow* window = new TWindow;
+    static TBenchWindow* window = new TBenchWindow;
     double open = 0, outline = 0;
     size_t count = 0;
     for (auto _ : State) {
@@ -108,8 +87,8 @@ void BM_TypedCharacterInTheSample(benchmark::State& State) {
         State.SkipWithError("no corpus");
         return;
     }
-    static TWindow* window = [] {
-        auto* w = new TWindow;
+    static TBenchWindow* window = [] {
+        auto* w = new TBenchWindow;
         w->Open(sample.Name());
         return w;
     }();

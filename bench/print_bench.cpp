@@ -18,6 +18,7 @@
 #include "platform/headless/HeadlessPrinter.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtPrinter.h"
+#include "support/QtBenchMain.h"
 #include "support/SampleCode.h"
 
 namespace {
@@ -90,11 +91,5 @@ BENCHMARK(BM_Print_QtPdf)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }
