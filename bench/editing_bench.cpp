@@ -3,7 +3,9 @@
 // top of the text and near its end, with the repaint of what the key invalidated. Counters
 // per key: the lines the highlighter tokenized to keep its ranges (rescanned) and to paint
 // (painted), the lines invalidated, and the bytes allocated; the same figures at the top and
-// at the end show that a key does no work that grows with the document.
+// at the end show that a key does no work that grows with the document. Backspace at the top
+// leaves the caret beside a bracket whose partner lies far away (counter bracketwaits): its
+// search is left to the idle loop, so the key costs what a key elsewhere costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -87,7 +89,7 @@ void MeasureKeys(benchmark::State& State, TPrepare&& Prepare, TKey&& Key, TResto
     TEditor& e = Editor();
     bool end = State.range(0) != 0;
     int line = e.LineNear(end);
-    uint64_t rescanned = 0, painted = 0, invalidated = 0, allocated = 0;
+    uint64_t rescanned = 0, painted = 0, invalidated = 0, allocated = 0, bracketWaits = 0;
     for (auto _ : State) {
         Prepare(e, line);
         e.RepaintInvalidated();
@@ -102,6 +104,7 @@ void MeasureKeys(benchmark::State& State, TPrepare&& Prepare, TKey&& Key, TResto
         painted += e.Parser.Lines - afterKey;
         allocated += AllocatedBytes() - bytes;
         State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        bracketWaits += e.Edit.BracketMatchKnown() ? 0 : 1;
         Restore(e);
     }
     double n = double(std::max<int64_t>(State.iterations(), 1));
@@ -109,6 +112,8 @@ void MeasureKeys(benchmark::State& State, TPrepare&& Prepare, TKey&& Key, TResto
     State.counters["painted"] = double(painted) / n;
     State.counters["invalidated"] = double(invalidated) / n;
     State.counters["allocated"] = double(allocated) / n;
+    // Keys beside a bracket whose partner is further than a key searches.
+    State.counters["bracketwaits"] = double(bracketWaits) / n;
     State.SetLabel(end ? "end" : "top");
 }
 

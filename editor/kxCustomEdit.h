@@ -237,7 +237,9 @@ public:
     // The bracket the caret stands before (or else after) and its partner, found by the
     // rules of GotoMatchingBracket, which the window draws highlighted; a bracket without
     // partner is drawn in the invalid colour. The search gives up after
-    // MaxBracketSearch characters, and then nothing is shown.
+    // MaxBracketSearch characters, and then nothing is shown. A key or a caret move looks
+    // BracketSearchInKey characters far at most; a pair further apart is found from the
+    // idle loop, once per burst of input, and drawn when it is known.
     struct TBracketMatch {
         bool Shown = false;
         bool Matched = false;
@@ -246,6 +248,7 @@ public:
         bool operator==(const TBracketMatch&) const = default;
     };
     static constexpr int64_t MaxBracketSearch = 2000000;
+    static constexpr int64_t BracketSearchInKey = 1024;
 
     // ---- jumps ---------------------------------------------------------------------------
     // The places the caret jumped from and to, which the ends of the text and the bookmarks
@@ -261,7 +264,12 @@ public:
     // false when there is none.
     bool JumpBack();
     bool JumpForward();
+    // The pair for the caret and the text as they are now, searched for at once if the
+    // idle loop has not found it yet.
     const TBracketMatch& BracketMatch();
+    // False while the pair for the caret and the text waits for the idle loop; the window
+    // draws no pair meanwhile.
+    bool BracketMatchKnown() const;
     // The background of a matched pair.
     TColor GetBracketColor() const { return FBracketColor; }
     void SetBracketColor(TColor Value);
@@ -757,11 +765,19 @@ private:
     bool FCaretShifted = false;
     TkxJumpList FJumps;
     TkxLineChanges FLineChanges;
-    // The bracket pair for the caret and text they were found for.
+    // The bracket pair drawn, and the caret and text it was found for (a pair waiting for
+    // the idle loop is drawn as none, and its caret and text are those waited for).
+    struct TBracketState {
+        TPoint Caret{0, 0};
+        uint64_t TextVersion = ~uint64_t(0);
+        bool operator==(const TBracketState&) const = default;
+    };
     TBracketMatch FBracketMatch;
-    TPoint FBracketCaret{0, 0};
-    uint64_t FBracketTextVersion = ~uint64_t(0);
+    TBracketState FBracketFoundFor;
+    TBracketState FBracketWaitingFor;
+    TTimer* FBracketTimer = nullptr;
     uint64_t FTextVersion = 0;
+    TBracketState BracketStateNow() const { return {CaretPoint(), FTextVersion}; }
     // Counts the changes of lines' bytes, and of which line is where.
     uint64_t FLineEdits = 0;
     // Places of one long line where a token starts, with the range before it, so that
@@ -786,9 +802,15 @@ private:
     // The checkpoints of Line (1-based), emptied unless they are still those of its text.
     TLineCheckpoints& CheckpointsOf(int Line);
     TColor FBracketColor = TColor(0xF0D8B0);
-    // Finds the pair anew when the caret or the text moved, and repaints the lines of the
-    // pair that was shown and of the one shown now.
+    // Finds the pair anew when the caret or the text moved, within what a key may spend,
+    // else leaves it to the idle loop; repaints the lines of the pair that was shown and of
+    // the one shown now.
     void UpdateBracketMatch();
+    // The pair at the caret within Budget characters; false when the search ran out first.
+    bool SearchBracketMatch(int64_t Budget, TBracketMatch& Match) const;
+    void ShowBracketMatch(const TBracketMatch& Match);
+    void ScheduleBracketSearch();
+    void HandleBracketTimer(TObject* Sender);
     // Where the caret stood after the vertical move that shifted it: the next vertical move
     // steps back right only from there.
     TPoint FCaretShiftedAt;

@@ -2,14 +2,17 @@
 // bracket matching and the selection modes.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxHighlighter.h"
 #include "platform/CodePage.h"
+#include "platform/ExtCtrls.h"
 
 namespace {
 
@@ -84,6 +87,40 @@ const char BracketPairs[] = "()[]{}";
 
 enum TPartnerSearch : uint8_t { psFound, psNone, psGaveUp };
 
+// Whether one of the eight bytes of Word is zero.
+bool HasZeroByte(uint64_t Word) {
+    return ((Word - 0x0101010101010101ull) & ~Word & 0x8080808080808080ull) != 0;
+}
+
+// The first column from Column on, searching forwards or backwards, that holds A or B; 0
+// or the line's length + 1 when there is none. Eight bytes a step where neither is.
+int NextOfEither(std::string_view Line, int Column, bool Forward, char A, char B) {
+    const uint64_t a = 0x0101010101010101ull * static_cast<unsigned char>(A);
+    const uint64_t b = 0x0101010101010101ull * static_cast<unsigned char>(B);
+    auto either = [&](size_t At) {
+        uint64_t word;
+        std::memcpy(&word, Line.data() + At, sizeof word);
+        return HasZeroByte(word ^ a) || HasZeroByte(word ^ b);
+    };
+    const char* data = Line.data();
+    if (Forward) {
+        size_t i = size_t(Column - 1);
+        while (i + 8 <= Line.size() && !either(i))
+            i += 8;
+        for (; i < Line.size(); ++i)
+            if (data[i] == A || data[i] == B)
+                return int(i) + 1;
+        return int(Line.size()) + 1;
+    }
+    long long i = Column - 1;
+    while (i >= 7 && !either(size_t(i - 7)))
+        i -= 8;
+    for (; i >= 0; --i)
+        if (data[i] == A || data[i] == B)
+            return int(i) + 1;
+    return 0;
+}
+
 // The partner of the bracket Bracket at From: the first Partner, searching forwards or
 // backwards from the character next to From, that is not outweighed by further Brackets
 // met on the way. The second byte of a double-byte character is never a bracket. With a
@@ -106,7 +143,10 @@ TPartnerSearch FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, 
         if (Budget && (*Budget -= int64_t(line.size()) + 1) < 0)
             return psGaveUp;
         int x = y == From.Y ? From.X + step : (Forward ? 1 : int(line.size()));
-        for (; x >= 1 && x <= int(line.size()); x += step)
+        if (x < 1 || x > int(line.size()))
+            continue;
+        for (x = NextOfEither(line, x, Forward, Bracket, Partner); x >= 1 && x <= int(line.size());
+             x = NextOfEither(line, x + step, Forward, Bracket, Partner))
             if (closes(line, x)) {
                 Found = Point(x, y);
                 return psFound;
@@ -115,28 +155,31 @@ TPartnerSearch FindPartner(const TkxEditList& Lines, TPoint From, char Bracket, 
     return psNone;
 }
 
-// The bracket at Column of the caret's line and its partner.
-bool BracketAt(const TkxEditList& Lines, TPoint At, TkxCustomEdit::TBracketMatch& Match) {
+enum TBracketSearch : uint8_t { bsNoBracket, bsSearched, bsGaveUp };
+
+// The bracket at Column of the caret's line and its partner, looked for within Budget
+// characters.
+TBracketSearch BracketAt(const TkxEditList& Lines, TPoint At, int64_t Budget,
+                         TkxCustomEdit::TBracketMatch& Match) {
     std::string_view line = Lines.LineView(At.Y - 1);
     if (At.X < 1 || At.X > int(line.size()) || OnTrailByte(line, At.X))
-        return false;
+        return bsNoBracket;
     char c = line[size_t(At.X) - 1];
     const char* pair = c ? std::strchr(BracketPairs, c) : nullptr;
     if (!pair)
-        return false;
+        return bsNoBracket;
     bool opening = (pair - BracketPairs) % 2 == 0;
-    int64_t budget = TkxCustomEdit::MaxBracketSearch;
     TPoint found;
     Match = {};
     TPartnerSearch result =
-        FindPartner(Lines, At, c, opening ? pair[1] : pair[-1], opening, found, &budget);
+        FindPartner(Lines, At, c, opening ? pair[1] : pair[-1], opening, found, &Budget);
     if (result == psGaveUp)
-        return true; // a bracket, but nothing to show
+        return bsGaveUp;
     Match.Shown = true;
     Match.Matched = result == psFound;
     Match.Bracket = At;
     Match.Partner = Match.Matched ? found : At;
-    return true;
+    return bsSearched;
 }
 
 } // namespace
@@ -303,30 +346,79 @@ bool TkxCustomEdit::JumpForward() {
 
 // ---- the bracket pair shown ---------------------------------------------------------------
 
-const TkxCustomEdit::TBracketMatch& TkxCustomEdit::BracketMatch() {
+bool TkxCustomEdit::SearchBracketMatch(int64_t Budget, TBracketMatch& Match) const {
+    Match = {};
     TPoint caret = CaretPoint();
-    if (caret == FBracketCaret && FBracketTextVersion == FTextVersion)
-        return FBracketMatch;
-    FBracketCaret = caret;
-    FBracketTextVersion = FTextVersion;
-    FBracketMatch = {};
+    if (caret.Y < 1 || caret.Y > FLines->Count())
+        return true;
     // The bracket after the caret first, as the command takes it, then the one before.
-    if (caret.Y >= 1 && caret.Y <= FLines->Count() && !BracketAt(*FLines, caret, FBracketMatch))
-        BracketAt(*FLines, Point(caret.X - 1, caret.Y), FBracketMatch);
+    TBracketSearch result = BracketAt(*FLines, caret, Budget, Match);
+    if (result == bsNoBracket)
+        result = BracketAt(*FLines, Point(caret.X - 1, caret.Y), Budget, Match);
+    if (result != bsGaveUp)
+        return true;
+    // Beyond the bound nothing is shown; within it, only a longer search can tell.
+    Match = {};
+    return Budget >= MaxBracketSearch;
+}
+
+bool TkxCustomEdit::BracketMatchKnown() const {
+    return FBracketFoundFor == BracketStateNow();
+}
+
+const TkxCustomEdit::TBracketMatch& TkxCustomEdit::BracketMatch() {
+    if (!BracketMatchKnown()) {
+        TBracketMatch match;
+        SearchBracketMatch(MaxBracketSearch, match);
+        FBracketFoundFor = BracketStateNow();
+        FBracketWaitingFor = {};
+        ShowBracketMatch(match);
+    }
     return FBracketMatch;
 }
 
 void TkxCustomEdit::UpdateBracketMatch() {
-    TBracketMatch old = FBracketMatch;
-    const TBracketMatch& now = BracketMatch();
-    if (now == old)
+    TBracketState now = BracketStateNow();
+    if (FBracketFoundFor == now || FBracketWaitingFor == now)
         return;
+    TBracketMatch match;
+    // Only one of the two is the caret's and the text's: the pair drawn is that one's.
+    if (SearchBracketMatch(BracketSearchInKey, match)) {
+        FBracketFoundFor = now;
+        FBracketWaitingFor = {};
+    } else {
+        FBracketFoundFor = {};
+        FBracketWaitingFor = now;
+        ScheduleBracketSearch();
+    }
+    ShowBracketMatch(match);
+}
+
+void TkxCustomEdit::ShowBracketMatch(const TBracketMatch& Match) {
+    if (Match == FBracketMatch)
+        return;
+    TBracketMatch old = std::exchange(FBracketMatch, Match);
     for (const TBracketMatch* m : {&old, &FBracketMatch})
         if (m->Shown) {
             InvalidateLine(m->Bracket.Y);
             if (m->Partner.Y != m->Bracket.Y)
                 InvalidateLine(m->Partner.Y);
         }
+}
+
+void TkxCustomEdit::ScheduleBracketSearch() {
+    if (!FBracketTimer) {
+        FBracketTimer = new TTimer(this);
+        FBracketTimer->SetEnabled(false);
+        FBracketTimer->SetInterval(1);
+        FBracketTimer->OnTimer = TNotifyEvent::Bind<&TkxCustomEdit::HandleBracketTimer>(this);
+    }
+    FBracketTimer->SetEnabled(true);
+}
+
+void TkxCustomEdit::HandleBracketTimer(TObject*) {
+    FBracketTimer->SetEnabled(false);
+    BracketMatch();
 }
 
 void TkxCustomEdit::SetBracketColor(TColor Value) {

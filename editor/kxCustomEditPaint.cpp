@@ -487,7 +487,9 @@ void TkxTextPainter::PaintBrackets(int Line) {
 }
 
 void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int EdgeX) {
-    FBrackets = E.BracketMatch();
+    // Only a pair already known: the search for a far one never runs in a paint.
+    E.UpdateBracketMatch();
+    FBrackets = E.BracketMatchKnown() ? E.FBracketMatch : TkxCustomEdit::TBracketMatch{};
     FR = Rect(FClip.Left, 0, FClip.Right, (FirstLine - E.TopLine()) * E.FLineHeight);
     TExpandTabsProc expand = GetExpandTabsRoutine(E.FTabWidth);
     std::string text, expanded;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/kxCustomEdit.h"
 #include "highlighters/UnrealScriptParser2.h"
@@ -54,6 +56,11 @@ protected:
         Edit->SetCaretPoint(Plain);
         std::vector<std::string> plain = Outputs();
         Edit->SetCaretPoint(Caret);
+        return DrawnBeyond(plain);
+    }
+    // What a paint draws now beyond the outputs Plain.
+    std::vector<std::string> DrawnBeyond(std::vector<std::string> Plain) {
+        std::vector<std::string>& plain = Plain;
         std::vector<std::string> extra;
         for (const std::string& o : Outputs()) {
             auto it = std::find(plain.begin(), plain.end(), o);
@@ -152,6 +159,85 @@ TEST_F(EditorBracketsTest, APartnerBeyondTheBoundShowsNothing) {
     Edit->ProcessCommand(ecChar, '[', nullptr);
     Edit->SetCaretPoint(Point(1, last));
     EXPECT_EQ(Edit->BracketMatch().Partner, Point(2, last));
+}
+
+// A pair further apart than a key searches: "(", a line longer than that search, ")".
+std::string FarPairText() {
+    return "(\r\n" + std::string(size_t(TkxCustomEdit::BracketSearchInKey) + 100, 'x') +
+           "\r\n)\r\n";
+}
+
+struct TFarPairCase {
+    const char* Name;
+    std::vector<std::pair<TPoint, std::string>> Keys; // where the caret goes, what is typed
+    TPoint Caret;                                     // and where it ends
+    bool Matched;
+    TPoint Bracket;
+    TPoint Partner;
+};
+
+const TFarPairCase FarPairCases[] = {
+    {"a key before the bracket", {{{1, 1}, "a"}}, {2, 1}, true, {2, 1}, {1, 3}},
+    {"Backspace beside the bracket", {{{1, 1}, "ab\b"}}, {2, 1}, true, {2, 1}, {1, 3}},
+    {"a key beside the far partner", {{{1, 3}, "z"}}, {2, 3}, true, {2, 3}, {1, 1}},
+    {"a partner typed inside the span", {{{1000, 2}, ")"}}, {1, 1}, true, {1, 1}, {1000, 2}},
+    {"an opening bracket typed inside, seen from the partner",
+     {{{1000, 2}, "("}},
+     {1, 3},
+     true,
+     {1, 3},
+     {1000, 2}},
+    {"the partner moved along its line", {{{1, 3}, "yy"}}, {1, 1}, true, {1, 1}, {3, 3}},
+    {"the partner deleted", {{{2, 3}, "\b"}}, {1, 1}, false, {1, 1}, {1, 1}},
+    {"an opening bracket typed inside takes the partner",
+     {{{5, 2}, "("}},
+     {1, 1},
+     false,
+     {1, 1},
+     {1, 1}},
+    {"and taken out again", {{{5, 2}, "(\b"}}, {1, 1}, true, {1, 1}, {1, 3}},
+};
+
+TEST_F(EditorBracketsTest, AFarPairIsFoundFromTheIdleLoopAfterEachBurstOfKeys) {
+    for (const TFarPairCase& c : FarPairCases) {
+        SCOPED_TRACE(c.Name);
+        Open(FarPairText());
+        for (const auto& [at, keys] : c.Keys) {
+            Edit->SetCaretPoint(at);
+            for (char k : keys)
+                Edit->ProcessCommand(k == '\b' ? ecDeleteLastChar : ecChar, k, nullptr);
+        }
+        Edit->SetCaretPoint(c.Caret);
+        // The key left the search to the idle loop, and the window draws no pair meanwhile.
+        EXPECT_FALSE(Edit->BracketMatchKnown());
+        THeadlessBackend::Current().FireTimers();
+        ASSERT_TRUE(Edit->BracketMatchKnown());
+        const TkxCustomEdit::TBracketMatch& m = Edit->BracketMatch();
+        EXPECT_TRUE(m.Shown);
+        EXPECT_EQ(m.Matched, c.Matched);
+        EXPECT_EQ(m.Bracket, c.Bracket);
+        EXPECT_EQ(m.Partner, c.Partner);
+    }
+}
+
+TEST_F(EditorBracketsTest, AFarPairIsDrawnWhenItIsKnown) {
+    Open(FarPairText());
+    Edit->SetBracketColor(clYellow);
+    Edit->SetCaretPoint(Point(1, 2));
+    std::vector<std::string> plain = Outputs();
+    // Nothing drawn for it while the search waits, then both brackets, whose lines are
+    // repainted.
+    Edit->SetCaretPoint(Point(1, 1));
+    EXPECT_EQ(DrawnBeyond(plain), std::vector<std::string>{});
+    Window->ClearRecord();
+    THeadlessBackend::Current().FireTimers();
+    std::vector<int> tops;
+    for (const auto& inv : Window->Invalidations)
+        tops.push_back(inv.R.Top / 16 + 1);
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops, (std::vector<int>{1, 3}));
+    EXPECT_EQ(DrawnBeyond(plain), (std::vector<std::string>{"\"(\" 32,0 0x000000/0x00FFFF",
+                                                            "\")\" 32,32 0x000000/0x00FFFF"}));
 }
 
 TEST_F(EditorBracketsTest, APairIsPaintedInTheBracketColourAndALoneOneInTheInvalidColour) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
@@ -459,6 +460,19 @@ TEST_F(NavigationTest, MatchBracketFindsThePartnerAcrossNestingAndLines) {
         Run(ecMatchBracket);
         EXPECT_EQ(Edit->CaretPoint(), c.Want)
             << "\"" << c.Text << "\" from " << Str(c.From) << " gave " << Str(Edit->CaretPoint());
+    }
+    // Lines longer than the eight bytes the search passes over at a time, a nested pair at
+    // every place in such a step.
+    for (int k = 0; k < 20; ++k) {
+        std::string text =
+            "a(" + std::string(size_t(k), 'x') + "()" + std::string(size_t(k), 'y') + ")b";
+        const TPoint open = Point(2, 1), close = Point(2 * k + 5, 1);
+        for (auto [from, want] : {std::pair{open, close}, std::pair{close, open}}) {
+            Open(text);
+            PlaceAt(from);
+            Run(ecMatchBracket);
+            EXPECT_EQ(Edit->CaretPoint(), want) << text << " from " << Str(from);
+        }
     }
     // Only the caret moves: the selection stays as it was.
     Open("(abc)");
