@@ -677,6 +677,14 @@ private:
     void StoreRange(int Index, TkxRange Value);
     // Rescans the stale lines up to line Index, so that its start is right.
     void EnsureRangesThrough(int Index);
+    // Lines From .. To - 1 tokenized from the highlighter's range, their ends stored from
+    // line From + 1 on, the highlighter left at the last end: one after another, or in
+    // parts on a few threads where the highlighter and the size allow it.
+    void ScanRangesInOrder(int From, int To);
+    bool ScanRangesInParts(int From, int To);
+    // The parts' fix-up: lines First .. Last - 1 rescanned from Start until an end equals
+    // the one stored (when Stored) at the same line; returns the end of line Last - 1.
+    TkxRange RescanPart(int First, int Last, TkxRange Start, bool Stored);
     void ScheduleRangeRescan();
     void HandleRangeTimer(TObject* Sender);
     // Unhooks from the highlighter without rescanning or measuring.

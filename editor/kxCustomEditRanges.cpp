@@ -18,6 +18,7 @@
 #include "editor/kxCustomEdit.h"
 #include "editor/kxHighlighter.h"
 #include "platform/ExtCtrls.h"
+#include "platform/ParallelParts.h"
 
 namespace {
 
@@ -31,8 +32,34 @@ constexpr int RescanLinesOneByOne = 16;
 // The most lines passed over in one piece.
 constexpr int RescanBatchLines = 65536;
 
+// Lines a part of a scan on several threads holds at least.
+constexpr size_t ScanLinesPerPart = 65536;
+// The ends a part collects before it stores them: few, so that the parts together hold less
+// than one batch of a scan in order does.
+constexpr int PartPieceLines = 8192;
+
 void* RangeValue(TkxCustomHighLighter* H) {
     return H->GetRange();
+}
+
+// SkipLinesFrom over lines First .. First + Count - 1, which are one run of the loaded text,
+// from Start, the ends stored a piece at a time; returns the end of the last line. Safe
+// beside other calls on other lines.
+TkxRange SkipLinesInPieces(const TkxCustomHighLighter& H, TStringList& Lines, int First, int Count,
+                           TkxRange Start) {
+    TkxRange ends[PartPieceLines];
+    TkxRange range = Start;
+    for (int done = 0; done < Count;) {
+        const int n = std::min(Count - done, PartPieceLines);
+        // The piece's bytes: from its first line's start to its last line's end.
+        const char* from = Lines.LineView(First + done).data();
+        const std::string_view last = Lines.LineView(First + done + n - 1);
+        const std::string_view text(from, size_t(last.data() + last.size() - from));
+        range = H.SkipLinesFrom(text, n, range, ends);
+        Lines.PutObjects(First + done + 1, ends, n);
+        done += n;
+    }
+    return range;
 }
 
 } // namespace
@@ -163,9 +190,16 @@ void TkxCustomEdit::EnsureRangesThrough(int Index) {
         StoreRange(0, RangeValue(FHighLighter));
     }
     FHighLighter->SetRange(FLines->GetObject(from));
+    if (!ScanRangesInParts(from, Index))
+        ScanRangesInOrder(from, Index);
+    if (RangesComplete() && FRangeTimer)
+        FRangeTimer->SetEnabled(false);
+}
+
+void TkxCustomEdit::ScanRangesInOrder(int From, int To) {
     std::vector<TkxRange> ends;
-    for (int line = from; line < Index;) {
-        const int n = std::min(Index - line, RescanBatchLines);
+    for (int line = From; line < To;) {
+        const int n = std::min(To - line, RescanBatchLines);
         ends.resize(size_t(n));
         ScanLinesAhead(line, n, ends.data());
         FLines->PutObjects(line + 1, ends.data(), n);
@@ -173,8 +207,63 @@ void TkxCustomEdit::EnsureRangesThrough(int Index) {
         FRangesKnown = line + 1;
         FHighLighter->SetRange(ends[size_t(n - 1)]);
     }
-    if (RangesComplete() && FRangeTimer)
-        FRangeTimer->SetEnabled(false);
+}
+
+// Each part but the first is scanned from the first one's start, as if no comment were open
+// where it begins; the parts are then taken in order, and a part whose real start differs
+// is rescanned from it until its lines end as the guess did. From an equal end every later
+// line scans as it was, so every stored range is the one a scan in order stores.
+bool TkxCustomEdit::ScanRangesInParts(int From, int To) {
+    const int lines = To - From;
+    const int parts = lines > 0 ? ParallelPartsFor(size_t(lines), ScanLinesPerPart) : 1;
+    if (parts < 2 || !FHighLighter->CanSkipLinesFrom())
+        return false;
+    const TkxRange start = FLines->GetObject(From);
+    std::vector<int> firsts(size_t(parts) + 1);
+    for (int k = 0; k <= parts; ++k)
+        firsts[size_t(k)] = From + int(int64_t(lines) * k / parts);
+    std::vector<TkxRange> guessedEnds(size_t(parts), start);
+    // A part not held by the loaded text in one run is left to the fix-up.
+    std::vector<char> scanned(size_t(parts), 0);
+    RunParallelParts(parts, [&](int Part) {
+        const int first = firsts[size_t(Part)], count = firsts[size_t(Part) + 1] - first;
+        const TStringList::TLoadedRun run = FLines->LoadedRun(first, count, SIZE_MAX);
+        if (run.Count != count)
+            return;
+        guessedEnds[size_t(Part)] = SkipLinesInPieces(*FHighLighter, *FLines, first, count, start);
+        scanned[size_t(Part)] = 1;
+    });
+    TkxRange end = start;
+    for (int k = 0; k < parts; ++k) {
+        const bool right = scanned[size_t(k)] && (k == 0 || end == start);
+        end = right ? guessedEnds[size_t(k)]
+                    : RescanPart(firsts[size_t(k)], firsts[size_t(k) + 1], end, scanned[size_t(k)]);
+    }
+    FRangesKnown = To + 1;
+    FHighLighter->SetRange(end);
+    return true;
+}
+
+TkxRange TkxCustomEdit::RescanPart(int First, int Last, TkxRange Start, bool Stored) {
+    FHighLighter->SetRange(Start);
+    std::vector<TkxRange> ends;
+    TkxRange end = Start;
+    for (int line = First; line < Last;) {
+        const int n = std::min(Last - line, RescanBatchLines);
+        ends.resize(size_t(n));
+        ScanLinesAhead(line, n, ends.data());
+        for (int k = 0; k < n; ++k) {
+            const int next = line + k + 1;
+            if (Stored && FLines->GetObject(next) == ends[size_t(k)])
+                // The rest of the part ends as it was scanned.
+                return FLines->GetObject(Last);
+            FLines->PutObjects(next, &ends[size_t(k)], 1);
+        }
+        line += n;
+        end = ends[size_t(n - 1)];
+        FHighLighter->SetRange(end);
+    }
+    return end;
 }
 
 void TkxCustomEdit::ScheduleRangeRescan() {

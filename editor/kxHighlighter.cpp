@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/CodePage.h"
 
@@ -338,6 +339,10 @@ void TkxCustomHighLighter::SkipLines(std::string_view Text, int FirstLine, int C
         if (p < end && *p++ == '\r' && p < end && *p == '\n')
             ++p;
     }
+}
+
+TkxRange TkxCustomHighLighter::SkipLinesFrom(std::string_view, int, TkxRange, TkxRange*) const {
+    throw std::logic_error(ClassName() + " keeps its scan state in itself");
 }
 
 // Those told of the destruction hear of it after the hooks are gone; unhooking then is

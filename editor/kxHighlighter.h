@@ -198,6 +198,13 @@ public:
     // left at the end of the last one. Here each line goes through SetLineView and
     // SkipToLineEnd; a highlighter may pass over the whole text at once.
     virtual void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends);
+    // Whether SkipLinesFrom is there: a scan that keeps no state in the highlighter, so that
+    // several may run at once, on other threads too.
+    virtual bool CanSkipLinesFrom() const { return false; }
+    // SkipLines from the range Start, leaving the highlighter as it is: returns the range at
+    // the end of the last line. std::logic_error where CanSkipLinesFrom is false.
+    virtual TkxRange SkipLinesFrom(std::string_view Text, int Count, TkxRange Start,
+                                   TkxRange* Ends) const;
     // A component told of this highlighter's destruction may still unhook itself, but must
     // call nothing else on it: its attributes and tokenizer are gone by then.
     void AddChangeHook(const TNotifyEvent& Event);

@@ -44,6 +44,9 @@ public:
     void SkipToBraceOrLineEnd();
     // The same jumps over the whole text, the line breaks among the characters looked for.
     void SkipLines(std::string_view Text, int FirstLine, int Count, TkxRange* Ends) override;
+    bool CanSkipLinesFrom() const override { return true; }
+    TkxRange SkipLinesFrom(std::string_view Text, int Count, TkxRange Start,
+                           TkxRange* Ends) const override;
     void ResetRange() override;
 
     // Besides the attributes of the base.

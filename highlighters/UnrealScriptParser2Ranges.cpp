@@ -193,15 +193,18 @@ TkxRange RangeValue(uint8_t Range) {
     return reinterpret_cast<TkxRange>(uintptr_t(Range));
 }
 
-} // namespace
+// Any range but the two comments starts a line as the normal one.
+uint8_t LineStartRange(uint8_t Range) {
+    return Range == rsComment || Range == rsDocument ? Range : uint8_t(rsNormal);
+}
 
-void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxRange* Ends) {
-    if (Count <= 0)
-        return;
+// The scan of SkipLines from Range; returns the range at the end of the text. It reads
+// nothing but its arguments, so several may run at once.
+uint8_t ScanLines(std::string_view Text, int Count, uint8_t Range, TkxRange* Ends) {
     const char* begin = Text.data();
     const char* end = begin + Text.size();
     const char* p = begin;
-    uint8_t range = FRange == rsComment || FRange == rsDocument ? FRange : uint8_t(rsNormal);
+    uint8_t range = LineStartRange(Range);
     int line = 0;
     // The rules of SkipToLineEnd, where a line break ends a line and the next one starts in
     // the range the break found.
@@ -304,7 +307,20 @@ void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxR
     // A text of fewer lines than asked leaves the rest where its last line ended.
     while (line < Count)
         Ends[line++] = RangeValue(range);
-    FRange = range;
+    return range;
+}
+
+} // namespace
+
+void TUnrealScriptParser2::SkipLines(std::string_view Text, int, int Count, TkxRange* Ends) {
+    if (Count > 0)
+        FRange = ScanLines(Text, Count, FRange, Ends);
+}
+
+TkxRange TUnrealScriptParser2::SkipLinesFrom(std::string_view Text, int Count, TkxRange Start,
+                                             TkxRange* Ends) const {
+    const auto start = uint8_t(reinterpret_cast<uintptr_t>(Start));
+    return Count > 0 ? RangeValue(ScanLines(Text, Count, start, Ends)) : Start;
 }
 
 namespace {

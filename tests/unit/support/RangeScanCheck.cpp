@@ -103,6 +103,16 @@ std::string CheckSkipLines(TkxCustomHighLighter& H, const std::string& Text, Tkx
                 return Format("lines passed over %zu at a time: the range is not left where "
                               "line %zu ended",
                               group, first + count);
+            if (!H.CanSkipLinesFrom())
+                continue;
+            // The same lines from the same range without the highlighter's own state.
+            const TkxRange before = first == 0 ? Start : expected[first - 1];
+            std::vector<TkxRange> free(count, reinterpret_cast<TkxRange>(uintptr_t(0xDEAD)));
+            const TkxRange end = H.SkipLinesFrom(text, int(count), before, free.data());
+            if (free != ends || end != ends[count - 1])
+                return Format("lines passed over %zu at a time without the highlighter's "
+                              "state from line %zu differ from SkipLines",
+                              group, first + 1);
         }
     }
     return "";
