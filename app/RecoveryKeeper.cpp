@@ -35,8 +35,7 @@ void TRecoveryKeeper::Changed() {
     FSnapshotting = false;
     FSliceTimer->SetEnabled(false);
     // Each change moves the copy a delay further.
-    FDelayTimer->SetEnabled(false);
-    FDelayTimer->SetEnabled(true);
+    FDelayTimer->Restart();
 }
 
 void TRecoveryKeeper::Discard() {

@@ -344,10 +344,8 @@ void TfrmMain::MenuUpdateTimerTimer(TObject*) {
 
 void TfrmMain::EditorChange(TObject*) {
     // The outline follows a moment after the last change, not at every key.
-    if (OutlineList->Visible) {
-        OutlineTimer->SetEnabled(false);
-        OutlineTimer->SetEnabled(true);
-    }
+    if (OutlineList->Visible)
+        OutlineTimer->Restart();
     if (Editor->GetModified())
         Recovery->Changed();
     else

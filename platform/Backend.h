@@ -24,6 +24,8 @@ class IFileWatchPeer;
 class ITimerPeer {
 public:
     virtual ~ITimerPeer() = default;
+    // Starts the interval anew; false when this peer cannot, and is to be made anew.
+    virtual bool Restart() { return false; }
 };
 
 // What a top-level window offers beyond IWindowPeer. The form peer is both.

@@ -24,6 +24,15 @@ void TTimer::SetEnabled(bool Value) {
     UpdateTimer();
 }
 
+void TTimer::Restart() {
+    if (!FEnabled) {
+        SetEnabled(true);
+        return;
+    }
+    if (!FPeer || !FPeer->Restart())
+        UpdateTimer();
+}
+
 void TTimer::UpdateTimer() {
     FPeer.reset();
     if (FEnabled && FInterval > 0 && Backend())

@@ -21,6 +21,9 @@ public:
     void SetInterval(int Value);
     bool GetEnabled() const { return FEnabled; }
     void SetEnabled(bool Value);
+    // Enables the timer and starts its interval anew (a delay that each event moves on),
+    // keeping the backend's timer where it can.
+    void Restart();
     // True while the backend runs the timer.
     bool Running() const { return FPeer != nullptr; }
 

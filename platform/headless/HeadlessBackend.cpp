@@ -245,6 +245,10 @@ public:
     TTimer* const Timer;
     const int Interval;
     int Elapsed = 0;
+    bool Restart() override {
+        Elapsed = 0;
+        return true;
+    }
 
 private:
     THeadlessBackend* FOwner;

@@ -47,6 +47,10 @@ public:
         FTimer->stop();
         FTimer->deleteLater();
     }
+    bool Restart() override {
+        FTimer->start();
+        return true;
+    }
 
 private:
     QTimer* FTimer;

@@ -170,7 +170,8 @@ void TQtFormPeer::MenuChanged() {
         return;
     QMenuBar* bar = window->menuBar();
     TMainMenu* menu = FForm->Menu();
-    SyncQtMenuBar(bar, menu ? menu->Items() : nullptr);
+    if (FMenuState.Changed(menu ? menu->Items() : nullptr))
+        SyncQtMenuBar(bar, menu ? menu->Items() : nullptr);
     if (bar->isHidden() == (menu != nullptr))
         bar->setVisible(menu != nullptr);
 }

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 
+#include "platform/qt/QtMenus.h"
 #include "platform/qt/QtWindowPeer.h"
 
 class QEventLoop;
@@ -63,4 +64,5 @@ private:
     bool FModalEnded = false;
     bool FPlaced = false;
     bool FSized = false;
+    TQtMenuBarState FMenuState;
 };

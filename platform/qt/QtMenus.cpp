@@ -11,7 +11,11 @@
 
 namespace {
 
+// Items chosen so far; a choice may leave an action's check mark as Qt set it.
+uint64_t MenuItemRuns = 0;
+
 void RunMenuItem(TMenuItem* Item) {
+    ++MenuItemRuns;
     Guarded([&] { Item->Click(); });
 }
 
@@ -139,4 +143,36 @@ void QtPopup(TPopupMenu* Menu, TWinControl* Control, int X, int Y) {
     SyncQtMenu(&menu, Menu->Items());
     QPoint at = widget ? widget->mapToGlobal(QPoint(X, Y)) : QPoint(X, Y);
     menu.exec(at);
+}
+
+bool TQtMenuBarState::Changed(TMenuItem* Root) {
+    FDiffers = !FTaken || Root != FRoot || FRuns != MenuItemRuns;
+    FTaken = true;
+    FRoot = Root;
+    FRuns = MenuItemRuns;
+    FNext = 0;
+    if (Root)
+        for (int i = 0; i < Root->Count(); ++i)
+            Take(Root->Items(i));
+    if (FNext != FShown.size()) {
+        FShown.resize(FNext);
+        FDiffers = true;
+    }
+    return FDiffers;
+}
+
+void TQtMenuBarState::Take(TMenuItem* Item) {
+    if (FNext == FShown.size())
+        FShown.emplace_back();
+    TShown& shown = FShown[FNext++];
+    if (shown.Item != Item || shown.Caption != Item->Caption || shown.ShortCut != Item->ShortCut ||
+        shown.Count != Item->Count() || shown.Enabled != Item->Enabled ||
+        shown.Visible != Item->Visible || shown.Checked != Item->Checked ||
+        shown.Radio != Item->RadioItem) {
+        FDiffers = true;
+        shown = {Item,          Item->Caption, Item->ShortCut, Item->Count(),
+                 Item->Enabled, Item->Visible, Item->Checked,  Item->RadioItem};
+    }
+    for (int i = 0; i < Item->Count(); ++i)
+        Take(Item->Items(i));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,72 @@ TEST_F(QtForms, RefreshesUpdateMenuItemsInPlaceAndFreeWhatIsRemoved) {
     EXPECT_EQ(MenuLines(shown.Window).size(), 6u);
 }
 
+// A refresh that finds every item as the bar last showed it skips the bar; each kind of
+// change must still reach the actions.
+TEST_F(QtForms, EveryKindOfItemChangeReachesTheActionsAtTheNextRefresh) {
+    auto action = [](QMainWindow* Window, int Menu, int Index) {
+        return Window->menuBar()->actions()[Menu]->menu()->actions()[Index];
+    };
+    const struct {
+        const char* Name;
+        std::function<void(TTestForm&)> Change;
+        std::function<bool(QMainWindow*, TTestForm&)> Shown;
+    } cases[] = {
+        {"enabled", [](TTestForm& F) { F.Redo1->Enabled = true; },
+         [&](QMainWindow* W, TTestForm&) { return action(W, 1, 1)->isEnabled(); }},
+        {"caption", [](TTestForm& F) { F.FindNext1->Caption = "Find &Again"; },
+         [&](QMainWindow* W, TTestForm&) { return action(W, 1, 2)->text() == "Find &Again\tF3"; }},
+        {"shortcut", [](TTestForm& F) { F.FindNext1->ShortCut = VK_F4; },
+         [&](QMainWindow* W, TTestForm&) { return action(W, 1, 2)->text() == "Find &Next\tF4"; }},
+        {"hidden", [](TTestForm& F) { F.Undo1->Visible = false; },
+         [&](QMainWindow* W, TTestForm&) { return action(W, 1, 0)->text() == "&Redo\tCtrl+Y"; }},
+        {"checked", [](TTestForm& F) { F.New1->Checked = true; },
+         [&](QMainWindow* W, TTestForm&) { return action(W, 0, 0)->isChecked(); }},
+        {"a radio item", [](TTestForm& F) { F.New1->RadioItem = true; },
+         [&](QMainWindow* W, TTestForm&) { return action(W, 0, 0)->isCheckable(); }},
+        {"an item in another's place",
+         [](TTestForm& F) {
+             auto* again = new TMenuItem(&F);
+             again->Caption = F.Undo1->Caption;
+             again->ShortCut = F.Undo1->ShortCut;
+             again->OnClick = TNotifyEvent::FromFunction([&F](TObject*) { F.Redos += 10; });
+             F.Edit1->Remove(F.Undo1);
+             F.Edit1->Insert(0, again);
+         },
+         [&](QMainWindow* W, TTestForm& F) {
+             action(W, 1, 0)->trigger();
+             return F.Redos == 10 && F.Undos == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShownForm shown = ShowTestForm();
+        shown.Form->MenuChanged();
+        c.Change(*shown.Form);
+        shown.Form->MenuChanged();
+        EXPECT_TRUE(c.Shown(shown.Window, *shown.Form));
+        Application->DestroyComponents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(QtForms, AChoiceQtCheckedIsShownAsTheItemsSayAtTheNextRefresh) {
+    TShownForm shown = ShowTestForm();
+    TTestForm* form = shown.Form;
+    form->New1->RadioItem = true;
+    form->New1->Checked = true;
+    form->PrintSelection1->RadioItem = true;
+    form->PrintSelection1->Enabled = true;
+    form->MenuChanged();
+    QList<QAction*> file = shown.Window->menuBar()->actions()[0]->menu()->actions();
+    // The item's handler keeps the choice as it was; Qt moved the dot all the same.
+    file[2]->trigger();
+    ASSERT_TRUE(file[2]->isChecked());
+    form->MenuChanged();
+    EXPECT_TRUE(file[0]->isChecked());
+    EXPECT_FALSE(file[2]->isChecked());
+}
+
 TEST_F(QtForms, MenuShortCutsNeverReachTheFocusedControl) {
     TShownForm shown = ShowTestForm();
     TTestForm* form = shown.Form;
@@ -288,6 +356,25 @@ TEST_F(QtForms, TimersFireThroughTheEventLoopAndReportFailures) {
     timer.SetEnabled(false);
     Application->OnException = nullptr;
     EXPECT_EQ(errors, std::vector<std::string>{"tick failed"});
+}
+
+TEST_F(QtForms, ARestartedTimerWaitsAWholeIntervalFromTheRestart) {
+    int ticks = 0;
+    QElapsedTimer sinceRestart;
+    qint64 firedAfter = -1;
+    TTimer timer(nullptr);
+    timer.SetInterval(200);
+    timer.OnTimer = TNotifyEvent::FromFunction([&](TObject*) {
+        if (++ticks == 1)
+            firedAfter = sinceRestart.elapsed();
+    });
+    QTest::qWait(120);
+    sinceRestart.start();
+    timer.Restart();
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 1; }));
+    timer.SetEnabled(false);
+    // Not the 80 ms the first start had left; a coarse Qt timer may fire up to 5 % early.
+    EXPECT_GE(firedAfter, 150);
 }
 
 TEST_F(QtForms, AModalFormEndsWithItsButton) {

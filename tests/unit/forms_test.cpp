@@ -199,6 +199,26 @@ TEST_F(Timers, FireOncePerElapsedIntervalWhileEnabled) {
     EXPECT_EQ(ticks.Count, 4);
 }
 
+TEST_F(Timers, ARestartStartsTheIntervalAnewAndEnablesAStoppedTimer) {
+    TTicks ticks;
+    TTimer timer(nullptr);
+    timer.SetInterval(500);
+    timer.OnTimer = TNotifyEvent::Bind<&TTicks::OnTimer>(&ticks);
+    Headless.Tick(400);
+    timer.Restart();
+    Headless.Tick(499);
+    EXPECT_EQ(ticks.Count, 0);
+    Headless.Tick(1);
+    EXPECT_EQ(ticks.Count, 1);
+    timer.SetEnabled(false);
+    timer.Restart();
+    EXPECT_TRUE(timer.GetEnabled());
+    Headless.Tick(499);
+    EXPECT_EQ(ticks.Count, 1);
+    Headless.Tick(1);
+    EXPECT_EQ(ticks.Count, 2);
+}
+
 TEST_F(Timers, AFreedTimerStopsFiring) {
     TTicks ticks;
     int before = Headless.TimerCount();
