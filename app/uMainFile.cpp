@@ -13,6 +13,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
+#include "platform/TextPasses.h"
 
 namespace {
 
@@ -122,36 +123,11 @@ TDocumentText DecodeDocument(TTextBlock Bytes) {
 
 // Cuts Text at its first zero byte; true when there was one.
 bool CutAtZero(TTextBlock& Text) {
-    const void* zero = Text.Size() ? std::memchr(Text.Data(), 0, Text.Size()) : nullptr;
-    if (!zero)
+    const size_t zero = FirstZeroByte(Text.View());
+    if (zero == Text.Size())
         return false;
-    Text.Resize(size_t(static_cast<const char*>(zero) - Text.Data()));
+    Text.Resize(zero);
     return true;
-}
-
-// Each tab becomes exactly four spaces, wherever it stands (not up to a tab stop). The text
-// grows where it stands and its runs between tabs move up from the last one, so it is never
-// copied whole.
-void ExpandTabs(TTextBlock& Text) {
-    const size_t size = Text.Size();
-    if (size == 0)
-        return;
-    size_t tabs = size_t(std::count(Text.Data(), Text.Data() + size, '\t'));
-    if (tabs == 0)
-        return;
-    Text.Resize(size + 3 * tabs);
-    char* data = Text.Data();
-    const char* from = data + size; // the end of what is still to move
-    char* to = data + size + 3 * tabs;
-    for (; tabs > 0; --tabs) {
-        auto* tab = static_cast<const char*>(::memrchr(data, '\t', size_t(from - data)));
-        size_t run = size_t(from - tab - 1);
-        to -= run;
-        std::memmove(to, tab + 1, run);
-        to -= 4;
-        std::memset(to, ' ', 4);
-        from = tab;
-    }
 }
 
 } // namespace

@@ -41,6 +41,7 @@ public:
 
 protected:
     void TextLineAdded() override;
+    bool HearsTextLineAdded() const override { return bool(OnLineAdded); }
 
 private:
     template <typename TBody> void Bracketed(TBody&& Body);

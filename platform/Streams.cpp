@@ -7,6 +7,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+#include "platform/ParallelParts.h"
 
 // ---- TStream ----
 
@@ -37,7 +40,7 @@ template <typename TResize, typename TData>
 void ReadRest(TStream& Stream, TResize&& Resize, TData&& Data) {
     int64_t expected = std::max<int64_t>(0, Stream.Size() - Stream.Position());
     Resize(size_t(expected));
-    int64_t size = expected > 0 ? std::max<int64_t>(0, Stream.Read(Data(), expected)) : 0;
+    int64_t size = expected > 0 ? std::max<int64_t>(0, Stream.ReadLarge(Data(), expected)) : 0;
     int64_t capacity = expected;
     if (size == expected) {
         char chunk[65536];
@@ -167,6 +170,68 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
             break;
         done += n;
     }
+    return done;
+}
+
+namespace {
+
+// A file smaller than this is read in one piece.
+constexpr int64_t LargeReadMin = 8 << 20;
+// The bytes each part of a large read holds at least.
+constexpr size_t LargeReadPerPart = 4 << 20;
+
+// One part of a large read: Count bytes from Offset on, up to the end of the file.
+struct TReadPart {
+    int64_t Offset = 0;
+    int64_t Count = 0;
+    int64_t Done = 0;
+    int Error = 0;
+};
+
+void ReadPart(int Handle, char* Buffer, TReadPart& Part) {
+    while (Part.Done < Part.Count) {
+        ssize_t n = ::pread(Handle, Buffer + Part.Done,
+                            size_t(std::min<int64_t>(Part.Count - Part.Done, 1 << 30)),
+                            off_t(Part.Offset + Part.Done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Part.Error = errno;
+        if (n <= 0)
+            return;
+        Part.Done += n;
+    }
+}
+
+} // namespace
+
+// The parts are read side by side, so that the copies and the page faults of a large file
+// share a few cores. What counts is what a read from start to end would have got: the parts
+// up to the first that ended early (the end of the file), or the error met before that.
+int64_t TFileStream::ReadLarge(void* Buffer, int64_t Count) {
+    const int parts = Count >= LargeReadMin ? ParallelPartsFor(size_t(Count), LargeReadPerPart) : 1;
+    if (parts < 2)
+        return Read(Buffer, Count);
+    const int64_t position = Seek(0, soCurrent);
+    std::vector<TReadPart> read(static_cast<size_t>(parts));
+    for (int k = 0; k < parts; ++k) {
+        const int64_t from = Count * k / parts, to = Count * (k + 1) / parts;
+        read[size_t(k)] = TReadPart{position + from, to - from};
+    }
+    char* bytes = static_cast<char*>(Buffer);
+    RunParallelParts(parts, [&](int Part) {
+        TReadPart& part = read[size_t(Part)];
+        ReadPart(FHandle, bytes + (part.Offset - position), part);
+    });
+    int64_t done = 0;
+    for (const TReadPart& part : read) {
+        if (part.Error != 0)
+            throw EReadError(FileMessage("Cannot read file", FFileName, part.Error));
+        done += part.Done;
+        if (part.Done < part.Count)
+            break;
+    }
+    Seek(position + done, soBeginning);
     return done;
 }
 

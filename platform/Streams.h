@@ -15,6 +15,8 @@ public:
     std::string ClassName() const override { return "TStream"; }
     // Reads up to Count bytes; returns how many were read.
     virtual int64_t Read(void* Buffer, int64_t Count) = 0;
+    // Read for a large count, with the same result; a file reads its parts side by side.
+    virtual int64_t ReadLarge(void* Buffer, int64_t Count) { return Read(Buffer, Count); }
     // Writes up to Count bytes; returns how many were written.
     virtual int64_t Write(const void* Buffer, int64_t Count) = 0;
     virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
@@ -45,6 +47,7 @@ public:
     ~TFileStream() override;
     std::string ClassName() const override { return "TFileStream"; }
     int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t ReadLarge(void* Buffer, int64_t Count) override;
     int64_t Write(const void* Buffer, int64_t Count) override;
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     const std::string& FileName() const { return FFileName; }

@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/ParallelParts.h"
+#include "platform/SysUtils.h"
+#include "platform/TextPasses.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,8 +21,7 @@ namespace {
 
 // Where the text ends: at its first byte 0, or at its end.
 const char* TextEnd(std::string_view Value) {
-    const void* zero = Value.empty() ? nullptr : std::memchr(Value.data(), 0, Value.size());
-    return zero ? static_cast<const char*>(zero) : Value.data() + Value.size();
+    return Value.data() + FirstZeroByte(Value);
 }
 
 // A close estimate of the line count, so that splitting reserves once.
@@ -38,12 +41,16 @@ const char* SkipBreak(const char* Break, const char* End) {
     return next;
 }
 
-// Calls Line(text) for each line of [Begin, End): lines end at CR, LF or CR LF, and a break
-// at the very end adds no empty line. The breaks are found sixty-four bytes at a time where
-// the processor has the instructions for it.
-template <typename TLine> void ForEachLine(const char* Begin, const char* End, TLine&& Line) {
+// Calls Line(text) for each line of [Begin, End) that starts before StartsBefore, Begin
+// being a line's start: lines end at CR, LF or CR LF, and a break at the very end adds no
+// empty line. The breaks are found sixty-four bytes at a time where the processor has the
+// instructions for it.
+template <typename TLine>
+void ForEachLine(const char* Begin, const char* StartsBefore, const char* End, TLine&& Line) {
     const char* start = Begin;
     const char* p = Begin;
+    if (start >= StartsBefore)
+        return;
 #if defined(__SSE2__)
     // Sixty-four bytes a step: a piece of source text nearly always holds a break, so the
     // step's loop over them is what the processor learns to predict.
@@ -62,6 +69,8 @@ template <typename TLine> void ForEachLine(const char* Begin, const char* End, T
                 continue;
             Line(std::string_view(start, size_t(at - start)));
             start = SkipBreak(at, End);
+            if (start >= StartsBefore)
+                return;
         }
     }
 #endif
@@ -69,10 +78,26 @@ template <typename TLine> void ForEachLine(const char* Begin, const char* End, T
         if (*p == '\r' || *p == '\n') {
             Line(std::string_view(start, size_t(p - start)));
             start = SkipBreak(p, End);
+            if (start >= StartsBefore)
+                return;
             p = start - 1;
         }
     if (start < End)
         Line(std::string_view(start, size_t(End - start)));
+}
+
+// The first line start at or after At in [Begin, End) (End when no line starts there).
+const char* LineStartFrom(const char* Begin, const char* At, const char* End) {
+    if (At == Begin || At >= End)
+        return At;
+    if (At[-1] == '\n' || (At[-1] == '\r' && *At != '\n'))
+        return At;
+    if (At[-1] == '\r') // the LF of a CR LF
+        return At + 1;
+    for (const char* p = At; p < End; ++p)
+        if (*p == '\r' || *p == '\n')
+            return SkipBreak(p, End);
+    return End;
 }
 
 } // namespace
@@ -174,7 +199,7 @@ void TStrings::SetTextStr(const std::string& Value) {
                 return;
             SetCapacity(Count() + EstimateLines(p, end));
             std::string line; // one buffer reused for every line
-            ForEachLine(p, end, [&](std::string_view Text) { Add(line.assign(Text)); });
+            ForEachLine(p, end, end, [&](std::string_view Text) { Add(line.assign(Text)); });
         },
         [&] { EndUpdate(); });
 }
@@ -217,6 +242,13 @@ void TStrings::EndUpdate() {
 void TStrings::SetUpdateState(bool) {}
 
 // ---- TStringList storage ----
+
+namespace {
+
+// The bytes each part of a split of a large text holds at least.
+constexpr size_t SplitBytesPerPart = 4 << 20;
+
+} // namespace
 
 // A gap buffer of entries: edits near the caret move only the entries between the gap and
 // the edit. The lines of a loaded text are read from the one block that holds the text
@@ -361,6 +393,47 @@ struct TStringList::TStorage {
         }
         Place(Count(), TEntry{uint32_t(start), uint32_t(Line.size()), nullptr});
         ++LoadedLines;
+    }
+
+    // Appends every line of the loaded text to an empty list, the parts of a large text side
+    // by side: each part counts the lines that start in it, then writes their entries where
+    // the counts of the parts before put them. False, with nothing done, for a small text or
+    // one too large for entries to reach.
+    bool AppendLoadedInParts() {
+        const size_t size = Loaded.Size();
+        const int parts = ParallelPartsFor(size, SplitBytesPerPart);
+        if (parts < 2 || size >= UINT32_MAX || Count() != 0)
+            return false;
+        const char* begin = Loaded.Data();
+        const char* end = begin + size;
+        std::vector<const char*> starts(size_t(parts) + 1, end);
+        for (int k = 0; k < parts; ++k)
+            starts[size_t(k)] = LineStartFrom(begin, begin + size * size_t(k) / size_t(parts), end);
+        std::vector<size_t> counts(size_t(parts), 0);
+        RunParallelParts(parts, [&](int Part) {
+            size_t& n = counts[size_t(Part)];
+            ForEachLine(starts[size_t(Part)], starts[size_t(Part) + 1], end,
+                        [&](std::string_view) { ++n; });
+        });
+        std::vector<size_t> firsts(size_t(parts) + 1, 0);
+        for (int k = 0; k < parts; ++k)
+            firsts[size_t(k) + 1] = firsts[size_t(k)] + counts[size_t(k)];
+        const size_t lines = firsts.back();
+        Reserve(lines);
+        RunParallelParts(parts, [&](int Part) {
+            TEntry* entry = Slots + firsts[size_t(Part)];
+            TEntry* const last = Slots + firsts[size_t(Part) + 1];
+            ForEachLine(
+                starts[size_t(Part)], starts[size_t(Part) + 1], end, [&](std::string_view Line) {
+                    TARVO_ASSERT(entry < last);
+                    *entry++ =
+                        TEntry{uint32_t(Line.data() - begin), uint32_t(Line.size()), nullptr};
+                });
+            TARVO_ASSERT(entry == last);
+        });
+        GapStart = GapEnd = Capacity;
+        LoadedLines = lines;
+        return true;
     }
 
     void Put(size_t Index, const std::string& S) {
@@ -568,7 +641,11 @@ void TStringList::SetTextBlock(TTextBlock Text) {
             const char* begin = FStorage->Loaded.Data();
             TryFinally(
                 [&] {
-                    ForEachLine(begin, begin + FStorage->Loaded.Size(), [&](std::string_view Line) {
+                    // Without a listener for each line, a large text is split in parts.
+                    if (!HearsTextLineAdded() && FStorage->AppendLoadedInParts())
+                        return;
+                    const char* end = begin + FStorage->Loaded.Size();
+                    ForEachLine(begin, end, end, [&](std::string_view Line) {
                         FStorage->AppendLoaded(Line);
                         TextLineAdded();
                     });
@@ -579,6 +656,10 @@ void TStringList::SetTextBlock(TTextBlock Text) {
 }
 
 void TStringList::TextLineAdded() {}
+
+bool TStringList::HearsTextLineAdded() const {
+    return false;
+}
 
 void TStringList::Put(int Index, const std::string& S) {
     if (!FStorage->Has(Index))

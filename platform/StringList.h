@@ -137,6 +137,9 @@ protected:
     [[noreturn]] void Error(int Index) const;
     // SetTextBlock calls this after it has appended each line; here it does nothing.
     virtual void TextLineAdded();
+    // Whether TextLineAdded does anything; without it a large text is split in parts on a
+    // few threads.
+    virtual bool HearsTextLineAdded() const;
 
 private:
     struct TStorage;
