@@ -123,6 +123,16 @@ using TStatusChangeEvent = TMethod<TObject*, TkxStatusChanges>;
 // A wheel turn before the editor scrolls by it; setting Handled keeps the editor out of it.
 using TWheelEvent = TMethod<TObject*, int, TShiftState, bool&>;
 
+// A place of a long line that the editor keeps (TkxCustomEdit::TLinePlaces).
+struct TkxPlaceMark {
+    size_t Raw = 0;
+    // The place's column (0-based) with the tabs before it expanded; -1 until asked.
+    int Column = -1;
+    void* State = nullptr;
+};
+// The bytes between the places of a long line, about.
+constexpr size_t kxPlaceStep = 16384;
+
 class TkxCustomEdit : public TCustomControl {
 public:
     explicit TkxCustomEdit(TComponent* AOwner);
@@ -492,12 +502,14 @@ private:
     void TypeAtCaret(const std::string& S);
     // Line padded with blanks to Length bytes.
     static void PadTo(std::string& Line, size_t Length);
-    // Changes the caret line where it is held from its byte From on, then trims the blanks
+    // Changes the caret line where it is held (its bytes From .. To), then trims the blanks
     // that end it.
-    void ChangeCaretLine(size_t From, const std::function<void(std::string&)>& Change);
-    // Changes line Index (0-based) where it is held from its byte From on, keeping what
-    // painting knows of the line before that byte.
-    void ChangeLineFrom(int Index, size_t From, const std::function<void(std::string&)>& Change);
+    void ChangeCaretLine(size_t From, size_t To, const std::function<void(std::string&)>& Change);
+    // Changes line Index (0-based) where it is held: its bytes From .. To (or all from From
+    // on with To SIZE_MAX), and the blanks that end it. What is known of the line's places
+    // before and after those bytes is kept.
+    void ChangeLineFrom(int Index, size_t From, size_t To,
+                        const std::function<void(std::string&)>& Change);
     void OverwriteCharAtCaret(char C, TPoint Start);
     // ecImeStr: the composed string, its tabs made spaces; one with line breaks goes in as
     // pasted text.
@@ -788,27 +800,50 @@ private:
     TBracketState BracketStateNow() const { return {CaretPoint(), FTextVersion}; }
     // Counts the changes of lines' bytes, and of which line is where.
     uint64_t FLineEdits = 0;
-    // Places of one long line where a token starts, with the range before it, so that
-    // painting can take the line up near its first visible column. Valid while Version is
-    // FLineEdits and the line starts in the range Start; an edit of the line keeps those
-    // before the bytes it changed.
-    struct TTokenCheckpoint {
-        size_t Raw = 0;
-        // The token's column (0-based) with the tabs before it expanded.
-        int Column = 0;
-        void* Range = nullptr;
-    };
-    struct TLineCheckpoints {
-        int Line = 0;
+    // Places of a few long lines where the highlighter can take the line up, with its state
+    // there, so that painting and the rescan of a changed line start near what they need:
+    // one every kxPlaceStep bytes or soon after, found by the highlighter's range scan.
+    // Valid while Version is FLineEdits and the line starts in the range Start; a change of
+    // one line's bytes keeps those of the other lines, and its own before the change and,
+    // shifted, after it where the rescan finds the scanner in the state it had there.
+    static constexpr size_t LongLineBytes = 4096;
+    using TPlace = TkxPlaceMark;
+    struct TLinePlaces {
+        int Index = -1;
         uint64_t Version = 0;
         void* Start = nullptr;
         TkxCustomHighLighter* Highlighter = nullptr;
         int TabWidth = 0;
-        std::vector<TTokenCheckpoint> Points;
+        std::vector<TPlace> Points;
+        // The scan went to the line's end, which is in the range End.
+        bool Complete = false;
+        void* End = nullptr;
+        uint64_t Used = 0;
     };
-    TLineCheckpoints FCheckpoints;
-    // The checkpoints of Line (1-based), emptied unless they are still those of its text.
-    TLineCheckpoints& CheckpointsOf(int Line);
+    std::vector<TLinePlaces> FLinePlaces;
+    uint64_t FPlaceUses = 0;
+    // The change ChangeLineFrom is making: line Index's bytes From .. To replaced, those
+    // from To up to the blanks that end it (OldCore) kept; Edits was FLineEdits before it.
+    struct TLineChangeNote {
+        int Index = -1;
+        size_t From = 0;
+        size_t To = 0;
+        size_t OldCore = 0;
+        uint64_t Edits = 0;
+    };
+    const TLineChangeNote* FLineChange = nullptr;
+    // The places of line Index (0-based) as known for edit count Version and start range
+    // Start, emptied unless they are still those of its text; the least used line's make
+    // way for a new line's.
+    TLinePlaces& PlacesOf(int Index, void* Start, uint64_t Version);
+    // Scans line Index (View: its bytes) for its end range from the highlighter's range,
+    // with its places: from the last one before the change ChangeLineFrom is making, up to
+    // where the scanner is found in the state it had there.
+    TkxRange ScanLongLine(int Index, std::string_view View);
+    // Places of C up to byte Through at least (or to the line's end).
+    void ExtendPlaces(TLinePlaces& C, std::string_view View, size_t Through);
+    // The last place of C in a column up to Column, its column known; -1 if none.
+    int LastPlaceUpTo(TLinePlaces& C, std::string_view View, int Column);
     TColor FBracketColor = TColor(0xF0D8B0);
     // Finds the pair anew when the caret or the text moved, within what a key may spend,
     // else leaves it to the idle loop; repaints the lines of the pair that was shown and of

@@ -149,7 +149,7 @@ void TkxCustomEdit::TypeAtCaret(const std::string& S) {
         std::unique_ptr<TLineImage> image = ImageOfLineChange(start.Y, at, at);
         int column = CaretX() + int(S.size());
         SetCaretX(column);
-        ChangeCaretLine(at, [&](std::string& Line) {
+        ChangeCaretLine(at, at, [&](std::string& Line) {
             PadTo(Line, at);
             Line.insert(at, S);
         });
@@ -174,27 +174,27 @@ void TkxCustomEdit::PadTo(std::string& Line, size_t Length) {
         Line.append(Length - Line.size(), ' ');
 }
 
-void TkxCustomEdit::ChangeCaretLine(size_t From, const std::function<void(std::string&)>& Change) {
+void TkxCustomEdit::ChangeCaretLine(size_t From, size_t To,
+                                    const std::function<void(std::string&)>& Change) {
     if (FCaretY < 0 || FCaretY >= FLines->Count())
         return;
-    ChangeLineFrom(FCaretY, From, [&](std::string& Line) {
+    ChangeLineFrom(FCaretY, From, To, [&](std::string& Line) {
         Change(Line);
         TrimTrailingBlanks(Line);
     });
 }
 
-void TkxCustomEdit::ChangeLineFrom(int Index, size_t From,
+void TkxCustomEdit::ChangeLineFrom(int Index, size_t From, size_t To,
                                    const std::function<void(std::string&)>& Change) {
-    // The tokens before the change stay as they were.
-    bool keep = FCheckpoints.Line == Index + 1 && FCheckpoints.Version == FLineEdits;
-    FLines->ChangeLine(Index, Change);
-    if (!keep || FCheckpoints.Line != Index + 1)
-        return;
-    auto& points = FCheckpoints.Points;
-    points.erase(std::find_if(points.begin(), points.end(),
-                              [&](const TTokenCheckpoint& P) { return P.Raw > From; }),
-                 points.end());
-    FCheckpoints.Version = FLineEdits;
+    std::string_view old = FLines->LineView(Index);
+    TLineChangeNote note{Index, From, std::max(From, To), old.size() - TrailingBlankCount(old),
+                         FLineEdits};
+    FLineChange = &note;
+    TryFinally([&] { FLines->ChangeLine(Index, Change); }, [&] { FLineChange = nullptr; });
+    // The other lines' bytes are as they were.
+    for (TLinePlaces& c : FLinePlaces)
+        if (c.Index != Index && c.Version == note.Edits)
+            c.Version = FLineEdits;
 }
 
 void TkxCustomEdit::OverwriteCharAtCaret(char C, TPoint Start) {
@@ -206,7 +206,7 @@ void TkxCustomEdit::OverwriteCharAtCaret(char C, TPoint Start) {
     int width = LeadByteAt(line, x) && at + 1 < line.size() ? 2 : 1;
     std::string old = at < line.size() ? std::string(line.substr(at, size_t(width))) : " ";
     std::unique_ptr<TLineImage> image = ImageOfLineChange(Start.Y, at, at + size_t(width));
-    ChangeCaretLine(at, [&](std::string& Line) {
+    ChangeCaretLine(at, at + size_t(width), [&](std::string& Line) {
         PadTo(Line, at + 1);
         Line[at] = C;
         if (width == 2)
@@ -297,7 +297,7 @@ void TkxCustomEdit::UnindentToLevelAbove(std::string_view Line) {
     size_t taken = size_t(blanks - level);
     std::unique_ptr<TLineImage> image = ImageOfLineChange(CaretY(), 0, taken);
     std::string old(Line.substr(0, taken));
-    ChangeCaretLine(0, [&](std::string& S) { S.erase(0, taken); });
+    ChangeCaretLine(0, taken, [&](std::string& S) { S.erase(0, taken); });
     SetCaretX(CaretX() - (blanks - level));
     FUndoList->PushChange(urDelete, CaretPoint(), CaretPoint(), old.c_str(), smNormal,
                           std::move(image));
@@ -310,7 +310,8 @@ void TkxCustomEdit::DeleteCharBeforeCaret(std::string_view Line) {
     std::unique_ptr<TLineImage> image = ImageOfLineChange(CaretY(), at, at + size_t(width));
     std::string old(Line.substr(at, size_t(width)));
     SetCaretX(x - width);
-    ChangeCaretLine(at, [&](std::string& S) { S.erase(std::min(at, S.size()), size_t(width)); });
+    ChangeCaretLine(at, at + size_t(width),
+                    [&](std::string& S) { S.erase(std::min(at, S.size()), size_t(width)); });
     FUndoList->PushChange(urDelete, CaretPoint(), CaretPoint(), old.c_str(), smNormal,
                           std::move(image));
 }
@@ -331,7 +332,7 @@ bool TkxCustomEdit::DeleteChar() {
         std::string old(view.substr(at, size_t(width)));
         FUndoList->PushChange(urDeleteForward, CaretPoint(), CaretPoint(), old.c_str(), smNormal,
                               std::move(image));
-        ChangeCaretLine(at,
+        ChangeCaretLine(at, at + size_t(width),
                         [&](std::string& S) { S.erase(std::min(at, S.size()), size_t(width)); });
     } else if (y < FLines->Count()) {
         // The next line's text starts in the caret column.

@@ -20,9 +20,6 @@ namespace {
 const char* const SInternalImagesName = "kxeInternalImages";
 constexpr int InternalImageCount = 10;
 
-// Lines from this length on are painted from a checkpoint near their first visible column.
-constexpr size_t LongLineBytes = 4096;
-
 bool SpacesOnly(const std::string& S) {
     return std::all_of(S.begin(), S.end(), [](char C) { return C == ' '; });
 }
@@ -50,12 +47,11 @@ private:
     void LineSpan(int Line, const std::string& T);
     void PaintPlainLine(const std::string& T);
     void PaintHighlightedLine(int Line, const std::string& T);
-    // A long line from the last checkpoint before the first visible column (View: its
-    // bytes, tabs not expanded); the checkpoints grow as its tokens go by.
+    // A long line from the last place before the first visible column (View: its bytes,
+    // tabs not expanded); the places are found up to there first.
     void PaintLongHighlightedLine(int Line, std::string_view View);
-    // The tokens the highlighter was set to, from the one that starts in the range Before;
-    // Notes, when given, hears of each token's column and the range before it.
-    void PaintTokens(void* Before, const std::function<void(int, void*)>* Notes);
+    // The tokens the highlighter was set to.
+    void PaintTokens();
     void AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S);
     void FlushRun(bool Fill);
     void UseNormalColors();
@@ -101,7 +97,7 @@ private:
     TColor FSelBG = clHighlight;
     TkxCustomEdit::TBracketMatch FBrackets;
 
-    // A long line's bytes from its checkpoint, and those expanded.
+    // A long line's bytes from its place, and those expanded.
     std::string FLongText;
     std::string FLongExpanded;
 
@@ -247,10 +243,10 @@ void TkxTextPainter::PaintHighlightedLine(int Line, const std::string& T) {
     // Tokens from the range stored with the line.
     hl->SetRange(E.LineRange(Line - 1));
     hl->SetLine(T, Line - 1);
-    PaintTokens(E.LineRange(Line - 1), nullptr);
+    PaintTokens();
 }
 
-void TkxTextPainter::PaintTokens(void* Before, const std::function<void(int, void*)>* Notes) {
+void TkxTextPainter::PaintTokens() {
     TkxCustomHighLighter* hl = E.FHighLighter;
     FRunText.clear();
     // Tokens of the same look join one run.
@@ -258,8 +254,6 @@ void TkxTextPainter::PaintTokens(void* Before, const std::function<void(int, voi
     // Tokens that start past the last column are not seen.
     while (!hl->GetEol() && hl->GetTokenPos() < FLastCol) {
         int p = hl->GetTokenPos();
-        if (Notes)
-            (*Notes)(p, Before);
         std::string k = hl->GetToken();
         if (p + int(k.size()) >= FFirstCol) {
             if (TkxHighLightAttributes* a = hl->GetTokenAttribute())
@@ -267,7 +261,6 @@ void TkxTextPainter::PaintTokens(void* Before, const std::function<void(int, voi
             else
                 AddToken(k, p, FLineFG, FLineBG, fontStyle);
         }
-        Before = hl->GetRange();
         hl->Next();
     }
     // The last run, and the rest of the line filled.
@@ -275,50 +268,33 @@ void TkxTextPainter::PaintTokens(void* Before, const std::function<void(int, voi
 }
 
 void TkxTextPainter::PaintLongHighlightedLine(int Line, std::string_view View) {
-    constexpr int CheckpointColumns = 16384;
     TkxCustomHighLighter* hl = E.FHighLighter;
-    auto& points = E.CheckpointsOf(Line).Points;
-    // The last token known to start before the first visible column.
-    TkxCustomEdit::TTokenCheckpoint from{0, 0, E.LineRange(Line - 1)};
-    auto after = std::upper_bound(
-        points.begin(), points.end(), FFirstCol - 1,
-        [](int Column, const TkxCustomEdit::TTokenCheckpoint& P) { return Column < P.Column; });
-    if (after != points.begin() && (after - 1)->Raw <= PaintedBytes(View))
-        from = *(after - 1);
+    TkxRange start = E.LineRange(Line - 1);
+    TkxCustomEdit::TLinePlaces& places = E.PlacesOf(Line - 1, start, E.FLineEdits);
+    // A byte's column is its offset at least, so the places up to the byte of the first
+    // visible column hold the last one before it.
+    size_t painted = PaintedBytes(View);
+    E.ExtendPlaces(places, View, size_t(std::max(FFirstCol - 1, 0)));
+    TkxCustomEdit::TPlace from{0, 0, start};
+    int k = E.LastPlaceUpTo(places, View, FFirstCol - 1);
+    if (k >= 0 && places.Points[size_t(k)].Raw <= painted)
+        from = places.Points[size_t(k)];
     // Its bytes up to the last column, expanded as from the line's start: tabs stop at the
     // same columns when the expansion starts as many columns past a stop.
     int tabWidth = E.FTabWidth;
     size_t lead = size_t(from.Column % tabWidth);
     std::string& text = FLongText;
     text.assign(lead, ' ');
-    text.append(View.substr(from.Raw, PaintedBytes(View) - from.Raw));
+    text.append(View.substr(from.Raw, painted - from.Raw));
     std::string_view tail =
         std::string_view(GetExpandTabsRoutine(tabWidth)(text, tabWidth, FLongExpanded))
             .substr(lead);
-    if (!hl->SetLineFrom(tail, Line - 1, from.Column, from.Range)) {
-        std::string whole(View.substr(0, PaintedBytes(View)));
+    if (!hl->SetLineFrom(tail, Line - 1, from.Column, from.State)) {
+        std::string whole(View.substr(0, painted));
         PaintHighlightedLine(Line, GetExpandTabsRoutine(tabWidth)(whole, tabWidth, FLongExpanded));
         return;
     }
-    // A checkpoint every so many columns, at the first token there; the raw byte of a
-    // column is found by going over the bytes from the last one known.
-    size_t raw = from.Raw;
-    int column = from.Column;
-    int next = points.empty() ? 0 : points.back().Column + CheckpointColumns;
-    std::function<void(int, void*)> note = [&](int P, void* Before) {
-        if (P < next || P <= (points.empty() ? -1 : points.back().Column))
-            return;
-        while (column < P && raw < View.size()) {
-            column = View[raw] == '\t' ? (column / tabWidth + 1) * tabWidth : column + 1;
-            ++raw;
-        }
-        // A token that starts inside a tab's columns has no byte of its own to start at.
-        if (column != P)
-            return;
-        points.push_back({raw, column, Before});
-        next = column + CheckpointColumns;
-    };
-    PaintTokens(from.Range, &note);
+    PaintTokens();
 }
 
 void TkxTextPainter::AddToken(const std::string& K, int P, TColor F, TColor G, TFontStyles S) {
@@ -498,8 +474,8 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
         // Tabs expanded for display, from a copy of the bytes up to the last column: painting
         // gives no loaded line a string of its own, and costs no more on a long line.
         std::string_view view = E.FLines->LineView(line - 1);
-        bool longLine = E.FHighLighter && view.size() > LongLineBytes && E.FTabWidth >= 1 &&
-                        !CodePageHasLeadBytes();
+        bool longLine = E.FHighLighter && view.size() > TkxCustomEdit::LongLineBytes &&
+                        E.FTabWidth >= 1 && !CodePageHasLeadBytes();
         const std::string& t = longLine ? text.assign("")
                                         : expand(text.assign(view.substr(0, PaintedBytes(view))),
                                                  E.FTabWidth, expanded);
@@ -536,21 +512,6 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
 }
 
 // ---- the editor's side ------------------------------------------------------------------------
-
-TkxCustomEdit::TLineCheckpoints& TkxCustomEdit::CheckpointsOf(int Line) {
-    TLineCheckpoints& c = FCheckpoints;
-    void* start = LineRange(Line - 1);
-    if (c.Line != Line || c.Version != FLineEdits || c.Start != start ||
-        c.Highlighter != FHighLighter || c.TabWidth != FTabWidth) {
-        c.Line = Line;
-        c.Version = FLineEdits;
-        c.Start = start;
-        c.Highlighter = FHighLighter;
-        c.TabWidth = FTabWidth;
-        c.Points.clear();
-    }
-    return c;
-}
 
 TColor TkxCustomEdit::EditorBackground() const {
     if (FHighLighter)

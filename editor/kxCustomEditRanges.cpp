@@ -76,7 +76,12 @@ void TkxCustomEdit::ScanLinesAhead(int From, int Count, TkxRange* Ends) {
             done += run.Count;
             continue;
         }
-        FHighLighter->SetLineView(FLines->LineView(line), line);
+        std::string_view view = FLines->LineView(line);
+        if (view.size() > LongLineBytes) {
+            Ends[done++] = ScanLongLine(line, view);
+            continue;
+        }
+        FHighLighter->SetLineView(view, line);
         FHighLighter->SkipToLineEnd();
         Ends[done++] = RangeValue(FHighLighter);
     }

@@ -338,7 +338,8 @@ void TkxCustomEdit::DeleteNormalBlock(TPoint Start, TPoint End) {
     // they do.
     if (Start.Y == End.Y && End.X >= Start.X) {
         size_t first = size_t(std::max(Start.X, 1) - 1);
-        ChangeLineFrom(Start.Y - 1, first, [&](std::string& S) {
+        size_t last = std::max(first, size_t(std::max(End.X, 1) - 1));
+        ChangeLineFrom(Start.Y - 1, first, last, [&](std::string& S) {
             size_t from = std::min(first, S.size());
             size_t to = std::min(size_t(std::max(End.X, 1) - 1), S.size());
             S.erase(from, to - from);
@@ -416,7 +417,8 @@ int TkxCustomEdit::InsertNormalText(const char* Text) {
     // Text without a line break goes in where the line is held.
     if (Text && y < FLines->Count() && !std::strpbrk(Text, "\r\n")) {
         size_t length = std::strlen(Text);
-        ChangeLineFrom(y, std::min(caret, FLines->LineView(y).size()), [&](std::string& S) {
+        size_t at = std::min(caret, FLines->LineView(y).size());
+        ChangeLineFrom(y, at, at, [&](std::string& S) {
             if (S.size() < caret)
                 S.resize(caret, ' ');
             S.insert(caret, Text, length);

@@ -24,14 +24,6 @@ const char* const LineBreak = "\r\n";
 // The bytes kept on each side of a change inside a line.
 constexpr size_t ImageMargin = 16;
 
-// The bytes up to ' ' that end S, those the editing trims.
-size_t TrailingBlankCount(std::string_view S) {
-    size_t n = S.size();
-    while (n > 0 && static_cast<unsigned char>(S[n - 1]) <= ' ')
-        --n;
-    return S.size() - n;
-}
-
 TImageLine WholeLine(int Line, std::string_view S) {
     TImageLine result;
     result.Line = Line;
@@ -515,7 +507,9 @@ void TkxCustomEdit::RestoreLineImage(const TLineImage* Image) {
                     continue;
                 }
                 // The end first, so that the window's place stays where it was found.
-                ChangeLineFrom(line.Line - 1, line.Lo, [&](std::string& S) {
+                std::string_view old = FLines->LineView(line.Line - 1);
+                size_t to = old.size() - TrailingBlankCount(old) - line.MiddleLength;
+                ChangeLineFrom(line.Line - 1, line.Lo, to, [&](std::string& S) {
                     size_t stable = S.size() - TrailingBlankCount(S);
                     size_t middle = stable - line.MiddleLength;
                     S.replace(stable, std::string::npos, line.Blanks);

@@ -324,6 +324,25 @@ void TkxCustomHighLighter::SkipToLineEnd() {
         Next();
 }
 
+bool TkxCustomHighLighter::ScanPlaces(std::string_view Line, TkxLinePlace From,
+                                      TkxPlaceSink& Sink) {
+    if (!SetLineFrom(Line.substr(From.Raw), 0, int(From.Raw), From.State)) {
+        SetRange(From.State);
+        SetLineView(Line, 0);
+        SkipToLineEnd();
+        return true;
+    }
+    TkxRange before = From.State;
+    while (!GetEol()) {
+        size_t at = size_t(GetTokenPos());
+        if (at >= Sink.Wanted() && !Sink.Found({at, before}))
+            return false;
+        before = GetRange();
+        Next();
+    }
+    return true;
+}
+
 void TkxCustomHighLighter::SkipLines(std::string_view Text, int FirstLine, int Count,
                                      TkxRange* Ends) {
     const char* p = Text.data();

@@ -120,6 +120,28 @@ size_t TokenizedBytes(std::string_view Line, size_t Bytes, const TIdentChars& Id
 // The scanner state between lines: an opaque pointer-sized value compared by identity.
 using TkxRange = void*;
 
+// A place in a line where a scan can take the line up: its byte, and the scanner's state
+// there (a range, or for a highlighter that can start inside a token, a state of its own
+// that only SetLineFrom and ScanPlaces are given).
+struct TkxLinePlace {
+    size_t Raw = 0;
+    TkxRange State = nullptr;
+};
+
+// No rule of the highlighters reads more than this many bytes past a place to know the
+// state there: a change that far after a place leaves it as it was.
+constexpr size_t kxPlaceLookAhead = 8;
+
+// The receiver of the places ScanPlaces finds.
+class TkxPlaceSink {
+public:
+    virtual ~TkxPlaceSink() = default;
+    // The next byte a place is wanted at or after (SIZE_MAX: none).
+    virtual size_t Wanted() const = 0;
+    // A place at or after Wanted; false ends the scan there.
+    virtual bool Found(const TkxLinePlace& Place) = 0;
+};
+
 // The receiver of ExportToken. Flag 1 is set for comment, string and symbol tokens,
 // flag 2 for white space.
 class TkxHighlighterExporter {
@@ -189,6 +211,13 @@ public:
         (void)Range;
         return false;
     }
+    // Passes over Line from its place From to its end for the range there, and hands Sink a
+    // place at or soon after each byte it asks for: the first token start, or the first
+    // byte inside a comment or a string that the scan reaches. True when the scan reached
+    // the end (GetRange gives the range there), false when Sink ended it. Here the tokens
+    // go by one after another; a highlighter may go faster. Without SetLineFrom there are no
+    // places, and From must be the line's start.
+    virtual bool ScanPlaces(std::string_view Line, TkxLinePlace From, TkxPlaceSink& Sink);
     // Goes to the end of the line: here by calling Next until then. A highlighter may go
     // faster, so long as it ends in the same state (the end of line, the same range).
     virtual void SkipToLineEnd();

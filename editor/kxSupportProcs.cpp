@@ -152,6 +152,13 @@ void TrimTrailingBlanks(std::string& S) {
     S.resize(keep);
 }
 
+size_t TrailingBlankCount(std::string_view S) {
+    size_t n = S.size();
+    while (n > 0 && static_cast<unsigned char>(S[n - 1]) <= ' ')
+        --n;
+    return S.size() - n;
+}
+
 std::string WithoutTrailingBlanks(std::string S) {
     TrimTrailingBlanks(S);
     return S;

@@ -94,4 +94,6 @@ const char* FindLineEnd(const char* P);
 
 // Removes the trailing characters of codes 0 to 32 (blanks, tabs included) from S.
 void TrimTrailingBlanks(std::string& S);
+// The bytes up to ' ' that end S, those TrimTrailingBlanks takes.
+size_t TrailingBlankCount(std::string_view S);
 std::string WithoutTrailingBlanks(std::string S);

@@ -107,6 +107,44 @@ void TUnrealScriptParser2::Next() {
     Dispatch();
 }
 
+bool TUnrealScriptParser2::SetLineFrom(std::string_view Tail, int LineNumber, int From,
+                                       TkxRange Range) {
+    uint8_t state = uint8_t(reinterpret_cast<uintptr_t>(Range) & 0xFF);
+    if (state != psLineComment && state != psString && state != psName)
+        return TUnrealScriptScanner::SetLineFrom(Tail, LineNumber, From, Range);
+    FLine.assign(Tail);
+    FBase = From;
+    FScanPos = 0;
+    FTokenPos = 0;
+    FRange = rsNormal;
+    if (state == psLineComment) {
+        FTokenKind = tkComment;
+        ScanToLineEnd();
+    } else {
+        QuotedContinuation(state == psString ? '"' : '\'');
+    }
+    // A place right at the end of the token has nothing of it left.
+    if (FScanPos == 0)
+        Dispatch();
+    return true;
+}
+
+void TUnrealScriptParser2::QuotedContinuation(char Quote) {
+    // The test that ends the loop of ScanQuoted comes first here.
+    FTokenKind = tkString;
+    for (;;) {
+        if (At(0) == Quote) {
+            ++FScanPos;
+            break;
+        }
+        if (IsUnrealScriptLineEnd(At(0)))
+            break;
+        if (At(0) == '\\' && At(1) == Quote)
+            ++FScanPos;
+        ++FScanPos;
+    }
+}
+
 void TUnrealScriptParser2::MinusProc() {
     Operator2('-', '=');
 }

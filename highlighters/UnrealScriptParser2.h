@@ -23,6 +23,9 @@ enum TUnrealScript2TokenKind : uint8_t {
 };
 
 enum TUnrealScript2Range : uint8_t { rsComment = 1, rsDocument = 2, rsNormal = 3 };
+// The states of places inside a token, which only SetLineFrom and ScanPlaces are given: in a
+// line comment, in a double-quoted string, in a name (the token goes on from the place).
+enum TUnrealScript2PlaceState : uint8_t { psLineComment = 0x41, psString = 0x42, psName = 0x43 };
 
 class TUnrealScriptParser2
     : public TUnrealScriptScanner<TUnrealScriptParser2, TUnrealScript2TokenKind> {
@@ -47,6 +50,11 @@ public:
     bool CanSkipLinesFrom() const override { return true; }
     TkxRange SkipLinesFrom(std::string_view Text, int Count, TkxRange Start,
                            TkxRange* Ends) const override;
+    // Takes places inside a line comment, a string or a name up too.
+    bool SetLineFrom(std::string_view Tail, int LineNumber, int From, TkxRange Range) override;
+    // The jumps of SkipToLineEnd over the line's bytes where they stand, with places in
+    // comments and strings too.
+    bool ScanPlaces(std::string_view Line, TkxLinePlace From, TkxPlaceSink& Sink) override;
     void ResetRange() override;
 
     // Besides the attributes of the base.
@@ -68,6 +76,9 @@ private:
     void NumberProc();
     void GreaterProc();
     void CommentContinuation();
+    // The rest of a quoted token taken up inside it, at a byte the scan of the whole token
+    // would look at next.
+    void QuotedContinuation(char Quote);
 
     // From FScanPos, takes characters to the end of the line or through "*/", whichever
     // comes first; the latter sets rsNormal.

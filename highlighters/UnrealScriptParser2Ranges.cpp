@@ -4,6 +4,7 @@
 // made of characters that are none of these, so each "/", double quote or apostrophe met
 // between tokens starts a token of its own. The scan therefore jumps from one such
 // character to the next and follows the tokenizer's own rules only there.
+#include <algorithm>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -355,4 +356,207 @@ void TUnrealScriptParser2::SkipToBraceOrLineEnd() {
         return;
     }
     Next(); // the brace, in the normal range
+}
+
+// ---- places ---------------------------------------------------------------------------------
+
+namespace {
+
+// The scan of ScanPlaces: the rules of SkipInRange over a line read where it stands (so every
+// look ahead is bounded by its end, and a NUL in it ends it as the tokens take it), stopping
+// where the sink wants a place.
+class TPlaceScan {
+public:
+    TPlaceScan(std::string_view Line, TkxPlaceSink& Sink)
+        : FBegin(Line.data()), FEnd(Line.data() + Line.size()), FSink(Sink),
+          FWanted(Sink.Wanted()) {}
+
+    // From P in State to the end of the line; false when the sink ended it. State is left
+    // as the range at the end.
+    bool Run(const char* P, uint8_t& State);
+
+private:
+    size_t At(const char* P) const { return size_t(P - FBegin); }
+    // Where a jump from P may go before the next place is due: the wanted byte when it lies
+    // ahead, the end of the line else.
+    const char* Bound(const char* P) const {
+        return FWanted > At(P) && FWanted < size_t(FEnd - FBegin) ? FBegin + FWanted : FEnd;
+    }
+    bool Due(const char* P) const { return At(P) >= FWanted && P < FEnd; }
+    bool Place(const char* P, uint8_t State) {
+        bool go = FSink.Found({At(P), RangeValue(State)});
+        FWanted = FSink.Wanted();
+        return go;
+    }
+    // Inside a block comment: from P to just past its "*/", or to the end.
+    bool BlockComment(const char*& P, uint8_t& State);
+    // Inside a line comment: from P to the line break that ends it, or to the end.
+    bool LineComment(const char*& P);
+    // Inside a literal of Quote: from P past its closing quote, or to the line break or the
+    // end that leaves it open.
+    template <char Quote> bool Quoted(const char*& P, uint8_t Inside);
+    // Outside comments and strings: from P to the next "/", quote, NUL or the end, with the
+    // places asked for on the way at the starts of white-space runs, where a token starts.
+    bool Normal(const char*& P);
+
+    const char* FBegin;
+    const char* FEnd;
+    TkxPlaceSink& FSink;
+    size_t FWanted;
+};
+
+bool TPlaceScan::BlockComment(const char*& P, uint8_t& State) {
+    for (;;) {
+        if (Due(P) && !Place(P, State))
+            return false;
+        const char* bound = Bound(P);
+        P = JumpWithin<'*', '\0'>(P, FBegin, bound);
+        if (P == bound) {
+            if (P == FEnd)
+                return true;
+            continue;
+        }
+        if (*P == '\0')
+            return true;
+        if (P + 1 < FEnd && P[1] == '/') {
+            P += 2;
+            State = rsNormal;
+            return true;
+        }
+        ++P;
+    }
+}
+
+bool TPlaceScan::LineComment(const char*& P) {
+    for (;;) {
+        if (Due(P) && !Place(P, psLineComment))
+            return false;
+        const char* bound = Bound(P);
+        P = JumpWithin<'\r', '\n', '\0'>(P, FBegin, bound);
+        if (P != bound || P == FEnd)
+            return true;
+    }
+}
+
+template <char Quote> bool TPlaceScan::Quoted(const char*& P, uint8_t Inside) {
+    for (;;) {
+        if (Due(P) && !Place(P, Inside))
+            return false;
+        const char* bound = Bound(P);
+        P = JumpWithin<Quote, '\\', '\r', '\n', '\0'>(P, FBegin, bound);
+        if (P == bound) {
+            if (P == FEnd)
+                return true;
+            continue;
+        }
+        if (*P == Quote) {
+            ++P;
+            return true;
+        }
+        if (*P != '\\')
+            return true; // a line break or a NUL: the literal is open to there
+        P += P + 1 < FEnd && P[1] == Quote ? 2 : 1;
+    }
+}
+
+bool TPlaceScan::Normal(const char*& P) {
+    const char* next = JumpWithin<'/', '"', '\'', '\0'>(P, FBegin, FEnd);
+    // A white-space run starts a token wherever the byte before it is none of its own.
+    while (FWanted < At(next)) {
+        const char* q = FBegin + std::max(FWanted, At(P));
+        while (q < next &&
+               !(IsUnrealScriptBlank(*q) && (q == FBegin || !IsUnrealScriptBlank(q[-1]))))
+            ++q;
+        if (q == next)
+            break;
+        if (!Place(q, rsNormal))
+            return false;
+        if (FWanted <= At(q))
+            FWanted = At(q) + 1;
+    }
+    P = next;
+    return true;
+}
+
+bool TPlaceScan::Run(const char* P, uint8_t& State) {
+    while (P < FEnd) {
+        bool go = true;
+        switch (State) {
+        case rsComment:
+        case rsDocument:
+            go = BlockComment(P, State);
+            // Just past "*/" a token starts.
+            if (go && State == rsNormal && Due(P))
+                go = Place(P, rsNormal);
+            break;
+        case psLineComment:
+            go = LineComment(P);
+            State = rsNormal;
+            break;
+        case psString:
+            go = Quoted<'"'>(P, psString);
+            State = rsNormal;
+            break;
+        case psName:
+            go = Quoted<'\''>(P, psName);
+            State = rsNormal;
+            break;
+        default:
+            State = rsNormal;
+            go = Normal(P);
+            if (!go || P == FEnd)
+                break;
+            switch (*P) {
+            case '\0':
+                return true;
+            case '/':
+                if (P + 1 < FEnd && P[1] == '/') {
+                    P += 2;
+                    State = psLineComment;
+                } else if (P + 1 < FEnd && P[1] == '*') {
+                    bool documentation = P + 2 < FEnd && P[2] == '*';
+                    State = documentation ? rsDocument : rsComment;
+                    P += documentation ? 3 : 2;
+                } else {
+                    // A slash of its own is a token.
+                    if (Due(P))
+                        go = Place(P, rsNormal);
+                    ++P;
+                }
+                break;
+            case '"':
+                ++P;
+                State = psString;
+                break;
+            default: // an apostrophe
+                ++P;
+                State = psName;
+                break;
+            }
+            break;
+        }
+        if (!go)
+            return false;
+        // A NUL ends the line as the tokens take it.
+        if (P < FEnd && *P == '\0')
+            return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TUnrealScriptParser2::ScanPlaces(std::string_view Line, TkxLinePlace From,
+                                      TkxPlaceSink& Sink) {
+    uint8_t state = uint8_t(reinterpret_cast<uintptr_t>(From.State) & 0xFF);
+    if (state != rsComment && state != rsDocument && state != psLineComment && state != psString &&
+        state != psName)
+        state = rsNormal;
+    TPlaceScan scan(Line, Sink);
+    if (!scan.Run(Line.data() + std::min(From.Raw, Line.size()), state))
+        return false;
+    // The tokens would leave any state but the two comments as the normal range.
+    FRange = state == rsComment || state == rsDocument ? state : uint8_t(rsNormal);
+    FTokenKind = tkEndOfLine;
+    return true;
 }

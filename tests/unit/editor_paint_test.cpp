@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -634,11 +635,18 @@ TEST_F(EditorPaintTest, ALongLineIsPaintedFromItsStartToTheRightEdgeOnly) {
 
 namespace {
 
-// A window of 40 columns on a long line of code with tabs, strings and block comments,
-// scrolled to Left; what it paints.
-class TLongLineWindow {
+// Cannot take a line up inside it, so that every line is painted from its start.
+class TFromStartParser : public TUnrealScriptParser2 {
 public:
-    explicit TLongLineWindow(const std::string& Text) {
+    using TUnrealScriptParser2::TUnrealScriptParser2;
+    bool SetLineFrom(std::string_view, int, int, TkxRange) override { return false; }
+};
+
+// A window of 40 columns on a long line of code with tabs, strings and block comments,
+// scrolled to Left; what it paints. TParser: the highlighter.
+template <typename TParser = TUnrealScriptParser2> class TLongLineWindowOf {
+public:
+    explicit TLongLineWindowOf(const std::string& Text) {
         for (TkxHighLightAttributes* a :
              {Parser.KeyAttri, Parser.StringAttri, Parser.CommentAttri, Parser.IdentifierAttri,
               Parser.SymbolAttri, Parser.SpaceAttri, Parser.NumberAttri})
@@ -654,15 +662,17 @@ public:
         Edit.HandleNeeded();
         Window = THeadlessBackend::WindowOf(&Edit);
     }
-    ~TLongLineWindow() { Edit.SetHighLighter(nullptr); }
+    ~TLongLineWindowOf() { Edit.SetHighLighter(nullptr); }
     std::string PaintAt(int Left) {
         Edit.SetLeftColumn(Left);
         return Pieces(Window->Paint(Rect(32, 0, Edit.ClientWidth(), Edit.ClientHeight())));
     }
-    TUnrealScriptParser2 Parser{nullptr};
+    TParser Parser{nullptr};
     TkxCustomEdit Edit{nullptr};
     THeadlessWindow* Window = nullptr;
 };
+
+using TLongLineWindow = TLongLineWindowOf<>;
 
 std::string LongCodeText() {
     const std::string piece = "\tx = \"a /* b\"; /* c\t*/ y = 'n'; Foo(1.5);  defaultproperties ";
@@ -701,5 +711,96 @@ TEST(EditorLongLinePaint, APaintFromARememberedPlaceShowsWhatAPaintFromTheStartS
         SCOPED_TRACE(left);
         TLongLineWindow fresh(window.Edit.GetText());
         EXPECT_EQ(window.PaintAt(left), fresh.PaintAt(left)) << "after the keys";
+    }
+}
+
+namespace {
+
+// A long line of random pieces of code: strings and names with escapes, comments of both
+// kinds, brackets, tabs; with Sparse, one such piece in a hundred among plain code, so that
+// a key can change how the scanner sees much of the line after it.
+std::string RandomLongLine(std::mt19937& Random, size_t Bytes, bool Sparse) {
+    static const char* const pieces[] = {
+        "\tx = \"a /* b\"; ",
+        "/* c\t*/ ",
+        "y = 'n\\'m'; ",
+        "Foo(1.5);  ",
+        "defaultproperties ",
+        "{ ",
+        "} ",
+        "/** d ",
+        "*/ ",
+        "s = \"q\\\"r\"; ",
+        "a/b ",
+        "\"\"\"t\" ",
+        "\t\t",
+        "// e ",
+        "if (x) ",
+        "\"open ",
+    };
+    std::string line;
+    while (line.size() < Bytes)
+        line += Sparse && Random() % 100 ? "Foo(x + 1.5);\t" : pieces[Random() % std::size(pieces)];
+    return line;
+}
+
+// The ranges stored for the lines of Edit against a scan of every line from the top.
+std::string CheckStoredRanges(TkxCustomEdit& Edit) {
+    TUnrealScriptParser2 fresh(nullptr);
+    fresh.ResetRange();
+    for (int i = 0; i < Edit.LineCount(); ++i) {
+        if (Edit.Lines()->GetObject(i) != fresh.GetRange())
+            return "the stored range of line " + std::to_string(i + 1) + " is not a fresh scan's";
+        fresh.SetLine(Edit.Lines()->Ref(i), i);
+        fresh.SkipToLineEnd();
+    }
+    return "";
+}
+
+} // namespace
+
+// Random keys on long lines of code: after each, the ranges are those of a scan from the top
+// and the window, scrolled near the key or far from it, shows what a paint of every line from
+// its start shows.
+TEST(EditorLongLinePaint, RandomKeysOnLongLinesKeepRangesAndColoursExact) {
+    const char* const typed[] = {"/*", "*/", "\"", "'", "//", "\\", " ", "x{", "}\t"};
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::string text = "first\r\n" + RandomLongLine(random, 120000, seed % 2 == 0) + "\r\n" +
+                           RandomLongLine(random, 60000, seed % 3 == 0) + "\r\nlast */ x\r\n";
+        TLongLineWindow window(text);
+        window.Edit.SetBounds(0, 0, 32 + 40 * 8, 4 * 16);
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(step);
+            int y = 2 + int(random() % 2);
+            int length = int(window.Edit.Lines()->LineView(y - 1).size());
+            int x = 1 + int(random() % size_t(length + 1));
+            window.Edit.SetCaretPoint(Point(x, y));
+            int kind = int(random() % 4);
+            if (kind == 0)
+                window.Edit.ProcessCommand(ecDeleteLastChar, '\0', nullptr);
+            else if (kind == 1)
+                window.Edit.ProcessCommand(ecDeleteChar, '\0', nullptr);
+            else if (kind == 2 && window.Edit.CanUndo())
+                window.Edit.Undo();
+            else
+                for (const char* c = typed[random() % std::size(typed)]; *c; ++c)
+                    window.Edit.ProcessCommand(ecChar, *c, nullptr);
+            ASSERT_EQ(CheckStoredRanges(window.Edit), "");
+            TLongLineWindowOf<TFromStartParser> fresh(window.Edit.GetText());
+            fresh.Edit.SetBounds(0, 0, 32 + 40 * 8, 4 * 16);
+            int top = 1 + int(random() % 2);
+            window.Edit.SetTopLine(top);
+            fresh.Edit.SetTopLine(top);
+            // Within the column limit of either window, which the lines' bytes set.
+            int limit = int(std::min(window.Edit.Lines()->LineView(1).size(),
+                                     window.Edit.Lines()->LineView(2).size())) -
+                        50;
+            for (int left :
+                 {std::clamp(x - 20, 1, limit), std::clamp(x + int(random() % 50000), 1, limit),
+                  1 + int(random() % size_t(limit))})
+                ASSERT_EQ(window.PaintAt(left), fresh.PaintAt(left)) << "at column " << left;
+        }
     }
 }

@@ -244,6 +244,21 @@ private:
     bool FOpens = false;
 };
 
+// Gives every place the normal range, inside comments and strings too.
+class TNormalPlaces : public TUnrealScriptParser2 {
+public:
+    TNormalPlaces() : TUnrealScriptParser2(nullptr) {}
+    bool ScanPlaces(std::string_view Line, TkxLinePlace From, TkxPlaceSink& Sink) override {
+        struct TNormal : TkxPlaceSink {
+            explicit TNormal(TkxPlaceSink& S) : To(S) {}
+            size_t Wanted() const override { return To.Wanted(); }
+            bool Found(const TkxLinePlace& P) override { return To.Found({P.Raw, R(rsNormal)}); }
+            TkxPlaceSink& To;
+        } normal(Sink);
+        return TUnrealScriptParser2::ScanPlaces(Line, From, normal);
+    }
+};
+
 } // namespace
 
 TEST(UnrealScript2RangeScan, TheCheckFindsBrokenSkips) {
@@ -252,4 +267,8 @@ TEST(UnrealScript2RangeScan, TheCheckFindsBrokenSkips) {
     TStringBlindSkip blind;
     EXPECT_EQ(CheckSkipToLineEnd(blind, "x /* y", R(rsNormal)), "");
     EXPECT_NE(CheckSkipToLineEnd(blind, "x = \"/*\";", R(rsNormal)), "");
+    TNormalPlaces normal;
+    EXPECT_EQ(CheckPlaces(normal, "x = a + b;", R(rsNormal), 1), "");
+    for (const char* line : {"x = \"a b c\";", "x = 'a b c';", "x; // a b c", "x /* a b */ y"})
+        EXPECT_NE(CheckPlaces(normal, line, R(rsNormal), 1), "") << line;
 }

@@ -118,6 +118,81 @@ std::string CheckSkipLines(TkxCustomHighLighter& H, const std::string& Text, Tkx
     return "";
 }
 
+namespace {
+
+// The attribute of every byte the tokens reach from the current token on, from byte From of
+// the line; the bytes before From and past the end of the line stay nullptr.
+std::vector<TkxHighLightAttributes*> ByteAttributes(TkxCustomHighLighter& H, size_t Size) {
+    std::vector<TkxHighLightAttributes*> bytes(Size, nullptr);
+    for (size_t tokens = 0; !H.GetEol() && tokens <= Size; H.Next(), ++tokens) {
+        size_t at = size_t(H.GetTokenPos());
+        for (size_t k = 0; k < H.GetToken().size() && at + k < Size; ++k)
+            bytes[at + k] = H.GetTokenAttribute();
+    }
+    return bytes;
+}
+
+// Asks for a place every Every bytes and keeps what it is given.
+class TEverySink : public TkxPlaceSink {
+public:
+    explicit TEverySink(size_t Every) : FEvery(Every), FNext(Every) {}
+    size_t Wanted() const override { return FNext; }
+    bool Found(const TkxLinePlace& Place) override {
+        if (Place.Raw < FNext)
+            Wrong = true;
+        Places.push_back(Place);
+        FNext = Place.Raw + FEvery;
+        return true;
+    }
+    std::vector<TkxLinePlace> Places;
+    bool Wrong = false;
+
+private:
+    size_t FEvery;
+    size_t FNext;
+};
+
+} // namespace
+
+std::string CheckPlaces(TkxCustomHighLighter& H, const std::string& Line, TkxRange Start,
+                        size_t Every) {
+    H.SetRange(Start);
+    H.SetLine(Line, 0);
+    const std::vector<TkxHighLightAttributes*> expected = ByteAttributes(H, Line.size());
+    const TkxRange endRange = H.GetRange();
+    const std::string where =
+        Format("a line of %zu bytes from range %zu, a place every %zu: ", Line.size(),
+               size_t(reinterpret_cast<uintptr_t>(Start)), Every);
+    TEverySink sink(Every);
+    if (!H.ScanPlaces(Line, {0, Start}, sink))
+        return where + "the scan did not reach the end";
+    if (H.GetRange() != endRange)
+        return where + Format("the scan ends in range %zu, the tokens in %zu",
+                              size_t(reinterpret_cast<uintptr_t>(H.GetRange())),
+                              size_t(reinterpret_cast<uintptr_t>(endRange)));
+    if (sink.Wrong)
+        return where + "a place before the byte asked for";
+    for (const TkxLinePlace& place : sink.Places) {
+        std::string at = where + Format("the place at byte %zu (state %zu)", place.Raw,
+                                        size_t(reinterpret_cast<uintptr_t>(place.State)));
+        if (place.Raw > Line.size() || !H.SetLineFrom(std::string_view(Line).substr(place.Raw), 0,
+                                                      int(place.Raw), place.State))
+            return at + " cannot be taken up";
+        std::vector<TkxHighLightAttributes*> got = ByteAttributes(H, Line.size());
+        if (H.GetRange() != endRange)
+            return at + ": its tokens end in another range";
+        for (size_t k = place.Raw; k < Line.size(); ++k)
+            if (got[k] != expected[k])
+                return at + Format(": byte %zu gets attribute %s, the whole line's tokens %s", k,
+                                   got[k] ? got[k]->Name().c_str() : "none",
+                                   expected[k] ? expected[k]->Name().c_str() : "none");
+        TEverySink again(Every);
+        if (!H.ScanPlaces(Line, place, again) || H.GetRange() != endRange)
+            return at + ": a scan from it ends in another range";
+    }
+    return "";
+}
+
 std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size) {
     static TUnrealScriptParser2 h(nullptr);
     const std::string bytes(reinterpret_cast<const char*>(Data), Size);
@@ -126,6 +201,12 @@ std::string CheckUnrealScript2SkipBytes(const uint8_t* Data, size_t Size) {
         if (!error.empty())
             return error;
     }
+    for (uintptr_t start : {1, 3})
+        for (size_t every : {size_t(1), size_t(7)}) {
+            std::string error = CheckPlaces(h, bytes, reinterpret_cast<TkxRange>(start), every);
+            if (!error.empty())
+                return error;
+        }
     // As the editor holds a text: up to its zero byte, each line from the range the tokens
     // of the line before ended in.
     h.ResetRange();

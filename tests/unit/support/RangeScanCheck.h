@@ -18,6 +18,12 @@ std::string CheckSkipToLineEnd(TkxCustomHighLighter& H, const std::string& Line,
 // Empty when it holds.
 std::string CheckSkipLines(TkxCustomHighLighter& H, const std::string& Text, TkxRange Start);
 
+// The places ScanPlaces gives on Line from Start, one asked for every Every bytes: taken up
+// there, the tokens give every byte the attribute the tokens of the whole line give it, and
+// a scan from there ends in the range the line ends in. "" when they do, else what differs.
+std::string CheckPlaces(TkxCustomHighLighter& H, const std::string& Line, TkxRange Start,
+                        size_t Every);
+
 // CheckSkipToLineEnd with the UnrealScript highlighter for the bytes as one line from every
 // start range, and for every line of them taken as a text, from the range the line before
 // ended in; and CheckSkipLines for that text.

@@ -1,0 +1,203 @@
+// The places of long lines: where the highlighter's range scan found the scanner, every so
+// many bytes, so that painting far right and the rescan of a changed line start near what
+// they need instead of at the line's start.
+//
+// A change of a line keeps its places before the changed bytes (a few bytes of look ahead
+// apart). Its rescan starts at the last of them, and when it finds the scanner, past the
+// changed bytes, at an old place shifted by the change's length and in the state that place
+// had, the rest of the line scans as it did: the old places from there on hold, shifted, and
+// the line ends in the range it ended in.
+#include <algorithm>
+#include <cstring>
+
+#include "editor/kxCustomEdit.h"
+#include "editor/kxHighlighter.h"
+#include "editor/kxSupportProcs.h"
+
+namespace {
+
+// The most lines whose places are kept.
+constexpr size_t PlaceLines = 4;
+
+// The column after the bytes From .. To of Line, the first of them in column Column.
+int ColumnAfter(std::string_view Line, size_t From, size_t To, int Column, int TabWidth) {
+    while (From < To) {
+        const void* tab = std::memchr(Line.data() + From, '\t', To - From);
+        size_t stop = tab ? size_t(static_cast<const char*>(tab) - Line.data()) : To;
+        Column += int(stop - From);
+        if (stop == To)
+            break;
+        Column = (Column / TabWidth + 1) * TabWidth;
+        From = stop + 1;
+    }
+    return Column;
+}
+
+// Places every PlaceStep bytes from the last one of Points, up to byte Through.
+class TGridSink : public TkxPlaceSink {
+public:
+    TGridSink(std::vector<TkxPlaceMark>& Points, size_t From, size_t Through)
+        : FPoints(Points), FNext(From + kxPlaceStep), FThrough(Through) {}
+    size_t Wanted() const override { return FNext; }
+    bool Found(const TkxLinePlace& Place) override {
+        FPoints.push_back({Place.Raw, -1, Place.State});
+        FNext = Place.Raw + kxPlaceStep;
+        return Place.Raw < FThrough;
+    }
+
+private:
+    std::vector<TkxPlaceMark>& FPoints;
+    size_t FNext;
+    size_t FThrough;
+};
+
+// The rescan of a changed line: places near the old ones past the change, shifted by Delta
+// (or every PlaceStep bytes where none is near), until one is found as it was.
+class TChangeSink : public TkxPlaceSink {
+public:
+    TChangeSink(std::vector<TkxPlaceMark>& Points, std::vector<TkxPlaceMark> Old, size_t From,
+                ptrdiff_t Delta)
+        : FPoints(Points), FOld(std::move(Old)), FLast(From), FDelta(Delta) {}
+    size_t Wanted() const override {
+        size_t grid = FLast + kxPlaceStep;
+        if (FNextOld < FOld.size()) {
+            size_t shifted = Shifted(FOld[FNextOld]);
+            if (shifted <= FLast + 2 * kxPlaceStep)
+                return shifted;
+        }
+        return grid;
+    }
+    bool Found(const TkxLinePlace& Place) override {
+        if (FNextOld < FOld.size() && Place.Raw == Shifted(FOld[FNextOld]) &&
+            Place.State == FOld[FNextOld].State) {
+            for (size_t k = FNextOld; k < FOld.size(); ++k)
+                FPoints.push_back({Shifted(FOld[k]), -1, FOld[k].State});
+            return false;
+        }
+        FPoints.push_back({Place.Raw, -1, Place.State});
+        FLast = Place.Raw;
+        while (FNextOld < FOld.size() && Shifted(FOld[FNextOld]) <= FLast)
+            ++FNextOld;
+        return true;
+    }
+
+private:
+    size_t Shifted(const TkxPlaceMark& P) const { return size_t(ptrdiff_t(P.Raw) + FDelta); }
+
+    std::vector<TkxPlaceMark>& FPoints;
+    std::vector<TkxPlaceMark> FOld;
+    size_t FNextOld = 0;
+    size_t FLast;
+    ptrdiff_t FDelta;
+};
+
+} // namespace
+
+TkxCustomEdit::TLinePlaces& TkxCustomEdit::PlacesOf(int Index, void* Start, uint64_t Version) {
+    auto it = std::find_if(FLinePlaces.begin(), FLinePlaces.end(),
+                           [&](const TLinePlaces& C) { return C.Index == Index; });
+    if (it == FLinePlaces.end()) {
+        if (FLinePlaces.size() < PlaceLines)
+            it = FLinePlaces.emplace(FLinePlaces.end());
+        else
+            it = std::min_element(
+                FLinePlaces.begin(), FLinePlaces.end(),
+                [](const TLinePlaces& A, const TLinePlaces& B) { return A.Used < B.Used; });
+        it->Index = -1;
+    }
+    TLinePlaces& c = *it;
+    if (c.Index != Index || c.Version != Version || c.Start != Start ||
+        c.Highlighter != FHighLighter) {
+        c.Index = Index;
+        c.Version = Version;
+        c.Start = Start;
+        c.Highlighter = FHighLighter;
+        c.Points.clear();
+        c.Complete = false;
+        c.End = nullptr;
+    }
+    // The columns follow the tab width; the places do not.
+    if (c.TabWidth != FTabWidth) {
+        c.TabWidth = FTabWidth;
+        for (TPlace& p : c.Points)
+            p.Column = -1;
+    }
+    c.Used = ++FPlaceUses;
+    return c;
+}
+
+TkxRange TkxCustomEdit::ScanLongLine(int Index, std::string_view View) {
+    TkxRange start = FHighLighter->GetRange();
+    const TLineChangeNote* change =
+        FLineChange && FLineChange->Index == Index ? FLineChange : nullptr;
+    // While a line changes, every line's places are still those of the edits before.
+    TLinePlaces& c = PlacesOf(Index, start, FLineChange ? FLineChange->Edits : FLineEdits);
+    std::vector<TPlace> old;
+    ptrdiff_t delta = 0;
+    if (change) {
+        // The places past the changed bytes, up to the blanks that end the line, where the
+        // scan may find that the rest goes as before.
+        auto& points = c.Points;
+        if (c.Complete) {
+            for (const TPlace& p : points)
+                if (p.Raw >= change->To && p.Raw + kxPlaceLookAhead <= change->OldCore)
+                    old.push_back(p);
+            delta = ptrdiff_t(View.size() - TrailingBlankCount(View)) - ptrdiff_t(change->OldCore);
+        }
+        // Those before them stay, their state not read from the changed bytes.
+        points.erase(
+            std::find_if(points.begin(), points.end(),
+                         [&](const TPlace& P) { return P.Raw + kxPlaceLookAhead > change->From; }),
+            points.end());
+    } else if (c.Complete) {
+        FHighLighter->SetRange(c.End);
+        return c.End;
+    }
+    void* end = c.End;
+    c.Complete = false;
+    c.Version = FLineEdits;
+    TPlace from = c.Points.empty() ? TPlace{0, 0, start} : c.Points.back();
+    TChangeSink sink(c.Points, std::move(old), from.Raw, delta);
+    // The sink ends the scan only where it met an old place.
+    bool reached = FHighLighter->ScanPlaces(View, {from.Raw, from.State}, sink);
+    c.Complete = true;
+    c.End = reached ? FHighLighter->GetRange() : end;
+    FHighLighter->SetRange(c.End);
+    return c.End;
+}
+
+void TkxCustomEdit::ExtendPlaces(TLinePlaces& C, std::string_view View, size_t Through) {
+    if (C.Complete || (!C.Points.empty() && C.Points.back().Raw >= Through))
+        return;
+    TPlace from = C.Points.empty() ? TPlace{0, 0, C.Start} : C.Points.back();
+    TGridSink sink(C.Points, from.Raw, Through);
+    if (FHighLighter->ScanPlaces(View, {from.Raw, from.State}, sink)) {
+        C.Complete = true;
+        C.End = FHighLighter->GetRange();
+    }
+}
+
+int TkxCustomEdit::LastPlaceUpTo(TLinePlaces& C, std::string_view View, int Column) {
+    auto& points = C.Points;
+    // A byte's column is its offset at least, so no place past the byte Column is before it.
+    int last = int(std::upper_bound(points.begin(), points.end(), size_t(std::max(Column, 0)),
+                                    [](size_t Raw, const TPlace& P) { return Raw < P.Raw; }) -
+                   points.begin()) -
+               1;
+    if (last < 0)
+        return -1;
+    // The columns up to there, from the last one known.
+    int known = last;
+    while (known >= 0 && points[size_t(known)].Column < 0)
+        --known;
+    size_t raw = known >= 0 ? points[size_t(known)].Raw : 0;
+    int column = known >= 0 ? points[size_t(known)].Column : 0;
+    for (int k = known + 1; k <= last; ++k) {
+        column = ColumnAfter(View, raw, points[size_t(k)].Raw, column, std::max(C.TabWidth, 1));
+        raw = points[size_t(k)].Raw;
+        points[size_t(k)].Column = column;
+    }
+    while (last >= 0 && points[size_t(last)].Column > Column)
+        --last;
+    return last;
+}
