@@ -51,6 +51,9 @@ TfrmMain::TfrmMain(TComponent* AOwner) : TForm(AOwner) {
     MenuUpdateTimer->SetName("MenuUpdateTimer");
     MenuUpdateTimer->SetInterval(500);
     MenuUpdateTimer->OnTimer = Handler<&TfrmMain::MenuUpdateTimerTimer>(this);
+    RefreshCall = new TPostedCall(this);
+    RefreshCall->SetName("RefreshCall");
+    RefreshCall->OnCall = Handler<&TfrmMain::RefreshCallCall>(this);
     CreateHighlighter();
     CreateStatusBar();
     CreateOutline();
@@ -301,6 +304,7 @@ void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TfrmMain::UpdateCaptionAndMenus() {
+    FRefreshCaptionAndMenus = false;
     // Undo and Redo follow the history.
     Undo1->Enabled = Editor->CanUndo();
     Undo2->Enabled = Undo1->Enabled;
@@ -342,6 +346,20 @@ void TfrmMain::MenuUpdateTimerTimer(TObject*) {
     UpdateCaptionAndMenus();
 }
 
+void TfrmMain::RefreshLater(bool CaptionAndMenus, bool StatusBar) {
+    FRefreshCaptionAndMenus |= CaptionAndMenus;
+    FRefreshStatusBar |= StatusBar;
+    RefreshCall->Post();
+}
+
+void TfrmMain::RefreshCallCall(TObject*) {
+    // The status bar first: it sets the selection mode's check marks, which the menus show.
+    if (FRefreshStatusBar)
+        UpdateStatusBar();
+    if (FRefreshCaptionAndMenus)
+        UpdateCaptionAndMenus();
+}
+
 void TfrmMain::EditorChange(TObject*) {
     // The outline follows a moment after the last change, not at every key.
     if (OutlineList->Visible)
@@ -352,7 +370,7 @@ void TfrmMain::EditorChange(TObject*) {
         Recovery->Discard();
     // A command run as one refreshes at its end.
     if (FCommandDepth == 0)
-        UpdateCaptionAndMenus();
+        RefreshLater(true, false);
 }
 
 void TfrmMain::AsOneCommand(const std::function<void()>& Command) {

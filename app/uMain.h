@@ -63,6 +63,9 @@ public:
     TFindDialog* FindDialog;
     TReplaceDialog* ReplaceDialog;
     TTimer* MenuUpdateTimer;
+    // The caption, menus and status bar as the editor's changes left them, refreshed once
+    // the event that made the changes is done.
+    TPostedCall* RefreshCall;
     TPrinterSetupDialog* PrinterSetupDialog;
     TPrintDialog* PrintDialog;
     TUnrealScriptParser2* UnrealScriptParser2;
@@ -86,6 +89,9 @@ public:
     // A key of the main menu finds its item enabled as the editor is now.
     bool IsShortCut(uint16_t Key, TShiftState Shift) override;
     void MenuUpdateTimerTimer(TObject* Sender);
+    // The refreshes the changes of the event being handled asked for, made once it is done.
+    void RefreshLater(bool CaptionAndMenus, bool StatusBar);
+    void RefreshCallCall(TObject* Sender);
     void EditorChange(TObject* Sender);
     // Caret, selection and mode changes reach the status bar.
     void EditorStatusChange(TObject* Sender, TkxStatusChanges Changes);
@@ -338,6 +344,9 @@ private:
     uint8_t FFindOptions = 0;
     // How many commands run as one (AsOneCommand) are under way.
     int FCommandDepth = 0;
+    // What RefreshCall is to refresh.
+    bool FRefreshCaptionAndMenus = false;
+    bool FRefreshStatusBar = false;
     // The match the last search through the text selected, while it stays selected ((0, 0)
     // twice otherwise): found, not chosen as a scope to replace in.
     TPoint FFoundStart;

@@ -89,10 +89,11 @@ void TfrmMain::CreateStatusBar() {
 }
 
 void TfrmMain::EditorStatusChange(TObject*, TkxStatusChanges) {
-    UpdateStatusBar();
+    RefreshLater(false, true);
 }
 
 void TfrmMain::UpdateStatusBar() {
+    FRefreshStatusBar = false;
     StatusBar1->SetPanelText(spCaret, CaretText(*Editor));
     StatusBar1->SetPanelText(spSelection, SelectionText(*Editor));
     StatusBar1->SetPanelText(spInsertMode, Editor->GetInsertMode() ? "INS" : "OVR");

@@ -1,6 +1,6 @@
 // A typed character in the main window, without and with the status bar following the
-// caret: the bar's texts are made again at each keystroke and only a panel whose text
-// changed reaches its window. On the headless backend (the work of the texts) and in the
+// caret: the bar's texts are made again once per turn of the event loop and only a panel
+// whose text changed reaches its window. On the headless backend (the work of the texts) and in the
 // offscreen Qt window (with the labels' own updates).
 #include <benchmark/benchmark.h>
 
@@ -37,20 +37,30 @@ template <typename TBackend> struct TWindow {
     }
 };
 
-// A character typed and taken back with Backspace: the text stays as it was.
+// As the event loop does it after an event: the posted refreshes, paints, then the objects
+// given up for deletion.
+template <typename TBackend> void TurnTheLoop() {
+    if constexpr (!std::is_same_v<TBackend, THeadlessBackend>) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A character typed and taken back with Backspace: the text stays as it was. Both keys in
+// one turn of the event loop (keys that came faster than the window drew), or each in a
+// turn of its own (range 1 = 1): the caret's text then changes at every turn.
 template <typename TBackend> void TypeCharacter(benchmark::State& State, TWindow<TBackend>& W) {
     bool statusBar = State.range(0) != 0;
+    bool turnPerKey = State.range(1) != 0;
     TStatusChangeEvent follow = W.Form->Editor->OnStatusChange;
     if (!statusBar)
         W.Form->Editor->OnStatusChange = {};
     for (auto _ : State) {
         W.Form->Editor->ProcessCommand(ecChar, 'x', nullptr);
+        if (turnPerKey)
+            TurnTheLoop<TBackend>();
         W.Form->Editor->ProcessCommand(ecDeleteLastChar, 0, nullptr);
-        // As the event loop does it: paints, then the objects given up for deletion.
-        if constexpr (!std::is_same_v<TBackend, THeadlessBackend>) {
-            QApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        TurnTheLoop<TBackend>();
     }
     W.Form->Editor->OnStatusChange = follow;
     if (statusBar && W.Form->StatusBar1->PanelText(1) != "Ln 1000, Col 20")
@@ -62,13 +72,21 @@ void BM_TypedCharacter_Headless(benchmark::State& State) {
     static auto* window = new TWindow<THeadlessBackend>;
     TypeCharacter(State, *window);
 }
-BENCHMARK(BM_TypedCharacter_Headless)->ArgName("statusbar")->Arg(0)->Arg(1);
+BENCHMARK(BM_TypedCharacter_Headless)
+    ->ArgNames({"statusbar", "turnperkey"})
+    ->Args({0, 0})
+    ->Args({1, 0});
 
 void BM_TypedCharacter_Qt(benchmark::State& State) {
     static auto* window = new TWindow<TQtBackend>;
     TypeCharacter(State, *window);
 }
-BENCHMARK(BM_TypedCharacter_Qt)->ArgName("statusbar")->Arg(0)->Arg(1);
+BENCHMARK(BM_TypedCharacter_Qt)
+    ->ArgNames({"statusbar", "turnperkey"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1});
 
 } // namespace
 

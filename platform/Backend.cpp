@@ -36,6 +36,11 @@ std::unique_ptr<ITimerPeer> IBackend::StartTimer(TTimer* Timer, int Interval) {
     return nullptr;
 }
 
+std::unique_ptr<IPostedCallPeer> IBackend::CreatePostedCall(TPostedCall* Call) {
+    (void)Call;
+    return nullptr;
+}
+
 int IBackend::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {
     (void)Text;
     (void)Caption;

@@ -17,6 +17,7 @@
 
 class TForm;
 class TTimer;
+class TPostedCall;
 class TFileWatch;
 class IFileWatchPeer;
 
@@ -26,6 +27,14 @@ public:
     virtual ~ITimerPeer() = default;
     // Starts the interval anew; false when this peer cannot, and is to be made anew.
     virtual bool Restart() { return false; }
+};
+
+// A call the message loop makes once the messages waiting now are handled; destroying it
+// drops a call not yet made.
+class IPostedCallPeer {
+public:
+    virtual ~IPostedCallPeer() = default;
+    virtual void Post() = 0;
 };
 
 // What a top-level window offers beyond IWindowPeer. The form peer is both.
@@ -69,6 +78,9 @@ public:
     // Starts a timer that calls Timer->PerformTimer every Interval ms until the returned
     // handle is destroyed.
     virtual std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval);
+    // What calls Call->PerformCall from the message loop at each Post; the default has no
+    // loop (nullptr), and the call is made at once.
+    virtual std::unique_ptr<IPostedCallPeer> CreatePostedCall(TPostedCall* Call);
     // A modal message box; Flags are MB_... values, the result an ID... value. Text and
     // Caption are UTF-8, as file names are; code-page text must be converted to go in.
     virtual int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags);

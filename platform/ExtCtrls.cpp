@@ -51,6 +51,35 @@ void TTimer::Timer() {
     OnTimer(this);
 }
 
+TPostedCall::TPostedCall(TComponent* AOwner) : TComponent(AOwner) {}
+
+TPostedCall::~TPostedCall() {
+    FPeer.reset();
+}
+
+void TPostedCall::Post() {
+    if (FPending)
+        return;
+    FPending = true;
+    if (!FPeer && Backend())
+        FPeer = Backend()->CreatePostedCall(this);
+    if (FPeer)
+        FPeer->Post();
+    else
+        PerformCall();
+}
+
+void TPostedCall::PerformCall() {
+    if (!FPending)
+        return;
+    FPending = false;
+    try {
+        OnCall(this);
+    } catch (...) {
+        HandleEntryPointException();
+    }
+}
+
 void TImage::SetPictureFile(const std::string& Value) {
     if (FPictureFile == Value)
         return;

@@ -1,4 +1,4 @@
-// Timers, images and bevels.
+// Timers, posted calls, images and bevels.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include "platform/Events.h"
 
 class ITimerPeer;
+class IPostedCallPeer;
 
 // Fires OnTimer every Interval ms while Enabled, through the message loop.
 class TTimer : public TComponent {
@@ -41,6 +42,30 @@ private:
     int FInterval = 1000;
     bool FEnabled = true;
     std::unique_ptr<ITimerPeer> FPeer;
+};
+
+// Runs OnCall from the message loop once the event being handled is done, however often Post
+// was called before: a refresh that the changes of one event ask for is made once. Without a
+// message loop the call is made at once.
+class TPostedCall : public TComponent {
+public:
+    explicit TPostedCall(TComponent* AOwner);
+    ~TPostedCall() override;
+    std::string ClassName() const override { return "TPostedCall"; }
+
+    void Post();
+    bool Pending() const { return FPending; }
+    // A waiting call is not made.
+    void Cancel() { FPending = false; }
+
+    TNotifyEvent OnCall;
+
+    // The backend's entry point: runs OnCall if a call waits; exceptions go to the error box.
+    void PerformCall();
+
+private:
+    bool FPending = false;
+    std::unique_ptr<IPostedCallPeer> FPeer;
 };
 
 // A picture: an image file, or the program's icon when no file is given.

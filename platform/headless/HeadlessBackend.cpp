@@ -101,7 +101,23 @@ int THeadlessWindow::KeyChar(uint16_t Key, TShiftState Shift) {
     return -1;
 }
 
+// A key or a text handled as one event: the calls posted meanwhile are made at its end.
+class THeadlessInputEvent {
+public:
+    THeadlessInputEvent() : FBackend(THeadlessBackend::Current()) { ++FBackend.FInputDepth; }
+    ~THeadlessInputEvent() {
+        if (--FBackend.FInputDepth == 0)
+            FBackend.RunPostedCalls();
+    }
+    THeadlessInputEvent(const THeadlessInputEvent&) = delete;
+    THeadlessInputEvent& operator=(const THeadlessInputEvent&) = delete;
+
+private:
+    THeadlessBackend& FBackend;
+};
+
 bool THeadlessWindow::PressKey(uint16_t Key, TShiftState Shift) {
+    THeadlessInputEvent event;
     TWinControl* control = FControl;
     bool taken = DispatchKey(control, Key, Shift, KeyChar(Key, Shift));
     control->PerformKeyUp(Key, Shift);
@@ -109,6 +125,7 @@ bool THeadlessWindow::PressKey(uint16_t Key, TShiftState Shift) {
 }
 
 void THeadlessWindow::TypeChar(char C) {
+    THeadlessInputEvent event;
     for (uint16_t key = 1; key < 0xFF; ++key)
         for (TShiftState shift : {TShiftState{}, TShiftState{ssShift}})
             if (KeyChar(key, shift) == (unsigned char)C) {
@@ -126,6 +143,7 @@ void THeadlessWindow::TypeText(const std::string& Text) {
 }
 
 void THeadlessWindow::CommitComposition(const std::string& Text) {
+    THeadlessInputEvent event;
     DispatchImeResult(FControl, Text);
 }
 
@@ -301,6 +319,42 @@ std::unique_ptr<IWindowPeer> THeadlessBackend::CreateWindowPeer(TWinControl* Con
 
 std::unique_ptr<ITimerPeer> THeadlessBackend::StartTimer(TTimer* Timer, int Interval) {
     return std::make_unique<THeadlessTimer>(this, Timer, Interval);
+}
+
+class THeadlessPostedCall : public IPostedCallPeer {
+public:
+    THeadlessPostedCall(THeadlessBackend* Owner, TPostedCall* Call) : FOwner(Owner), FCall(Call) {}
+    ~THeadlessPostedCall() override { Drop(); }
+    void Post() override {
+        if (FOwner->FInputDepth == 0) {
+            FCall->PerformCall();
+            return;
+        }
+        Drop();
+        FOwner->FPostedCalls.push_back(this);
+    }
+    void Perform() { FCall->PerformCall(); }
+
+private:
+    void Drop() {
+        auto& list = FOwner->FPostedCalls;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    THeadlessBackend* FOwner;
+    TPostedCall* FCall;
+};
+
+std::unique_ptr<IPostedCallPeer> THeadlessBackend::CreatePostedCall(TPostedCall* Call) {
+    return std::make_unique<THeadlessPostedCall>(this, Call);
+}
+
+void THeadlessBackend::RunPostedCalls() {
+    // A call may post again, or free another waiting one.
+    while (!FPostedCalls.empty()) {
+        THeadlessPostedCall* call = FPostedCalls.front();
+        FPostedCalls.erase(FPostedCalls.begin());
+        call->Perform();
+    }
 }
 
 void THeadlessBackend::Tick(int Ms) {
@@ -541,6 +595,7 @@ void THeadlessBackend::QuitMessageLoop() {
 }
 
 void THeadlessBackend::ProcessMessages() {
+    RunPostedCalls();
     RunReadable();
     // Only what waits now; messages posted meanwhile wait for the next call.
     size_t count = FPosted.size();

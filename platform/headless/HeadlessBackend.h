@@ -189,6 +189,7 @@ public:
 
     // ---- application services ------------------------------------------------------
     std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval) override;
+    std::unique_ptr<IPostedCallPeer> CreatePostedCall(TPostedCall* Call) override;
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) override;
     void ShowExceptionBox(const std::string& Message, const std::string& Caption) override;
     void RunMessageLoop() override;
@@ -247,6 +248,9 @@ public:
     int TimerCount() const { return int(FTimers.size()); }
 
     // ---- the message loop ------------------------------------------------------------
+    // Posted calls wait for the end of the key or typed text being handled (the event
+    // loop turns after it), and are made at once outside one.
+    int PostedCallsWaiting() const { return int(FPostedCalls.size()); }
     // Queues a message; RunMessageLoop and ProcessMessages run the queue in order.
     void Post(std::function<void()> Message);
     int LoopDepth() const { return FLoopDepth; }
@@ -278,6 +282,10 @@ public:
 
 private:
     friend class THeadlessTimer;
+    friend class THeadlessPostedCall;
+    friend class THeadlessInputEvent;
+    // Makes the calls posted while a key was handled.
+    void RunPostedCalls();
     friend class THeadlessFileWatch;
     friend class THeadlessReadWatch;
     void RunPosted(std::function<void()>& Message);
@@ -294,6 +302,8 @@ private:
     std::vector<THeadlessReadWatch*> FReadWatches;
     int FNextTimerId = 1;
     std::deque<std::function<void()>> FPosted;
+    std::vector<class THeadlessPostedCall*> FPostedCalls;
+    int FInputDepth = 0;
     bool FQuit = false;
     int FLoopDepth = 0;
 };

@@ -56,6 +56,42 @@ private:
     QTimer* FTimer;
 };
 
+// Receives the posted calls of one TPostedCall as events of its own type. Posted events
+// come before the low-priority repaint requests, so what a call changes is in the same
+// paint as the event's own changes.
+class TQtCallReceiver : public QObject {
+public:
+    explicit TQtCallReceiver(TPostedCall* Call) : FCall(Call) {}
+    static QEvent::Type EventType() {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    bool event(QEvent* Event) override {
+        if (Event->type() != EventType())
+            return QObject::event(Event);
+        if (FCall)
+            FCall->PerformCall();
+        return true;
+    }
+    TPostedCall* FCall;
+};
+
+class TQtPostedCallPeer : public IPostedCallPeer {
+public:
+    explicit TQtPostedCallPeer(TPostedCall* Call) : FReceiver(new TQtCallReceiver(Call)) {}
+    // The call may free its own TPostedCall; the receiver goes once its event is done.
+    ~TQtPostedCallPeer() override {
+        FReceiver->FCall = nullptr;
+        FReceiver->deleteLater();
+    }
+    void Post() override {
+        QCoreApplication::postEvent(FReceiver, new QEvent(TQtCallReceiver::EventType()));
+    }
+
+private:
+    TQtCallReceiver* FReceiver;
+};
+
 struct TBoxButton {
     QMessageBox::StandardButton Button;
     int Result;
@@ -304,6 +340,10 @@ std::optional<TRect> TQtBackend::CalcTextRect(const TFont& Font, const std::stri
 
 std::unique_ptr<ITimerPeer> TQtBackend::StartTimer(TTimer* Timer, int Interval) {
     return std::make_unique<TQtTimerPeer>(Timer, Interval);
+}
+
+std::unique_ptr<IPostedCallPeer> TQtBackend::CreatePostedCall(TPostedCall* Call) {
+    return std::make_unique<TQtPostedCallPeer>(Call);
 }
 
 int TQtBackend::MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) {

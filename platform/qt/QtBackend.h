@@ -26,6 +26,7 @@ public:
     std::optional<TRect> CalcTextRect(const TFont& Font, const std::string& Text,
                                       int WrapWidth) override;
     std::unique_ptr<ITimerPeer> StartTimer(TTimer* Timer, int Interval) override;
+    std::unique_ptr<IPostedCallPeer> CreatePostedCall(TPostedCall* Call) override;
     int MessageBox(const std::string& Text, const std::string& Caption, uint32_t Flags) override;
     void ShowExceptionBox(const std::string& Message, const std::string& Caption) override;
     void RunMessageLoop() override;

@@ -377,6 +377,32 @@ TEST_F(QtForms, ARestartedTimerWaitsAWholeIntervalFromTheRestart) {
     EXPECT_GE(firedAfter, 150);
 }
 
+TEST_F(QtForms, PostedCallsAreMadeOnceWhenTheLoopTurns) {
+    int calls = 0;
+    auto* call = new TPostedCall(nullptr);
+    call->OnCall = TNotifyEvent::FromFunction([&](TObject*) { ++calls; });
+    call->Post();
+    call->Post();
+    EXPECT_EQ(calls, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    // A call may free its own TPostedCall; one freed while it waits is not made.
+    call->OnCall = TNotifyEvent::FromFunction([&](TObject*) {
+        ++calls;
+        delete call;
+    });
+    call->Post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+    auto* freed = new TPostedCall(nullptr);
+    freed->OnCall = TNotifyEvent::FromFunction([&](TObject*) { ++calls; });
+    freed->Post();
+    delete freed;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(QtForms, AModalFormEndsWithItsButton) {
     auto* dialog = new TForm(Application);
     dialog->SetCaption("About Tarvo");

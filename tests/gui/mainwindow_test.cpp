@@ -110,12 +110,14 @@ TEST_F(QtMainWindow, MenuKeysComeBeforeTheEditorAndADisabledItemStillTakesItsKey
 // editor's own bindings: the title and the menu items follow.
 TEST_F(QtMainWindow, TypingUndoAndRedoShowInTheTitleAndTheEditMenu) {
     QTest::keyClicks(Editor, "ab");
+    Settle();
     EXPECT_EQ(Form->Editor->GetText(), "ab\r\n");
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
     std::vector<std::string> lines = MenuLines(Window);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Undo\tCtrl+Z"), lines.end());
     QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(Editor, Qt::Key_Backspace, Qt::AltModifier);
+    Settle();
     EXPECT_EQ(Form->Editor->GetText(), "\r\n");
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled");
     lines = MenuLines(Window);
@@ -124,6 +126,7 @@ TEST_F(QtMainWindow, TypingUndoAndRedoShowInTheTitleAndTheEditMenu) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "&Edit: &Redo\tCtrl+Y"), lines.end());
     QTest::keyClick(Editor, Qt::Key_Y, Qt::ControlModifier);
     QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
     EXPECT_EQ(Form->Editor->GetText(), "ab\r\n");
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
     lines = MenuLines(Window);
@@ -212,8 +215,22 @@ TEST_F(QtMainWindow, ACorpusSourceIsEditedUndoneToItsOpenedTextRedoneAndSaved) {
     EXPECT_EQ(Window->windowTitle(), "Tarvo - OLTazerProj.uc");
 }
 
+// The menus follow a key once the loop turns; a shortcut that comes before finds them as
+// the key left them all the same.
+TEST_F(QtMainWindow, AShortcutRightAfterAKeyFindsTheMenusAsTheKeyLeftThem) {
+    QTest::keyClick(Editor, Qt::Key_A);
+    ASSERT_EQ(Form->Editor->GetText(), "a\r\n");
+    QTest::keyClick(Editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form->Editor->GetText(), "\r\n");
+    QTest::keyClick(Editor, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Form->Editor->GetText(), "a\r\n");
+    EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
+}
+
 TEST_F(QtMainWindow, TheTitleFollowsTheDocument) {
     Form->Editor->UndoList()->PushChange(urInsert, Point(1, 1), Point(2, 1), nullptr, smNormal);
+    Settle();
     EXPECT_EQ(Window->windowTitle(), "Tarvo - Untitled *");
     EXPECT_TRUE(Form->Undo1->Enabled);
 }

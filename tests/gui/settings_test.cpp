@@ -154,6 +154,7 @@ TEST_F(QtMenusAndKeys, TheSelectionModesAreRadioItemsThatShowTheMode) {
     QMenu* modes = SubMenu(edit, "Selection &Mode");
     ASSERT_NE(modes, nullptr);
     ClickKey(Editor, UsKey('C', {ssCtrl, ssShift}));
+    Settle();
     EXPECT_EQ(Form->Editor->GetSelectionMode(), smColumn);
     modes->popup(QPoint(0, 0));
     QList<QAction*> actions = modes->actions();

@@ -55,6 +55,7 @@ TEST_F(QtStatusBar, TheLabelsShowWhatTheKeysDid) {
     };
     for (const auto& s : steps) {
         ClickKey(Editor, UsKey(s.Key, s.Shift));
+        Settle();
         EXPECT_EQ(Shown().toStdString(), s.Shown.toStdString());
     }
 }
@@ -70,16 +71,20 @@ TEST_F(QtStatusBar, TheBarIsUnderTheEditorAndAMessageShowsInItsFirstLabel) {
     auto* selection = bar->findChild<QLabel*>("panel2");
     EXPECT_TRUE(selection->isHidden());
     ClickKey(Editor, UsKey(VK_RIGHT, {ssShift}));
+    Settle();
     EXPECT_FALSE(selection->isHidden());
     EXPECT_EQ(selection->text(), "1 selected");
     ClickKey(Editor, UsKey(VK_LEFT, {}));
+    Settle();
     EXPECT_TRUE(selection->isHidden());
     Form->ShowStatusMessage("No declaration of Foo found");
     EXPECT_EQ(Label(0), "No declaration of Foo found");
     // The panels keep their width when a shorter text follows, so they do not jump.
     ClickKey(Editor, UsKey(VK_INSERT, {}));
+    Settle();
     int wide = bar->findChild<QLabel*>("panel3")->minimumWidth();
     ClickKey(Editor, UsKey(VK_INSERT, {}));
+    Settle();
     EXPECT_EQ(bar->findChild<QLabel*>("panel3")->minimumWidth(), wide);
 }
 

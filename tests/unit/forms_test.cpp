@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,59 @@ TEST_F(Timers, ARestartStartsTheIntervalAnewAndEnablesAStoppedTimer) {
     EXPECT_EQ(ticks.Count, 1);
     Headless.Tick(1);
     EXPECT_EQ(ticks.Count, 2);
+}
+
+// ---- posted calls ----------------------------------------------------------------------------
+
+namespace {
+// A focusable control that runs Key for each key it is given.
+class TKeyAction : public TCustomControl {
+public:
+    explicit TKeyAction(TComponent* AOwner) : TCustomControl(AOwner) { TabStop = true; }
+    std::function<void()> Key;
+
+protected:
+    void KeyDown(uint16_t&, TShiftState) override { Key(); }
+};
+} // namespace
+
+using PostedCalls = THeadlessTest;
+
+TEST_F(PostedCalls, PostsOfOneKeyMakeOneCallAtItsEndAndPostsOutsideAKeyCallAtOnce) {
+    auto* form = Application->CreateForm<TForm>();
+    auto* control = new TKeyAction(form);
+    control->SetParent(form);
+    form->Show();
+    control->SetFocus();
+    auto* call = new TPostedCall(form);
+    int calls = 0, callsDuringKey = -1;
+    call->OnCall = TNotifyEvent::FromFunction([&](TObject*) { ++calls; });
+    control->Key = [&] {
+        call->Post();
+        call->Post();
+        callsDuringKey = calls;
+    };
+    Headless.PressKey('A');
+    EXPECT_EQ(callsDuringKey, 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(call->Pending());
+    // Outside a key there is no event to wait for.
+    call->Post();
+    EXPECT_EQ(calls, 2);
+    // A cancelled call and a freed one are not made.
+    control->Key = [&] {
+        call->Post();
+        call->Cancel();
+    };
+    Headless.PressKey('B');
+    EXPECT_EQ(calls, 2);
+    control->Key = [&] {
+        call->Post();
+        delete call;
+    };
+    Headless.PressKey('C');
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Headless.PostedCallsWaiting(), 0);
 }
 
 TEST_F(Timers, AFreedTimerStopsFiring) {

@@ -36,6 +36,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Lets the event loop turn: the caption, the menus and the status bar follow the editor's
+    // changes once the event that made them is done.
+    static void Settle() { QCoreApplication::processEvents(); }
+
     TfrmMain* Form = nullptr;
     QMainWindow* Window = nullptr;
     QWidget* Editor = nullptr;
