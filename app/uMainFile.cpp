@@ -121,15 +121,6 @@ TDocumentText DecodeDocument(TTextBlock Bytes) {
     return result;
 }
 
-// Cuts Text at its first zero byte; true when there was one.
-bool CutAtZero(TTextBlock& Text) {
-    const size_t zero = FirstZeroByte(Text.View());
-    if (zero == Text.Size())
-        return false;
-    Text.Resize(zero);
-    return true;
-}
-
 } // namespace
 
 void TfrmMain::CreateParams(TCreateParams& Params) {
@@ -162,11 +153,10 @@ void TfrmMain::LoadDocument(const std::string& Name) {
     // What saves of processes now gone left beside the file goes.
     RemoveStaleSaveFiles(Name);
     TDocumentText loaded = DecodeDocument(std::move(bytes));
-    // The text ends at the first zero byte.
-    bool cut = CutAtZero(loaded.Text);
-    // However the file comes (Open, the command line, a drop), its tabs become spaces, so
-    // that a column is one character wherever the text is drawn, printed or searched.
-    ExpandTabs(loaded.Text);
+    // The text ends at the first zero byte. However the file comes (Open, the command line,
+    // a drop), its tabs become spaces, so that a column is one character wherever the text
+    // is drawn, printed or searched.
+    bool cut = CutAtZeroAndExpandTabs(loaded.Text);
     // The editor's positions within a line are ints: a longer line is refused whole.
     if (loaded.Text.Size() > FLineLengthLimit) {
         TLongestLine longest = LongestLine(loaded.Text.View());

@@ -36,7 +36,7 @@ constexpr int RescanBatchLines = 65536;
 constexpr size_t ScanLinesPerPart = 65536;
 // The ends a part collects before it stores them: few, so that the parts together hold less
 // than one batch of a scan in order does.
-constexpr int PartPieceLines = 8192;
+constexpr int PartPieceLines = 512;
 
 void* RangeValue(TkxCustomHighLighter* H) {
     return H->GetRange();

@@ -86,6 +86,33 @@ void ForEachLine(const char* Begin, const char* StartsBefore, const char* End, T
         Line(std::string_view(start, size_t(End - start)));
 }
 
+// How many line breaks end in [From, To): an LF, or a CR that no LF follows (To[0] is read
+// for a CR right before To). Sixty-four bytes a step where the processor has the
+// instructions for it.
+size_t CountBreakEnds(const char* From, const char* To) {
+    size_t count = 0;
+    const char* p = From;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    auto maskIn16 = [](const char* Q, __m128i C) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q));
+        return uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, C))));
+    };
+    auto maskIn64 = [&](const char* Q, __m128i C) {
+        return maskIn16(Q, C) | maskIn16(Q + 16, C) << 16 | maskIn16(Q + 32, C) << 32 |
+               maskIn16(Q + 48, C) << 48;
+    };
+    for (; To - p >= 64; p += 64) {
+        const uint64_t lfs = maskIn64(p, lf), crs = maskIn64(p, cr);
+        const uint64_t lfAfter = lfs >> 1 | uint64_t(p[64] == '\n') << 63;
+        count += size_t(__builtin_popcountll(lfs | (crs & ~lfAfter)));
+    }
+#endif
+    for (; p < To; ++p)
+        count += *p == '\n' || (*p == '\r' && p[1] != '\n');
+    return count;
+}
+
 // The first line start at or after At in [Begin, End) (End when no line starts there).
 const char* LineStartFrom(const char* Begin, const char* At, const char* End) {
     if (At == Begin || At >= End)
@@ -247,6 +274,8 @@ namespace {
 
 // The bytes each part of a split of a large text holds at least.
 constexpr size_t SplitBytesPerPart = 4 << 20;
+// The lines each part of a measure of all lines holds at least.
+constexpr size_t MeasureLinesPerPart = 256 << 10;
 
 } // namespace
 
@@ -409,11 +438,13 @@ struct TStringList::TStorage {
         std::vector<const char*> starts(size_t(parts) + 1, end);
         for (int k = 0; k < parts; ++k)
             starts[size_t(k)] = LineStartFrom(begin, begin + size * size_t(k) / size_t(parts), end);
+        // A part's lines: its first, and one more for each break that ends in it before the
+        // one that ends its last line.
         std::vector<size_t> counts(size_t(parts), 0);
         RunParallelParts(parts, [&](int Part) {
-            size_t& n = counts[size_t(Part)];
-            ForEachLine(starts[size_t(Part)], starts[size_t(Part) + 1], end,
-                        [&](std::string_view) { ++n; });
+            const char* first = starts[size_t(Part)];
+            const char* next = starts[size_t(Part) + 1];
+            counts[size_t(Part)] = first < next ? 1 + CountBreakEnds(first, next - 1) : 0;
         });
         std::vector<size_t> firsts(size_t(parts) + 1, 0);
         for (int k = 0; k < parts; ++k)
@@ -692,19 +723,26 @@ void TStringList::PutObject(int Index, void* AObject) {
 }
 
 size_t TStringList::MaxLineLength() const {
-    size_t longest = 0;
     const TStorage& s = *FStorage;
     auto measure = [&](size_t From, size_t To) {
+        size_t longest = 0;
         for (size_t i = From; i < To; ++i) {
             const TStorage::TEntry& e = s.Slots[i];
             longest = std::max<size_t>(longest, TStorage::IsOwned(e) ? s.Owned[e.Start]->size()
                                                                      : size_t(e.Length));
         }
+        return longest;
     };
-    // The slots on both sides of the gap.
-    measure(0, s.GapStart);
-    measure(s.GapEnd, s.Capacity);
-    return longest;
+    // The slots in parts side by side, each part those on both sides of the gap.
+    const int parts = ParallelPartsFor(s.Capacity, MeasureLinesPerPart);
+    std::vector<size_t> longest(size_t(parts), 0);
+    RunParallelParts(parts, [&](int Part) {
+        const size_t from = s.Capacity * size_t(Part) / size_t(parts);
+        const size_t to = s.Capacity * size_t(Part + 1) / size_t(parts);
+        longest[size_t(Part)] = std::max(measure(from, std::min(to, s.GapStart)),
+                                         measure(std::max(from, s.GapEnd), to));
+    });
+    return *std::max_element(longest.begin(), longest.end());
 }
 
 void TStringList::PutObjects(int First, void* const* Objects, int Count) {

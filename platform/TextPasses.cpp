@@ -12,6 +12,8 @@ namespace {
 
 // The bytes a part of a pass holds at least.
 constexpr size_t BytesPerPart = 4 << 20;
+// The bytes a survey of a part looks at twice in a row.
+constexpr size_t SurveyPieceBytes = 128 << 10;
 constexpr size_t TabWidth = 4;
 constexpr size_t TabGrowth = TabWidth - 1;
 
@@ -59,6 +61,59 @@ void ExpandForward(const char* From, size_t Count, char* To) {
     }
 }
 
+// Part k of the text moves up by three bytes for each tab before it. It runs over the start
+// of the part after it, so each part's head that the parts before it will cover is put
+// aside first; then every part moves its own bytes down from its end, where no other part
+// writes, and last its head from the copy.
+void ExpandTabsOfParts(TTextBlock& Text, const std::vector<size_t>& Bounds,
+                       const std::vector<size_t>& Tabs) {
+    const size_t parts = Tabs.size();
+    // Shift[k]: how far part k moves up.
+    std::vector<size_t> shift(parts + 1, 0);
+    for (size_t k = 0; k < parts; ++k)
+        shift[k + 1] = shift[k] + TabGrowth * Tabs[k];
+    if (shift.back() == 0)
+        return;
+    Text.Resize(Bounds.back() + shift.back());
+    char* data = Text.Data();
+    std::vector<std::string> heads(parts);
+    for (size_t k = 1; k < parts; ++k) {
+        const size_t from = Bounds[k], length = Bounds[k + 1] - from;
+        heads[k].assign(data + from, std::min(shift[k], length));
+    }
+    RunParallelParts(int(parts), [&](int Part) {
+        const size_t k = size_t(Part);
+        const size_t from = Bounds[k] + heads[k].size(), to = Bounds[k + 1];
+        char* moved = ExpandBackward(data + from, to - from, data + to + shift[k + 1]);
+        const size_t headTabs = size_t(std::count(heads[k].begin(), heads[k].end(), '\t'));
+        char* headTo = moved - heads[k].size() - TabGrowth * headTabs;
+        ExpandForward(heads[k].data(), heads[k].size(), headTo);
+    });
+}
+
+// A part's first zero byte (its offset in the part, or the part's size) and its tabs before
+// it, found a piece at a time so that the second look at a piece finds it in the cache.
+struct TPartSurvey {
+    size_t Zero = 0;
+    size_t Tabs = 0;
+};
+
+TPartSurvey SurveyPart(const char* From, const char* To) {
+    TPartSurvey survey;
+    for (const char* piece = From; piece < To;) {
+        const char* end = piece + std::min<size_t>(SurveyPieceBytes, size_t(To - piece));
+        const auto* zero = static_cast<const char*>(std::memchr(piece, 0, size_t(end - piece)));
+        survey.Tabs += size_t(std::count(piece, zero ? zero : end, '\t'));
+        if (zero) {
+            survey.Zero = size_t(zero - From);
+            return survey;
+        }
+        piece = end;
+    }
+    survey.Zero = size_t(To - From);
+    return survey;
+}
+
 } // namespace
 
 size_t FirstZeroByte(std::string_view Text) {
@@ -77,10 +132,6 @@ size_t FirstZeroByte(std::string_view Text) {
     return *std::min_element(zeros.begin(), zeros.end());
 }
 
-// Part k of the text moves up by three bytes for each tab before it. It runs over the start
-// of the part after it, so each part's head that the parts before it will cover is put
-// aside first; then every part moves its own bytes down from its end, where no other part
-// writes, and last its head from the copy.
 void ExpandTabs(TTextBlock& Text) {
     const size_t size = Text.Size();
     if (size == 0)
@@ -92,25 +143,32 @@ void ExpandTabs(TTextBlock& Text) {
         tabs[size_t(Part)] = size_t(std::count(Text.Data() + bounds[size_t(Part)],
                                                Text.Data() + bounds[size_t(Part) + 1], '\t'));
     });
-    // Shift[k]: how far part k moves up.
-    std::vector<size_t> shift(size_t(parts) + 1, 0);
-    for (int k = 0; k < parts; ++k)
-        shift[size_t(k) + 1] = shift[size_t(k)] + TabGrowth * tabs[size_t(k)];
-    if (shift.back() == 0)
-        return;
-    Text.Resize(size + shift.back());
-    char* data = Text.Data();
-    std::vector<std::string> heads(static_cast<size_t>(parts));
-    for (int k = 1; k < parts; ++k) {
-        const size_t from = bounds[size_t(k)], length = bounds[size_t(k) + 1] - from;
-        heads[size_t(k)].assign(data + from, std::min(shift[size_t(k)], length));
-    }
+    ExpandTabsOfParts(Text, bounds, tabs);
+}
+
+bool CutAtZeroAndExpandTabs(TTextBlock& Text) {
+    const size_t size = Text.Size();
+    if (size == 0)
+        return false;
+    const int parts = ParallelPartsFor(size, BytesPerPart);
+    std::vector<size_t> bounds = PartBounds(size, parts);
+    std::vector<TPartSurvey> surveys(static_cast<size_t>(parts));
     RunParallelParts(parts, [&](int Part) {
         const size_t k = size_t(Part);
-        const size_t from = bounds[k] + heads[k].size(), to = bounds[k + 1];
-        char* moved = ExpandBackward(data + from, to - from, data + to + shift[k + 1]);
-        const size_t headTabs = size_t(std::count(heads[k].begin(), heads[k].end(), '\t'));
-        char* headTo = moved - heads[k].size() - TabGrowth * headTabs;
-        ExpandForward(heads[k].data(), heads[k].size(), headTo);
+        surveys[k] = SurveyPart(Text.Data() + bounds[k], Text.Data() + bounds[k + 1]);
     });
+    // The text ends at the first part's zero; the parts after it go.
+    std::vector<size_t> tabs;
+    bool cut = false;
+    for (size_t k = 0; k < surveys.size() && !cut; ++k) {
+        tabs.push_back(surveys[k].Tabs);
+        cut = bounds[k] + surveys[k].Zero < bounds[k + 1];
+        if (cut) {
+            bounds.resize(k + 2);
+            bounds[k + 1] = bounds[k] + surveys[k].Zero;
+            Text.Resize(bounds[k + 1]);
+        }
+    }
+    ExpandTabsOfParts(Text, bounds, tabs);
+    return cut;
 }

@@ -14,3 +14,7 @@ size_t FirstZeroByte(std::string_view Text);
 // grows where it stands, so it is never copied whole. Should memory run out (std::bad_alloc)
 // the text may be left half moved.
 void ExpandTabs(TTextBlock& Text);
+
+// Cuts Text at its first byte 0 (true when it had one), then expands its tabs as ExpandTabs
+// does; the zero byte and the tabs are looked for in one pass.
+bool CutAtZeroAndExpandTabs(TTextBlock& Text);

@@ -109,6 +109,31 @@ TEST(TextPasses, TabsTurnAsOneByOneWhereverTheyStand) {
     }
 }
 
+// The open's pass: tabs after the zero byte are cut off with it and move nothing.
+TEST(TextPasses, TheCutAtTheZeroByteComesBeforeTheTabs) {
+    std::string tabs = Filler(8);
+    std::mt19937 random(9);
+    for (int i = 0; i < 100000; ++i)
+        tabs[random() % Size] = '\t';
+    const std::vector<size_t> bounds = PartBounds(Size);
+    std::vector<size_t> zeros = {0, 1, Size / 3, Size - 1, Size};
+    for (size_t bound : bounds)
+        zeros.insert(zeros.end(), {bound - 1, bound, bound + 1});
+    for (size_t zero : zeros) {
+        std::string text = tabs;
+        if (zero < Size)
+            text[zero] = '\0';
+        // A tab right before the zero, and one after it in the part that follows.
+        if (zero > 0)
+            text[zero - 1] = '\t';
+        if (zero + 1 < Size)
+            text[zero + 1] = '\t';
+        TTextBlock block(text);
+        EXPECT_EQ(CutAtZeroAndExpandTabs(block), zero < Size) << zero;
+        EXPECT_TRUE(block.View() == ExpandedOneByOne(text.substr(0, zero))) << zero;
+    }
+}
+
 namespace {
 
 // A list that hears each line as it is split, and so splits from start to end.
@@ -181,5 +206,30 @@ TEST(TextPasses, ALargeFileReadsInPartsAsFromStartToEnd) {
         TTextBlock block = stream.ReadBlock();
         EXPECT_TRUE(block.View() == std::string_view(bytes).substr(from)) << from;
         EXPECT_EQ(stream.Position(), int64_t(bytes.size())) << from;
+    }
+}
+
+// The longest line, measured in parts on both sides of the gap that edits leave, of lines
+// read from the loaded text and of lines with strings of their own.
+TEST(TextPasses, TheLongestLineOfALargeListAfterEdits) {
+    TStringList list;
+    list.SetTextBlock(TTextBlock(MixedBreaks(10)));
+    auto longestOneByOne = [&] {
+        size_t longest = 0;
+        for (int i = 0; i < list.Count(); ++i)
+            longest = std::max(longest, list.LineView(i).size());
+        return longest;
+    };
+    EXPECT_EQ(list.MaxLineLength(), longestOneByOne());
+    const int count = list.Count();
+    const struct {
+        int Line;
+        size_t Length;
+    } edits[] = {{count / 2, 500}, {count / 4 + 1, 700}, {count - 1, 900}, {0, 1100}};
+    for (const auto& edit : edits) {
+        list.Insert(edit.Line, std::string(edit.Length, 'n'));
+        EXPECT_EQ(list.MaxLineLength(), edit.Length) << edit.Line;
+        list.Put(edit.Line + 1, std::string(edit.Length + 50, 'p'));
+        EXPECT_EQ(list.MaxLineLength(), longestOneByOne()) << edit.Line;
     }
 }
