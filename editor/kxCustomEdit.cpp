@@ -3,6 +3,7 @@
 #include "editor/kxCustomEdit.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "editor/kxEditSearch.h"
 #include "editor/kxHighlighter.h"
@@ -483,6 +484,18 @@ void TkxCustomEdit::InvalidateClientRect(const TRect& R) {
         InvalidateRect(R, false);
 }
 
+bool TkxCustomEdit::RowsRect(int FirstLine, int LastLine, int Left, int Right, TRect& R) const {
+    if (LastLine < FirstLine)
+        std::swap(FirstLine, LastLine);
+    FirstLine = std::max(FirstLine, TopLine());
+    LastLine = std::min(LastLine, TopLine() + FVisibleLineCount);
+    if (LastLine < FirstLine)
+        return false;
+    R = Rect(Left, (FirstLine - TopLine()) * FLineHeight, Right,
+             (LastLine - TopLine() + 1) * FLineHeight);
+    return true;
+}
+
 void TkxCustomEdit::InvalidateLines(int FirstLine, int LastLine) {
     if (!Visible || !HandleAllocated())
         return;
@@ -490,14 +503,8 @@ void TkxCustomEdit::InvalidateLines(int FirstLine, int LastLine) {
         InvalidateClientRect(Rect(FGutterWidth, 0, ClientWidth(), ClientHeight()));
         return;
     }
-    if (LastLine < FirstLine)
-        std::swap(FirstLine, LastLine);
-    FirstLine = std::max(FirstLine, TopLine());
-    LastLine = std::min(LastLine, TopLine() + FVisibleLineCount);
-    if (LastLine < FirstLine)
-        return;
-    InvalidateClientRect(Rect(FGutterWidth, (FirstLine - TopLine()) * FLineHeight, ClientWidth(),
-                              (LastLine - TopLine() + 1) * FLineHeight));
+    if (TRect r; RowsRect(FirstLine, LastLine, FGutterWidth, ClientWidth(), r))
+        InvalidateClientRect(r);
 }
 
 void TkxCustomEdit::InvalidateGutterLines(int FirstLine, int LastLine) {
@@ -507,14 +514,51 @@ void TkxCustomEdit::InvalidateGutterLines(int FirstLine, int LastLine) {
         InvalidateClientRect(Rect(0, 0, FGutterWidth, ClientHeight()));
         return;
     }
-    if (LastLine < FirstLine)
-        std::swap(FirstLine, LastLine);
-    FirstLine = std::max(FirstLine, TopLine());
-    LastLine = std::min(LastLine, TopLine() + FVisibleLineCount);
-    if (LastLine < FirstLine)
+    if (TRect r; RowsRect(FirstLine, LastLine, 0, FGutterWidth, r))
+        InvalidateClientRect(r);
+}
+
+bool TkxCustomEdit::CanScrollMovedLines(int Line, int LastChanged) const {
+    // A handler may colour or draw by line number, which the moved pixels do not follow.
+    return LastChanged >= 0 && FLineHeight > 0 && Line >= TopLine() &&
+           Line <= TopLine() + FVisibleLineCount &&
+           FLineScrollsSincePaint < MaxLineScrollsBetweenPaints && !OnSpecialLineColors && !OnPaint;
+}
+
+void TkxCustomEdit::ShowLinesMoved(int Line, int Delta, int LastChanged) {
+    if (!Visible || !HandleAllocated())
         return;
-    InvalidateClientRect(Rect(0, (FirstLine - TopLine()) * FLineHeight, FGutterWidth,
-                              (LastLine - TopLine() + 1) * FLineHeight));
+    if (!CanScrollMovedLines(Line, LastChanged)) {
+        InvalidateLines(Line, INT_MAX);
+        InvalidateGutterLines(Line, INT_MAX);
+        return;
+    }
+    ++FLineScrollsSincePaint;
+    // Drawn by line rather than with the text: the bracket pair and the selection as they
+    // show now are painted anew wherever their pixels go.
+    // (By row: a deletion may have taken the number a pair's line had.)
+    if (FBracketMatch.Shown) {
+        InvalidateLines(FBracketMatch.Bracket.Y, FBracketMatch.Bracket.Y);
+        InvalidateLines(FBracketMatch.Partner.Y, FBracketMatch.Partner.Y);
+    }
+    if (FSelAnchor != FSelActive)
+        InvalidateLines(FSelAnchor.Y, FSelActive.Y);
+    // What waits to be painted moves with its pixels only once the window holds it.
+    if (!FInvalidRect.IsEmpty()) {
+        InvalidateRect(FInvalidRect, false);
+        FInvalidRect = TRect{};
+    }
+    int top = (Line - TopLine()) * FLineHeight;
+    Peer()->ScrollRect(Rect(FGutterWidth, top, ClientWidth(), ClientHeight()), 0,
+                       Delta * FLineHeight);
+    // Straight to the window, which keeps them apart: collected, the lines and the strip
+    // of numbers would be painted as the rectangle around both. Every number from the line
+    // down changes.
+    TRect r;
+    if (LastChanged >= Line && RowsRect(Line, LastChanged, FGutterWidth, ClientWidth(), r))
+        InvalidateRect(r, false);
+    if (RowsRect(Line, INT_MAX, 0, FGutterWidth, r))
+        InvalidateRect(r, false);
 }
 
 void TkxCustomEdit::InvalidateLine(int Line) {

@@ -678,8 +678,10 @@ private:
     int RescanFrom(int Index, int Last = std::numeric_limits<int>::max(), int FirstStop = 0);
     void ScanAllRanges();
     bool CanScanRanges() const;
-    void RescanRangesFrom(int Index, int FirstStop = 0);
-    void RestartRanges();
+    // Both return what RescanFrom returns, or -1 when they left the lines to the deferred
+    // rescan.
+    int RescanRangesFrom(int Index, int FirstStop = 0);
+    int RestartRanges();
     // The last line whose start a change at line Index rescans in the keystroke.
     int RescanLimit(int Index) const;
     // Tokenizes Count lines from line From on, from the highlighter's range; Ends[k] gets
@@ -757,6 +759,15 @@ private:
     void MeasureAllLines();
     // Invalidates R now, or collects it while the line list is changing.
     void InvalidateClientRect(const TRect& R);
+    // A line was inserted (Delta 1) or deleted (Delta -1) at Line, and the lines from Line
+    // through LastChanged show other text or colours (-1: unknown). The lines below that
+    // only moved keep their pixels, moved with them, where that is sure to show what a
+    // full paint would; otherwise everything from Line down is painted anew.
+    void ShowLinesMoved(int Line, int Delta, int LastChanged);
+    bool CanScrollMovedLines(int Line, int LastChanged) const;
+    // The rows of the lines FirstLine..LastLine the window shows, from Left to Right;
+    // false when it shows none of them.
+    bool RowsRect(int FirstLine, int LastLine, int Left, int Right, TRect& R) const;
     void SetEditState(TkxEditStateFlag Flag, bool Value);
 
     // The lists report what happens to their records, so that the saved text's place in
@@ -920,6 +931,10 @@ private:
     int FTabWidth = 8;
     std::unique_ptr<TjyTextDrawer> FDrawer;
     TRect FInvalidRect;
+    // Line moves scrolled since the last paint: past a few, repainting is cheaper than
+    // moving the pixels again.
+    static constexpr int MaxLineScrollsBetweenPaints = 2;
+    int FLineScrollsSincePaint = 0;
     TkxEditState FEditState;
     TkxEditorOptions FOptions = TkxEditorOptions::FromBits(kxDefaultOptionBits);
     std::unique_ptr<TkxInternalImage> FInternalImage;

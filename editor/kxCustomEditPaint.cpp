@@ -526,6 +526,7 @@ void TkxCustomEdit::Paint(const TRect& Clip) {
         return;
     TCanvas canvas(Peer()->PaintDC());
     FCanvas = &canvas;
+    FLineScrollsSincePaint = 0;
     // The columns and lines the clip rectangle touches.
     const TRect& rc = Clip;
     int firstCol = LeftColumn();

@@ -144,20 +144,19 @@ bool TkxCustomEdit::CanScanRanges() const {
     return FHighLighter && FLines->Count() > 0;
 }
 
-void TkxCustomEdit::RescanRangesFrom(int Index, int FirstStop) {
+int TkxCustomEdit::RescanRangesFrom(int Index, int FirstStop) {
     // A line whose own start is stale is rescanned when the deferred rescan gets there.
     if (Index >= FRangesKnown)
-        return;
+        return -1;
     FHighLighter->SetRange(FLines->GetObject(Index));
-    RescanFrom(Index, RescanLimit(Index), FirstStop);
+    return RescanFrom(Index, RescanLimit(Index), FirstStop);
 }
 
-void TkxCustomEdit::RestartRanges() {
+int TkxCustomEdit::RestartRanges() {
     // Line 0 always starts in the start state.
     FHighLighter->ResetRange();
     StoreRange(0, RangeValue(FHighLighter));
-    if (FLines->Count() >= 2)
-        RescanFrom(0, RescanLimit(0));
+    return FLines->Count() >= 2 ? RescanFrom(0, RescanLimit(0)) : 0;
 }
 
 int TkxCustomEdit::RescanLimit(int Index) const {
@@ -348,14 +347,14 @@ void TkxCustomEdit::HandleLineDeleted(int Index) {
     // The lines below moved up by one.
     if (Index < FRangesKnown)
         FRangesKnown = std::max(FRangesKnown - 1, 0);
+    // The lines whose starts the rescan stored show new colours; without a highlighter
+    // the lines below only move.
+    int lastChanged = Index;
     if (CanScanRanges()) {
-        if (Index <= 0)
-            RestartRanges();
-        else
-            RescanRangesFrom(Index - 1);
+        int rescanned = Index <= 0 ? RestartRanges() : RescanRangesFrom(Index - 1);
+        lastChanged = rescanned < 0 ? -1 : rescanned + 1;
     }
-    InvalidateLines(Index + 1, INT_MAX);
-    InvalidateGutterLines(Index + 1, INT_MAX);
+    ShowLinesMoved(Index + 1, -1, lastChanged);
 }
 
 void TkxCustomEdit::HandleLineInserted(int Index) {
@@ -365,16 +364,14 @@ void TkxCustomEdit::HandleLineInserted(int Index) {
     // The lines below moved down by one; the new line is scanned right below.
     if (Index < FRangesKnown)
         ++FRangesKnown;
+    // The new line, and the lines whose starts the rescan stored.
+    int lastChanged = Index + 1;
     if (CanScanRanges()) {
-        if (Index <= 0)
-            RestartRanges();
-        else
-            // Whatever the new line holds, the line after it gets its end state.
-            RescanRangesFrom(Index - 1, Index + 1);
+        // Whatever the new line holds, the line after it gets its end state.
+        int rescanned = Index <= 0 ? RestartRanges() : RescanRangesFrom(Index - 1, Index + 1);
+        lastChanged = rescanned < 0 ? -1 : std::max(rescanned + 1, Index + 1);
     }
-    int lastVisible = TopLine() + FVisibleLineCount;
-    InvalidateLines(Index + 1, lastVisible);
-    InvalidateGutterLines(Index + 1, lastVisible);
+    ShowLinesMoved(Index + 1, 1, lastChanged);
 }
 
 void TkxCustomEdit::HandleLineChanged(int Index) {

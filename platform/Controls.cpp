@@ -223,6 +223,15 @@ void TWinControl::PerformPaint(const TRect& Clip) {
     ENTRY_POINT(Paint(Clip))
 }
 
+void TWinControl::PerformPaint(const std::vector<TRect>& Rects,
+                               const std::function<void(const TRect&)>& Prepare) {
+    ENTRY_POINT(for (const TRect& r
+                     : Rects) {
+        Prepare(r);
+        Paint(r);
+    })
+}
+
 void TWinControl::PerformResize(int AWidth, int AHeight) {
     ENTRY_POINT({
         FWidth = AWidth;

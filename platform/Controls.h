@@ -6,6 +6,7 @@
 // each entry point catches exceptions and hands them to the application's error box.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,14 @@ public:
         (void)DX;
         (void)DY;
         Invalidate(nullptr, false);
+    }
+    // Moves the pixels inside R by DX, DY, kept within R, and marks the part of R they
+    // leave uncovered for repainting. What waits to be painted inside R moves with its
+    // pixels, and so does the caret when it lies inside R.
+    virtual void ScrollRect(const TRect& R, int DX, int DY) {
+        (void)DX;
+        (void)DY;
+        Invalidate(&R, false);
     }
     // The system's lines per wheel notch; -1 means a page.
     virtual int WheelScrollLines() const { return 3; }
@@ -332,6 +341,10 @@ public:
 
     // ---- entry points called by the window peer -------------------------------------
     void PerformPaint(const TRect& Clip);
+    // The rectangles of one paint in turn, each after Prepare (which clips the drawing to
+    // it); a fault in one ends the paint.
+    void PerformPaint(const std::vector<TRect>& Rects,
+                      const std::function<void(const TRect&)>& Prepare);
     void PerformResize(int AWidth, int AHeight);
     void PerformFocusChange(bool Gained);
     // Returns true when the key was consumed (by a shortcut or the control).

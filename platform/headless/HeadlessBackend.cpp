@@ -214,20 +214,44 @@ void THeadlessWindow::SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool
 }
 
 void THeadlessWindow::ScrollWindow(int DX, int DY) {
-    Scrolls.push_back({DX, DY});
     Caret.X += DX;
     Caret.Y += DY;
-    // What the system repaints: the band the moved pixels left uncovered.
-    TRect band = Rect(0, 0, FClientWidth, FClientHeight);
+    RecordScroll(Rect(0, 0, FClientWidth, FClientHeight), DX, DY);
+}
+
+void THeadlessWindow::ScrollRect(const TRect& R, int DX, int DY) {
+    TRect area;
+    IntersectRect(area, R, Rect(0, 0, FClientWidth, FClientHeight));
+    if (Caret.X >= area.Left && Caret.Y >= area.Top && Caret.X + Caret.Width <= area.Right &&
+        Caret.Y + Caret.Height <= area.Bottom) {
+        Caret.X += DX;
+        Caret.Y += DY;
+    }
+    RecordScroll(area, DX, DY);
+}
+
+void THeadlessWindow::RecordScroll(const TRect& Area, int DX, int DY) {
+    Scrolls.push_back({DX, DY, Area});
+    // What the system repaints: the band the moved pixels left uncovered, one strip for
+    // each direction they moved in.
+    TRect across = Area, along = Area;
     if (DY > 0)
-        band.Bottom = std::min(DY, FClientHeight);
+        across.Bottom = std::min(Area.Top + DY, Area.Bottom);
     else if (DY < 0)
-        band.Top = std::max(FClientHeight + DY, 0);
+        across.Top = std::max(Area.Bottom + DY, Area.Top);
     if (DX > 0)
-        band.Right = std::min(DX, FClientWidth);
+        along.Right = std::min(Area.Left + DX, Area.Right);
     else if (DX < 0)
-        band.Left = std::max(FClientWidth + DX, 0);
-    Invalidations.push_back({band, false, false, true});
+        along.Left = std::max(Area.Right + DX, Area.Left);
+    std::vector<TRect> bands;
+    if (DY != 0)
+        bands.push_back(across);
+    if (DX != 0)
+        bands.push_back(along);
+    if (bands.empty())
+        bands.push_back(TRect{});
+    for (size_t i = 0; i < bands.size(); ++i)
+        Invalidations.push_back({bands[i], false, false, i == 0});
 }
 
 TRect THeadlessWindow::CalcHintRect(int MaxWidth, const std::string& Text) {

@@ -60,8 +60,9 @@ public:
     const std::string& Text() const { return FText; }
 
     // Invalidations since the last ClearRecord; a whole-window one is the client rect.
-    // Scrolled marks the band a ScrollWindow left uncovered: the n-th such entry belongs to
-    // Scrolls[n], so the two lists together keep the order of scrolls and invalidations.
+    // Scrolled marks the band a scroll left uncovered: the n-th such entry belongs to
+    // Scrolls[n], so the two lists together keep the order of scrolls and invalidations (a
+    // diagonal scroll's second band follows as a plain entry).
     struct TInvalidation {
         TRect R;
         bool Erase;
@@ -98,15 +99,19 @@ public:
 
     // ---- scrolling ------------------------------------------------------------------------
     void SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) override;
-    // Recorded, with the uncovered band invalidated and the caret moved along.
+    // Recorded, with the uncovered band invalidated and the caret moved along (by a rect
+    // scroll only when it lies inside the rect).
     void ScrollWindow(int DX, int DY) override;
+    void ScrollRect(const TRect& R, int DX, int DY) override;
     int WheelScrollLines() const override { return WheelLines; }
     TScrollInfo HorzScrollInfo;
     TScrollInfo VertScrollInfo;
     int ScrollInfoCount = 0;
+    // R is what moved: the client rect for a ScrollWindow.
     struct TScrollCall {
         int DX;
         int DY;
+        TRect R;
     };
     std::vector<TScrollCall> Scrolls;
     int WheelLines = 3;
@@ -145,6 +150,8 @@ public:
     TShiftState ButtonsDown;
 
 private:
+    // The scroll and the band it uncovers, in Scrolls and Invalidations.
+    void RecordScroll(const TRect& Area, int DX, int DY);
     TWinControl* FControl;
     TCreateParams FParams;
     int FClientWidth;

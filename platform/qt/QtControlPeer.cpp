@@ -255,6 +255,38 @@ void TQtControlPeer::ScrollWindow(int DX, int DY) {
     viewport->scroll(DX, DY);
 }
 
+void TQtControlPeer::ScrollRect(const TRect& R, int DX, int DY) {
+    if (!FWidget)
+        return;
+    QWidget* viewport = Area()->viewport();
+    QRect area = QRect(R.Left, R.Top, R.Width(), R.Height()) & viewport->rect();
+    if (area.isEmpty())
+        return;
+    QPoint by(DX, DY);
+    // What waits to be painted inside the area moves with its pixels (as Qt moves the
+    // widget's own dirty region); the part of the area they leave is painted anew.
+    QRegion inside = FPending & area;
+    FPending -= inside;
+    FPending += inside.translated(by);
+    FPending += QRegion(area) - QRegion(area.translated(by));
+    // Drawn over the text and kept in its pixels: the caret moves along when it lies inside
+    // the area; otherwise it and the copy of it that moved are painted anew, and so is the
+    // composition shown at it.
+    QRect caret = CaretRect();
+    bool caretMoves = FCaret.Exists && area.contains(caret);
+    if (caretMoves)
+        FCaret.Pos += by;
+    viewport->scroll(DX, DY, area);
+    QRect preedit = Area()->PreeditRect();
+    for (QRect shown : {caretMoves ? QRect() : caret, preedit})
+        if (!shown.isEmpty() && shown.intersects(area)) {
+            viewport->update(shown);
+            viewport->update(shown.translated(by));
+            FPending += shown;
+            FPending += shown.translated(by);
+        }
+}
+
 int TQtControlPeer::WheelScrollLines() const {
     return QApplication::wheelScrollLines();
 }

@@ -35,6 +35,7 @@ public:
     void SetScrollInfo(bool Vertical, const TScrollInfo& Info, bool Redraw) override;
     const TScrollInfo& ScrollInfo(bool Vertical) const { return Vertical ? FVert : FHorz; }
     void ScrollWindow(int DX, int DY) override;
+    void ScrollRect(const TRect& R, int DX, int DY) override;
     int WheelScrollLines() const override;
 
     TRect CalcHintRect(int MaxWidth, const std::string& Text) override;

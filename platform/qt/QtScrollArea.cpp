@@ -60,15 +60,38 @@ bool TQtControlWidget::event(QEvent* E) {
     return QAbstractScrollArea::event(E);
 }
 
+namespace {
+
+// Past this many rectangles a region is painted as its bounding rectangle.
+constexpr int MaxPaintRects = 8;
+
+} // namespace
+
 void TQtControlWidget::paintEvent(QPaintEvent* E) {
     if (!Control)
         return;
     auto* peer = static_cast<TQtControlPeer*>(Peer);
     QPainter painter(viewport());
-    painter.fillRect(E->rect(), QColorFromTColor(Control->GetColor()));
     TQtDeviceContext dc(&painter);
     peer->BeginPaint(&dc);
-    Control->PerformPaint(ToTRect(E->rect()));
+    // Each rectangle of the region alone: a strip down the side and a band across would
+    // otherwise ask for the whole of their bounding rectangle.
+    const QRegion& region = E->region();
+    std::vector<TRect> rects;
+    if (region.rectCount() <= MaxPaintRects)
+        for (const QRect& r : region)
+            rects.push_back(ToTRect(r));
+    else
+        rects.push_back(ToTRect(E->rect()));
+    // The control may draw past the rectangle it paints, which the next one would then
+    // find drawn over.
+    QColor background = QColorFromTColor(Control->GetColor());
+    Control->PerformPaint(rects, [&](const TRect& R) {
+        QRect r(R.Left, R.Top, R.Width(), R.Height());
+        painter.setClipRect(r);
+        painter.fillRect(r, background);
+    });
+    painter.setClipping(false);
     peer->EndPaint();
     if (Peer && peer->CaretVisibleNow()) {
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);

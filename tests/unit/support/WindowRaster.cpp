@@ -283,19 +283,36 @@ void TWindowRaster::Resize(int Width, int Height) {
     FRegion = {Rect(0, 0, FWidth, FHeight)};
 }
 
-void TWindowRaster::Scroll(int DX, int DY) {
-    // The kept pixels move, and so does what still waits to be painted.
-    std::vector<TPixel> moved(FPixels.size(), Blank);
-    for (int y = 0; y < FHeight; ++y)
-        for (int x = 0; x < FWidth; ++x) {
+void TWindowRaster::Scroll(const TRect& R, int DX, int DY) {
+    // The kept pixels inside the area move, kept within it, and so does what still waits to
+    // be painted there.
+    TRect area;
+    IntersectRect(area, R, Rect(0, 0, FWidth, FHeight));
+    std::vector<TPixel> moved(FPixels);
+    for (int y = area.Top; y < area.Bottom; ++y)
+        for (int x = area.Left; x < area.Right; ++x) {
             int sx = x - DX, sy = y - DY;
-            if (sx >= 0 && sy >= 0 && sx < FWidth && sy < FHeight)
-                moved[size_t(y) * size_t(FWidth) + size_t(x)] =
-                    FPixels[size_t(sy) * size_t(FWidth) + size_t(sx)];
+            bool inside = sx >= area.Left && sy >= area.Top && sx < area.Right && sy < area.Bottom;
+            moved[size_t(y) * size_t(FWidth) + size_t(x)] =
+                inside ? FPixels[size_t(sy) * size_t(FWidth) + size_t(sx)] : Blank;
         }
     FPixels.swap(moved);
-    for (TRect& r : FRegion)
-        r = OffsetRect(r, DX, DY);
+    std::vector<TRect> region;
+    for (const TRect& r : FRegion) {
+        TRect in;
+        if (!IntersectRect(in, r, area)) {
+            region.push_back(r);
+            continue;
+        }
+        region.push_back(OffsetRect(in, DX, DY));
+        // The parts outside the area stay: above, below, left and right of it.
+        for (TRect out :
+             {Rect(r.Left, r.Top, r.Right, in.Top), Rect(r.Left, in.Bottom, r.Right, r.Bottom),
+              Rect(r.Left, in.Top, in.Left, in.Bottom), Rect(in.Right, in.Top, r.Right, in.Bottom)})
+            if (!out.IsEmpty())
+                region.push_back(out);
+    }
+    FRegion.swap(region);
 }
 
 void TWindowRaster::Repaint() {
@@ -303,7 +320,8 @@ void TWindowRaster::Repaint() {
     size_t scroll = 0;
     for (const THeadlessWindow::TInvalidation& inv : FWindow.Invalidations) {
         if (inv.Scrolled && scroll < FWindow.Scrolls.size()) {
-            Scroll(FWindow.Scrolls[scroll].DX, FWindow.Scrolls[scroll].DY);
+            const THeadlessWindow::TScrollCall& call = FWindow.Scrolls[scroll];
+            Scroll(call.R, call.DX, call.DY);
             ++scroll;
         }
         FRegion.push_back(inv.R);

@@ -58,7 +58,7 @@ public:
 
 private:
     void Resize(int Width, int Height);
-    void Scroll(int DX, int DY);
+    void Scroll(const TRect& R, int DX, int DY);
     // Paints the region's bounding rectangle into Pixels, changing the region's pixels only.
     void PaintRegion(const std::vector<TRect>& Region, std::vector<TPixel>& Pixels);
 
