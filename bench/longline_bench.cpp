@@ -211,6 +211,43 @@ BENCHMARK(BM_LongLine_EndKey)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// A paint with the view at the end of a long line that is one token from near its start, as a
+// caret blink there leads to; arg 0: MB (0: short lines only), arg 1: what the line is after
+// a few bytes of code (0 a line comment, 1 a block comment, 2 a string).
+void BM_LongLine_OneTokenPaint(benchmark::State& State) {
+    static const char* const openers[] = {"// ", "/* ", "\""};
+    size_t bytes = size_t(State.range(0)) * MB;
+    std::string text = SampleCode(LongLine - 1);
+    if (bytes > 0) {
+        std::string line = std::string("x = 1; ") + openers[State.range(1)];
+        line.reserve(bytes + 64);
+        while (line.size() < bytes)
+            line += "Spawned[i].Health += 10; and some words of it ";
+        text += line;
+    } else {
+        text += "if (Spawned[i] != None) { Spawned[i].Health += 10; }";
+    }
+    text += "\r\n" + SampleCode(200);
+    TEditor e(0);
+    e.Edit->SetText(text);
+    if (bytes > 0) {
+        e.Edit->SetCaretPoint(Point(1, LongLine));
+        e.Run(ecLineEnd);
+    }
+    TRect all = Rect(0, 0, e.Edit->ClientWidth(), e.Edit->ClientHeight());
+    e.Window->Paint(all, false);
+    for (auto _ : State)
+        e.Window->Paint(all, false);
+}
+BENCHMARK(BM_LongLine_OneTokenPaint)
+    ->ArgNames({"MB", "token"})
+    ->Args({0, 0})
+    ->Args({14, 0})
+    ->Args({14, 1})
+    ->Args({14, 2})
+    ->Args({100, 0})
+    ->Unit(benchmark::kMicrosecond);
+
 // The text above with highlighting on the headless printer (four pages; 0: short lines only).
 void BM_LongLine_Print(benchmark::State& State) {
     TEditor e(size_t(State.range(0)) * MB);

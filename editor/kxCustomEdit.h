@@ -847,6 +847,8 @@ private:
     // Start, emptied unless they are still those of its text; the least used line's make
     // way for a new line's.
     TLinePlaces& PlacesOf(int Index, void* Start, uint64_t Version);
+    // The places known at edit count Before hold at FLineEdits, but those of line Except.
+    void KeepPlaces(uint64_t Before, int Except);
     // Scans line Index (View: its bytes) for its end range from the highlighter's range,
     // with its places: from the last one before the change ChangeLineFrom is making, up to
     // where the scanner is found in the state it had there.

@@ -192,9 +192,7 @@ void TkxCustomEdit::ChangeLineFrom(int Index, size_t From, size_t To,
     FLineChange = &note;
     TryFinally([&] { FLines->ChangeLine(Index, Change); }, [&] { FLineChange = nullptr; });
     // The other lines' bytes are as they were.
-    for (TLinePlaces& c : FLinePlaces)
-        if (c.Index != Index && c.Version == note.Edits)
-            c.Version = FLineEdits;
+    KeepPlaces(note.Edits, Index);
 }
 
 void TkxCustomEdit::OverwriteCharAtCaret(char C, TPoint Start) {

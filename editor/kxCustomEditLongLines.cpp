@@ -8,6 +8,7 @@
 // had, the rest of the line scans as it did: the old places from there on hold, shifted, and
 // the line ends in the range it ended in.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "editor/kxCustomEdit.h"
@@ -126,6 +127,12 @@ TkxCustomEdit::TLinePlaces& TkxCustomEdit::PlacesOf(int Index, void* Start, uint
     return c;
 }
 
+void TkxCustomEdit::KeepPlaces(uint64_t Before, int Except) {
+    for (TLinePlaces& c : FLinePlaces)
+        if (c.Index != Except && c.Version == Before)
+            c.Version = FLineEdits;
+}
+
 TkxRange TkxCustomEdit::ScanLongLine(int Index, std::string_view View) {
     TkxRange start = FHighLighter->GetRange();
     const TLineChangeNote* change =
@@ -162,6 +169,10 @@ TkxRange TkxCustomEdit::ScanLongLine(int Index, std::string_view View) {
     bool reached = FHighLighter->ScanPlaces(View, {from.Raw, from.State}, sink);
     c.Complete = true;
     c.End = reached ? FHighLighter->GetRange() : end;
+    // A line scanned whole (as on loading) gets the columns of its places on the way, so
+    // that the first view far right finds them.
+    if (from.Raw == 0 && reached && FTabWidth >= 1)
+        LastPlaceUpTo(c, View, INT_MAX);
     FHighLighter->SetRange(c.End);
     return c.End;
 }

@@ -196,7 +196,7 @@ void TkxCustomEdit::MoveCaretTo(TPoint From, TPoint To, bool Selecting) {
             // The active end as a caret write would limit it.
             int limit = FMaxColumns + 1;
             if (!FOptions.Contains(kxeoScrollPastEol) && FSelActive.Y <= FLines->Count())
-                limit = int(FLines->Ref(FSelActive.Y - 1).size()) + 1;
+                limit = int(FLines->LineView(FSelActive.Y - 1).size()) + 1;
             return From == Point(std::min(FSelActive.X, limit), FSelActive.Y);
         };
         if (!HasSelection() && !(FSelAnchor != FSelActive && caretAtActiveEnd()))
@@ -440,7 +440,8 @@ bool RunMovement(TkxCustomEdit& E, TkxEditorCommand Command, bool Selecting, voi
     if (E.GetOptions().Contains(kxeoHalfPageScroll))
         page /= 2;
     auto lineEnd = [&E](int Line) {
-        return Line <= E.LineCount() ? int(E.Lines()->Ref(Line - 1).size()) + 1 : 1;
+        // Its length without a string of its own: a loaded line stays where it was read.
+        return Line <= E.LineCount() ? int(E.Lines()->LineView(Line - 1).size()) + 1 : 1;
     };
     switch (Command) {
     case ecLeft:

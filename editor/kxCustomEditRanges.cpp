@@ -38,6 +38,10 @@ constexpr size_t ScanLinesPerPart = 65536;
 // than one batch of a scan in order does.
 constexpr int PartPieceLines = 512;
 
+// The most bytes the scan takes in one run of the loaded text: a line longer than this goes
+// alone, so that its places are found on the way.
+constexpr size_t LoadedRunBytes = size_t(1) << 20;
+
 void* RangeValue(TkxCustomHighLighter* H) {
     return H->GetRange();
 }
@@ -70,7 +74,7 @@ void TkxCustomEdit::ScanLinesAhead(int From, int Count, TkxRange* Ends) {
     for (int done = 0; done < Count;) {
         const int line = From + done;
         // Lines still read from the loaded text go over in one piece where they stand.
-        TStringList::TLoadedRun run = FLines->LoadedRun(line, Count - done, SIZE_MAX);
+        TStringList::TLoadedRun run = FLines->LoadedRun(line, Count - done, LoadedRunBytes);
         if (run.Count > 0) {
             FHighLighter->SkipLines(run.Text, line, run.Count, Ends + done);
             done += run.Count;
@@ -299,7 +303,8 @@ void TkxCustomEdit::HandleRangeTimer(TObject*) {
 // ---- line-list notifications --------------------------------------------------------------
 
 void TkxCustomEdit::HandleLineAdded(TObject*) {
-    ++FLineEdits;
+    // A line after the others leaves their places where they were.
+    KeepPlaces(FLineEdits++, -1);
     int count = FLines->Count();
     FLineChanges.Add(count, count, 1);
     NoteLineLength(count - 1);
@@ -310,9 +315,9 @@ void TkxCustomEdit::HandleLineAdded(TObject*) {
             StoreRange(0, RangeValue(FHighLighter));
         } else if (FRangesKnown == count - 1) {
             FHighLighter->SetRange(FLines->GetObject(count - 2));
-            FHighLighter->SetLineView(FLines->LineView(count - 2), count - 2);
-            FHighLighter->SkipToLineEnd();
-            StoreRange(count - 1, RangeValue(FHighLighter));
+            TkxRange end;
+            ScanLinesAhead(count - 2, 1, &end);
+            StoreRange(count - 1, end);
         }
     }
     InvalidateLine(count);
@@ -388,7 +393,8 @@ void TkxCustomEdit::HandleLineChanged(int Index) {
 }
 
 void TkxCustomEdit::HandleTextReplaced(TObject*) {
-    ++FLineEdits;
+    // The list was cleared before the new lines came, and the places found since are theirs.
+    KeepPlaces(FLineEdits++, -1);
     FLineChanges.AddAll();
     if (FLines->Count() == 0)
         FLines->Add("");
