@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/uMain.h"
 #include "editor/kxCustomEdit.h"
+#include "platform/CodePage.h"
 #include "platform/ComCtrls.h"
 #include "platform/qt/QtLauncher.h"
 #include "platform/qt/QtWindows.h"
@@ -86,6 +90,66 @@ TEST_F(QtStatusBar, TheBarIsUnderTheEditorAndAMessageShowsInItsFirstLabel) {
     ClickKey(Editor, UsKey(VK_INSERT, {}));
     Settle();
     EXPECT_EQ(bar->findChild<QLabel*>("panel3")->minimumWidth(), wide);
+}
+
+namespace {
+
+// The columns of Image that hold ink (pixels much darker than its top left one, the
+// background): the first and the last, or -1 twice.
+std::pair<int, int> InkColumns(const QImage& Image, const QRect& Within) {
+    int background = qGray(Image.pixel(Within.left(), Within.top()));
+    int first = -1, last = -1;
+    for (int x = 0; x < Image.width(); ++x)
+        for (int y = Within.top(); y <= Within.bottom(); ++y)
+            if (qGray(Image.pixel(x, y)) < background - 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+// The caret's panel lays its text out from a table of the font's glyphs (a double-byte code
+// page draws as a plain label does): either way all of the text is drawn, inside the frame,
+// and a new text replaces the old one.
+TEST_F(QtStatusBar, APanelDrawsItsWholeTextInsideItsFrame) {
+    std::string text;
+    for (int i = 0; i < 1200; ++i)
+        text += "x\r\n";
+    Form->Editor->SetText(text);
+    for (int codePage : {1252, 932}) {
+        SCOPED_TRACE(codePage);
+        SetACP(codePage);
+        auto* label = QtWidgetOf(Form->StatusBar1)->findChild<QLabel*>("panel1");
+        ASSERT_NE(label, nullptr);
+        std::vector<QImage> shown;
+        for (TPoint caret : {Point(1, 1), Point(2, 1188)}) {
+            Form->Editor->SetCaretPoint(caret);
+            Settle();
+            QImage image = label->grab().toImage();
+            auto [first, last] = InkColumns(image, label->contentsRect());
+            // "Ln 1188, Col 2" runs from near the left to near the right of its panel.
+            EXPECT_GT(first, label->contentsRect().left()) << Label(1).toStdString();
+            EXPECT_LT(last, label->contentsRect().right()) << Label(1).toStdString();
+            if (caret.Y > 1) {
+                EXPECT_GT(last - first, label->contentsRect().width() / 2);
+            }
+            shown.push_back(image);
+        }
+        EXPECT_NE(shown[0], shown[1]);
+        // On the screen a new text of the same width repaints inside the frame, which stays
+        // as drawn whole.
+        Settle();
+        Form->Editor->SetCaretPoint(Point(3, 1188));
+        Settle();
+        QImage screen = Window->screen()->grabWindow(Window->winId()).toImage();
+        QRect at(label->mapTo(Window, QPoint(0, 0)), label->size());
+        EXPECT_EQ(screen.copy(at), label->grab().toImage());
+    }
+    SetACP(1252);
 }
 
 // A stand-in program that writes each argument it gets on a line of its own: a shell would
