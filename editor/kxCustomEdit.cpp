@@ -549,8 +549,16 @@ void TkxCustomEdit::ShowLinesMoved(int Line, int Delta, int LastChanged) {
         FInvalidRect = TRect{};
     }
     int top = (Line - TopLine()) * FLineHeight;
-    Peer()->ScrollRect(Rect(FGutterWidth, top, ClientWidth(), ClientHeight()), 0,
-                       Delta * FLineHeight);
+    // Past the text of the lines the rows show, before and after the move, every row holds
+    // the same background, which need not move; a selection may colour it.
+    int right = ClientWidth();
+    if (FSelAnchor == FSelActive) {
+        right = TextRightInRows(Line, TopLine() + FVisibleLineCount + 1);
+        // What a deleted line showed there is covered by nothing that moves.
+        if (Delta < 0 && right < ClientWidth())
+            InvalidateRect(Rect(right, top, ClientWidth(), top + FLineHeight), false);
+    }
+    Peer()->ScrollRect(Rect(FGutterWidth, top, right, ClientHeight()), 0, Delta * FLineHeight);
     // Straight to the window, which keeps them apart: collected, the lines and the strip
     // of numbers would be painted as the rectangle around both. Every number from the line
     // down changes.
@@ -559,6 +567,27 @@ void TkxCustomEdit::ShowLinesMoved(int Line, int Delta, int LastChanged) {
         InvalidateRect(r, false);
     if (RowsRect(Line, INT_MAX, 0, FGutterWidth, r))
         InvalidateRect(r, false);
+}
+
+int TkxCustomEdit::TextRightInRows(int FirstLine, int LastLine) const {
+    const int right = ClientWidth();
+    LastLine = std::min(LastLine, FLines->Count());
+    // Columns, counted as no fewer than a tab expands to; two cells more for a slanted or
+    // bold last glyph that reaches past its cell.
+    auto endOf = [&](int64_t Columns) {
+        return int(std::min<int64_t>(right, (Columns + 2) * FCellWidth + FTextOrigin));
+    };
+    int widest = FGutterWidth;
+    for (int line = FirstLine; line <= LastLine; ++line) {
+        std::string_view view = FLines->LineView(line - 1);
+        if (endOf(int64_t(view.size())) >= right)
+            return right;
+        int64_t columns = int64_t(view.size());
+        if (FTabWidth > 1)
+            columns += int64_t(std::count(view.begin(), view.end(), '\t')) * (FTabWidth - 1);
+        widest = std::max(widest, endOf(columns));
+    }
+    return widest;
 }
 
 void TkxCustomEdit::InvalidateLine(int Line) {

@@ -609,6 +609,7 @@ protected:
     void DoSetFont(TFont* Value) override;
     void Resize() override;
     void Paint(const TRect& Clip) override;
+    bool PaintsOpaque() const override { return FCellWidth > 0 && FLineHeight > 0; }
     void FocusChanged(bool Gained) override;
     void Scroll(bool Vertical, int Code, int Pos) override;
     // Shift with the wheel scrolls sideways, by columns.
@@ -765,6 +766,9 @@ private:
     // full paint would; otherwise everything from Line down is painted anew.
     void ShowLinesMoved(int Line, int Delta, int LastChanged);
     bool CanScrollMovedLines(int Line, int LastChanged) const;
+    // The right end of what the lines FirstLine..LastLine show, past which their rows hold
+    // the background only (when nothing is selected).
+    int TextRightInRows(int FirstLine, int LastLine) const;
     // The rows of the lines FirstLine..LastLine the window shows, from Left to Right;
     // false when it shows none of them.
     bool RowsRect(int FirstLine, int LastLine, int Left, int Right, TRect& R) const;

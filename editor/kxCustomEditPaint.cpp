@@ -504,10 +504,11 @@ void TkxTextPainter::PaintLines(int FirstLine, int LastLine, bool DrawEdge, int 
         else
             PaintPlainLine(t);
         PaintBrackets(line);
-        if (DrawEdge) {
-            E.FCanvas->MoveTo(EdgeX, FR.Top);
-            E.FCanvas->LineTo(EdgeX, FR.Bottom + 1);
-        }
+    }
+    // The right edge over all the lines at once, as over each after its text.
+    if (DrawEdge && FirstLine <= LastLine) {
+        E.FCanvas->MoveTo(EdgeX, (FirstLine - E.TopLine()) * E.FLineHeight);
+        E.FCanvas->LineTo(EdgeX, FR.Bottom + 1);
     }
 }
 

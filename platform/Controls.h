@@ -341,6 +341,9 @@ public:
 
     // ---- entry points called by the window peer -------------------------------------
     void PerformPaint(const TRect& Clip);
+    // Whether a paint covers every pixel of its clip, so that the window need not fill the
+    // clip with the control's colour first.
+    virtual bool PaintsOpaque() const { return false; }
     // The rectangles of one paint in turn, each after Prepare (which clips the drawing to
     // it); a fault in one ends the paint.
     void PerformPaint(const std::vector<TRect>& Rects,

@@ -86,10 +86,12 @@ void TQtControlWidget::paintEvent(QPaintEvent* E) {
     // The control may draw past the rectangle it paints, which the next one would then
     // find drawn over.
     QColor background = QColorFromTColor(Control->GetColor());
+    bool opaque = Control->PaintsOpaque();
     Control->PerformPaint(rects, [&](const TRect& R) {
         QRect r(R.Left, R.Top, R.Width(), R.Height());
         painter.setClipRect(r);
-        painter.fillRect(r, background);
+        if (!opaque)
+            painter.fillRect(r, background);
     });
     painter.setClipping(false);
     peer->EndPaint();

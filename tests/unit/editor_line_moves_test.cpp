@@ -78,15 +78,16 @@ TEST_F(EditorLineMovesTest, ALineBreakItsUndoAndRedoMoveThePixelsBelow) {
         int Command;
         int DY;         // of the one scroll, in lines
         int ScrollLine; // the first line the scroll moves
-        // The lowest window row painted anew besides the band the scroll uncovers; -1: the
-        // lines below recolour down to the window's bottom.
+        // The lowest window row painted anew, if only in part, besides the band the scroll
+        // uncovers (a deleted line's row is, past the moved text); -1: the lines below
+        // recolour down to the window's bottom.
         int LastRow;
     } cases[] = {
         {"line break", Point(10, 4), ecLineBreak, 1, 5, 4},
-        {"its undo", Point(0, 0), ecUndo, -1, 5, 3},
+        {"its undo", Point(0, 0), ecUndo, -1, 5, 4},
         {"its redo", Point(0, 0), ecRedo, 1, 5, 4},
         {"line break in the indentation", Point(2, 12), ecLineBreak, 1, 13, 12},
-        {"Backspace at a line start", Point(1, 6), ecDeleteLastChar, -1, 6, 4},
+        {"Backspace at a line start", Point(1, 6), ecDeleteLastChar, -1, 6, 5},
         {"line break between / and *", Point(12, 8), ecLineBreak, 1, 9, -1},
         {"its undo", Point(0, 0), ecUndo, -1, 9, -1},
     };
@@ -100,9 +101,12 @@ TEST_F(EditorLineMovesTest, ALineBreakItsUndoAndRedoMoveThePixelsBelow) {
         const THeadlessWindow::TScrollCall& s = Window->Scrolls[0];
         EXPECT_EQ(s.DX, 0) << c.Name;
         EXPECT_EQ(s.DY, c.DY * LineH) << c.Name;
-        EXPECT_EQ(s.R, Rect(Edit->GutterWidth(), RowTop(c.ScrollLine), Edit->ClientWidth(),
-                            Edit->ClientHeight()))
-            << c.Name;
+        // From the gutter to a little past the longest line the rows show (32 columns).
+        EXPECT_EQ(s.R.Left, Edit->GutterWidth()) << c.Name;
+        EXPECT_EQ(s.R.Top, RowTop(c.ScrollLine)) << c.Name;
+        EXPECT_EQ(s.R.Bottom, Edit->ClientHeight()) << c.Name;
+        EXPECT_GE(s.R.Right, Edit->TextOrigin() + 32 * Edit->CellWidth()) << c.Name;
+        EXPECT_LT(s.R.Right, Edit->ClientWidth()) << c.Name;
         EXPECT_EQ(LowestTextRow(), c.LastRow < 0 ? Rows : c.LastRow) << c.Name;
         EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
     }
@@ -148,6 +152,33 @@ TEST_F(EditorLineMovesTest, ThePixelsStayWhereTheyCannotFollowTheLines) {
         c.Act();
         EXPECT_EQ(Window->Scrolls.size(), c.Scrolls) << c.Name;
         EXPECT_EQ(LowestTextRow(), Rows) << c.Name << ": painted anew down to the bottom";
+        EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
+    }
+}
+
+TEST_F(EditorLineMovesTest, ALineWiderThanTheMovedTextMovesTheWholeWidth) {
+    const std::string wide = "    S = \"" + std::string(80, 'w') + "\";";
+    struct TCase {
+        const char* Name;
+        int WideLine; // the line made wide
+        TPoint Caret;
+        int Command;
+        bool WholeWidth;
+    } cases[] = {
+        {"a wide line below", 15, Point(10, 4), ecLineBreak, true},
+        {"a wide line above", 2, Point(10, 4), ecLineBreak, false},
+        {"the wide line deleted", 6, Point(3, 6), ecDeleteLine, false},
+        {"joined into the line above", 6, Point(1, 6), ecDeleteLastChar, false},
+    };
+    for (const TCase& c : cases) {
+        Open();
+        Edit->Lines()->Put(c.WideLine - 1, wide);
+        Edit->SetCaretPoint(c.Caret);
+        ASSERT_TRUE(Raster->MatchesFreshPaint()) << "before " << c.Name;
+        Window->ClearRecord();
+        Edit->ProcessCommand(c.Command, '\0', nullptr);
+        ASSERT_EQ(Window->Scrolls.size(), 1u) << c.Name;
+        EXPECT_EQ(Window->Scrolls[0].R.Right == Edit->ClientWidth(), c.WholeWidth) << c.Name;
         EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
     }
 }

@@ -261,11 +261,11 @@ TEST_F(EditorPaintTest, SpecialLineColoursSwapForTheSelection) {
 TEST_F(EditorPaintTest, RightEdgeOnEveryLineAndBelowTheText) {
     Open("abc\r\nde\r\n");
     Edit->SetRightEdge(5); // x = 5 * 8 + 32
+    // One line down the lines, over their text, and one below them.
     EXPECT_EQ(PaintText(), std::string(FontNormal) +
                                "text (32,0,112,16) \"abc\" black/white at 32,0\n"
-                               "line 72,0-72,17 silver\n"
                                "text (32,16,112,32) \"de\" black/white at 32,16\n"
-                               "line 72,16-72,33 silver\n"
+                               "line 72,0-72,33 silver\n"
                                "text (32,32,112,48) \"\" black/white\n"
                                "line 72,32-72,49 silver\n");
     Edit->SetRightEdge(0);
