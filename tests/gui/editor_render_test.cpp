@@ -334,3 +334,28 @@ TEST_F(QtEditorRender, ScrolledPixelsEqualAFreshPaint) {
         EXPECT_TRUE(shown() == Render()) << s.Name;
     }
 }
+
+// A key beside a bracket whose partner is further than a key searches: the real timer finds
+// the pair between events, and then both cells are drawn in the bracket colour.
+TEST_F(QtEditorRender, AFarBracketPairIsDrawnOnceTheIdleLoopFoundIt) {
+    Edit->SetText("(\r\n" + std::string(size_t(TkxCustomEdit::BracketSearchInKey) + 100, 'x') +
+                  "\r\n)\r\n");
+    Edit->SetBracketColor(clYellow);
+    Edit->SetCaretPoint(Point(1, 1));
+    ASSERT_TRUE(WaitFor([&] { return Edit->BracketMatchKnown(); }));
+    Edit->SetFocus();
+    ClickKey(QtWidgetOf(Edit), UsKey('A', {}));
+    EXPECT_FALSE(Edit->BracketMatchKnown()) << "the key left the search to the idle loop";
+    ASSERT_TRUE(WaitFor([&] { return Edit->BracketMatchKnown(); }));
+    QImage image = Render();
+    auto yellowIn = [&](int Column, int Line) {
+        int yellow = 0;
+        for (int y = LineTop(Line); y < LineTop(Line) + Edit->LineHeight(); ++y)
+            for (int x = CellLeft(Column); x < CellLeft(Column) + Edit->CellWidth(); ++x)
+                yellow += image.pixel(x, y) == qRgb(255, 255, 0);
+        return yellow;
+    };
+    EXPECT_GT(yellowIn(2, 1), 0) << "the bracket after the typed a";
+    EXPECT_GT(yellowIn(1, 3), 0) << "its partner";
+    EXPECT_EQ(yellowIn(1, 1), 0);
+}
