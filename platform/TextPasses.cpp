@@ -12,6 +12,8 @@ namespace {
 
 // The bytes a part of a pass holds at least.
 constexpr size_t BytesPerPart = 4 << 20;
+// The heads put aside by a move of tabs in parts are at most this share of the text.
+constexpr size_t MostHeadShare = 16;
 // The bytes a survey of a part looks at twice in a row.
 constexpr size_t SurveyPieceBytes = 128 << 10;
 constexpr size_t TabWidth = 4;
@@ -70,10 +72,18 @@ void ExpandTabsOfParts(TTextBlock& Text, const std::vector<size_t>& Bounds,
     const size_t parts = Tabs.size();
     // Shift[k]: how far part k moves up.
     std::vector<size_t> shift(parts + 1, 0);
-    for (size_t k = 0; k < parts; ++k)
+    size_t headBytes = 0;
+    for (size_t k = 0; k < parts; ++k) {
         shift[k + 1] = shift[k] + TabGrowth * Tabs[k];
+        headBytes += std::min(shift[k], Bounds[k + 1] - Bounds[k]);
+    }
     if (shift.back() == 0)
         return;
+    // A text of tabs above all would put much of itself aside: it moves as one part.
+    if (parts > 1 && headBytes > Bounds.back() / MostHeadShare) {
+        ExpandTabsOfParts(Text, {Bounds.front(), Bounds.back()}, {shift.back() / TabGrowth});
+        return;
+    }
     Text.Resize(Bounds.back() + shift.back());
     char* data = Text.Data();
     std::vector<std::string> heads(parts);

@@ -85,7 +85,8 @@ TEST(TextPasses, TabsTurnAsOneByOneWhereverTheyStand) {
     std::string spread = filler;
     for (int i = 0; i < 200000; ++i)
         spread[random() % Size] = '\t';
-    // The first part all tabs: the parts after it move further than they are long.
+    // The first part all tabs: the parts after it would move further than they are long, and
+    // so much would be put aside that the text moves as one part.
     std::string leading = filler;
     std::fill(leading.begin(), leading.begin() + long(Size / 4), '\t');
     std::string ends = filler;
