@@ -534,20 +534,29 @@ void TkxCustomEdit::ShowLinesMoved(int Line, int Delta, int LastChanged) {
         return;
     }
     ++FLineScrollsSincePaint;
-    // Drawn by line rather than with the text: the bracket pair and the selection as they
-    // show now are painted anew wherever their pixels go.
-    // (By row: a deletion may have taken the number a pair's line had.)
-    if (FBracketMatch.Shown) {
-        InvalidateLines(FBracketMatch.Bracket.Y, FBracketMatch.Bracket.Y);
-        InvalidateLines(FBracketMatch.Partner.Y, FBracketMatch.Partner.Y);
-    }
-    if (FSelAnchor != FSelActive)
-        InvalidateLines(FSelAnchor.Y, FSelActive.Y);
     // What waits to be painted moves with its pixels only once the window holds it.
     if (!FInvalidRect.IsEmpty()) {
         InvalidateRect(FInvalidRect, false);
         FInvalidRect = TRect{};
     }
+    // Rows go straight to the window, which keeps them apart: collected, they would be
+    // painted as the rectangle around them all.
+    auto invalidateRows = [&](int First, int Last, int Left) {
+        if (TRect r; RowsRect(First, Last, Left, ClientWidth(), r))
+            InvalidateRect(r, false);
+    };
+    // Drawn by line rather than with the text: the bracket pair and the selection as they
+    // show now are painted anew where their pixels go, and the pair also where it is known
+    // to be, for a search that finds it there again (a deletion may have given its number
+    // to the next line).
+    auto invalidateBrackets = [&] {
+        if (FBracketMatch.Shown)
+            for (const TPoint& at : {FBracketMatch.Bracket, FBracketMatch.Partner})
+                invalidateRows(at.Y, at.Y, FGutterWidth);
+    };
+    invalidateBrackets();
+    if (FSelAnchor != FSelActive)
+        invalidateRows(FSelAnchor.Y, FSelActive.Y, FGutterWidth);
     int top = (Line - TopLine()) * FLineHeight;
     // Past the text of the lines the rows show, before and after the move, every row holds
     // the same background, which need not move; a selection may colour it.
@@ -559,13 +568,11 @@ void TkxCustomEdit::ShowLinesMoved(int Line, int Delta, int LastChanged) {
             InvalidateRect(Rect(right, top, ClientWidth(), top + FLineHeight), false);
     }
     Peer()->ScrollRect(Rect(FGutterWidth, top, right, ClientHeight()), 0, Delta * FLineHeight);
-    // Straight to the window, which keeps them apart: collected, the lines and the strip
-    // of numbers would be painted as the rectangle around both. Every number from the line
-    // down changes.
-    TRect r;
-    if (LastChanged >= Line && RowsRect(Line, LastChanged, FGutterWidth, ClientWidth(), r))
-        InvalidateRect(r, false);
-    if (RowsRect(Line, INT_MAX, 0, FGutterWidth, r))
+    invalidateBrackets();
+    if (LastChanged >= Line)
+        invalidateRows(Line, LastChanged, FGutterWidth);
+    // Every number from the line down changes.
+    if (TRect r; RowsRect(Line, INT_MAX, 0, FGutterWidth, r))
         InvalidateRect(r, false);
 }
 

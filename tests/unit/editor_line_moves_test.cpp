@@ -182,3 +182,30 @@ TEST_F(EditorLineMovesTest, ALineWiderThanTheMovedTextMovesTheWholeWidth) {
         EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
     }
 }
+
+TEST_F(EditorLineMovesTest, TheBracketPairShownFollowsItsLines) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TStrings&)> Change;
+    } cases[] = {
+        {"a line between the pair", [](TStrings& L) { L.Insert(4, "    x = 1;"); }},
+        {"a line deleted between the pair", [](TStrings& L) { L.Delete(4); }},
+        {"the partner's line deleted, another brace below", [](TStrings& L) { L.Delete(5); }},
+        {"a line above the pair", [](TStrings& L) { L.Insert(1, "    x = 1;"); }},
+    };
+    for (const TCase& c : cases) {
+        Open();
+        // "{" on line 4 and its partner on line 6; another "}" right below at the same
+        // column, which becomes the partner when line 6 goes.
+        Edit->Lines()->Put(3, "    if (b) {");
+        Edit->Lines()->Put(5, "    }");
+        Edit->Lines()->Put(6, "    }");
+        Edit->SetCaretPoint(Point(12, 4));
+        ASSERT_TRUE(Raster->MatchesFreshPaint()) << "before " << c.Name;
+        ASSERT_TRUE(Edit->BracketMatch().Shown) << c.Name;
+        Window->ClearRecord();
+        c.Change(*Edit->Lines());
+        EXPECT_EQ(Window->Scrolls.size(), 1u) << c.Name;
+        EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
+    }
+}
