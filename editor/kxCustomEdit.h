@@ -833,6 +833,9 @@ private:
         // The scan went to the line's end, which is in the range End.
         bool Complete = false;
         void* End = nullptr;
+        // A place found for the last paint close before its first visible column (Column -1:
+        // none), so that a paint tokenizes only a few bytes before what it shows.
+        TPlace Near;
         uint64_t Used = 0;
     };
     std::vector<TLinePlaces> FLinePlaces;
@@ -861,6 +864,9 @@ private:
     void ExtendPlaces(TLinePlaces& C, std::string_view View, size_t Through);
     // The last place of C in a column up to Column, its column known; -1 if none.
     int LastPlaceUpTo(TLinePlaces& C, std::string_view View, int Column);
+    // A place in a column up to Column from From on (a place of C), close before it where
+    // the scan finds one.
+    TPlace NearPlace(TLinePlaces& C, std::string_view View, const TPlace& From, int Column);
     TColor FBracketColor = TColor(0xF0D8B0);
     // Finds the pair anew when the caret or the text moved, within what a key may spend,
     // else leaves it to the idle loop; repaints the lines of the pair that was shown and of

@@ -19,6 +19,10 @@ namespace {
 
 // The most lines whose places are kept.
 constexpr size_t PlaceLines = 4;
+// A paint looks for a place of its own when the nearest kept one is more columns than this
+// before its first visible column, and looks for it this many bytes before that column.
+constexpr int NearColumns = 1024;
+constexpr size_t NearSlack = 256;
 
 // The column after the bytes From .. To of Line, the first of them in column Column.
 int ColumnAfter(std::string_view Line, size_t From, size_t To, int Column, int TabWidth) {
@@ -50,6 +54,23 @@ private:
     std::vector<TkxPlaceMark>& FPoints;
     size_t FNext;
     size_t FThrough;
+};
+
+// The first place at or after byte Wanted, alone.
+class TOneSink : public TkxPlaceSink {
+public:
+    explicit TOneSink(size_t Wanted) : FWanted(Wanted) {}
+    size_t Wanted() const override { return FWanted; }
+    bool Found(const TkxLinePlace& Place) override {
+        Place_ = Place;
+        Met = true;
+        return false;
+    }
+    TkxLinePlace Place_;
+    bool Met = false;
+
+private:
+    size_t FWanted;
 };
 
 // The rescan of a changed line: places near the old ones past the change, shifted by Delta
@@ -116,10 +137,12 @@ TkxCustomEdit::TLinePlaces& TkxCustomEdit::PlacesOf(int Index, void* Start, uint
         c.Points.clear();
         c.Complete = false;
         c.End = nullptr;
+        c.Near = TPlace{};
     }
     // The columns follow the tab width; the places do not.
     if (c.TabWidth != FTabWidth) {
         c.TabWidth = FTabWidth;
+        c.Near = TPlace{};
         for (TPlace& p : c.Points)
             p.Column = -1;
     }
@@ -162,6 +185,7 @@ TkxRange TkxCustomEdit::ScanLongLine(int Index, std::string_view View) {
     }
     void* end = c.End;
     c.Complete = false;
+    c.Near = TPlace{};
     c.Version = FLineEdits;
     TPlace from = c.Points.empty() ? TPlace{0, 0, start} : c.Points.back();
     TChangeSink sink(c.Points, std::move(old), from.Raw, delta);
@@ -211,4 +235,24 @@ int TkxCustomEdit::LastPlaceUpTo(TLinePlaces& C, std::string_view View, int Colu
     while (last >= 0 && points[size_t(last)].Column > Column)
         --last;
     return last;
+}
+
+TkxPlaceMark TkxCustomEdit::NearPlace(TLinePlaces& C, std::string_view View, const TPlace& From,
+                                      int Column) {
+    const TPlace& near = C.Near;
+    if (near.Column >= 0 && near.Raw >= From.Raw && near.Column <= Column &&
+        Column - near.Column < NearColumns)
+        return near;
+    if (Column - From.Column < NearColumns)
+        return From;
+    // The byte of the column, were there no tab on the way; a tab only moves it left.
+    size_t wanted = From.Raw + size_t(Column - From.Column) - NearSlack;
+    TOneSink sink(wanted);
+    if (FHighLighter->ScanPlaces(View, {From.Raw, From.State}, sink) || !sink.Met)
+        return From;
+    int column = ColumnAfter(View, From.Raw, sink.Place_.Raw, From.Column, std::max(C.TabWidth, 1));
+    if (column > Column)
+        return From;
+    C.Near = TPlace{sink.Place_.Raw, column, sink.Place_.State};
+    return C.Near;
 }

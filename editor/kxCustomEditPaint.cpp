@@ -279,6 +279,9 @@ void TkxTextPainter::PaintLongHighlightedLine(int Line, std::string_view View) {
     int k = E.LastPlaceUpTo(places, View, FFirstCol - 1);
     if (k >= 0 && places.Points[size_t(k)].Raw <= painted)
         from = places.Points[size_t(k)];
+    from = E.NearPlace(places, View, from, FFirstCol - 1);
+    if (from.Raw > painted)
+        from = TkxCustomEdit::TPlace{0, 0, start};
     // Its bytes up to the last column, expanded as from the line's start: tabs stop at the
     // same columns when the expansion starts as many columns past a stop.
     int tabWidth = E.FTabWidth;
