@@ -840,6 +840,8 @@ private:
     };
     std::vector<TLinePlaces> FLinePlaces;
     uint64_t FPlaceUses = 0;
+    // The places a rescan finds, kept for the next one.
+    std::vector<TPlace> FFreshPlaces;
     // The change ChangeLineFrom is making: line Index's bytes From .. To replaced, those
     // from To up to the blanks that end it (OldCore) kept; Edits was FLineEdits before it.
     struct TLineChangeNote {

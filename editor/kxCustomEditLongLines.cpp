@@ -73,42 +73,38 @@ private:
     size_t FWanted;
 };
 
-// The rescan of a changed line: places near the old ones past the change, shifted by Delta
-// (or every PlaceStep bytes where none is near), until one is found as it was.
+// The rescan of a changed line: places near the old ones past the change (Old .. OldEnd, of
+// the old line), shifted by Delta, or every kxPlaceStep bytes where none is near, into
+// Fresh, until one is found as it was.
 class TChangeSink : public TkxPlaceSink {
 public:
-    TChangeSink(std::vector<TkxPlaceMark>& Points, std::vector<TkxPlaceMark> Old, size_t From,
-                ptrdiff_t Delta)
-        : FPoints(Points), FOld(std::move(Old)), FLast(From), FDelta(Delta) {}
+    TChangeSink(std::vector<TkxPlaceMark>& Fresh, const TkxPlaceMark* Old,
+                const TkxPlaceMark* OldEnd, size_t From, ptrdiff_t Delta)
+        : FFresh(Fresh), FOld(Old), FNextOld(Old), FOldEnd(OldEnd), FLast(From), FDelta(Delta) {}
     size_t Wanted() const override {
-        size_t grid = FLast + kxPlaceStep;
-        if (FNextOld < FOld.size()) {
-            size_t shifted = Shifted(FOld[FNextOld]);
-            if (shifted <= FLast + 2 * kxPlaceStep)
-                return shifted;
-        }
-        return grid;
+        if (FNextOld < FOldEnd && Shifted(*FNextOld) <= FLast + 2 * kxPlaceStep)
+            return Shifted(*FNextOld);
+        return FLast + kxPlaceStep;
     }
     bool Found(const TkxLinePlace& Place) override {
-        if (FNextOld < FOld.size() && Place.Raw == Shifted(FOld[FNextOld]) &&
-            Place.State == FOld[FNextOld].State) {
-            for (size_t k = FNextOld; k < FOld.size(); ++k)
-                FPoints.push_back({Shifted(FOld[k]), -1, FOld[k].State});
+        if (FNextOld < FOldEnd && Place.Raw == Shifted(*FNextOld) && Place.State == FNextOld->State)
             return false;
-        }
-        FPoints.push_back({Place.Raw, -1, Place.State});
+        FFresh.push_back({Place.Raw, -1, Place.State});
         FLast = Place.Raw;
-        while (FNextOld < FOld.size() && Shifted(FOld[FNextOld]) <= FLast)
+        while (FNextOld < FOldEnd && Shifted(*FNextOld) <= FLast)
             ++FNextOld;
         return true;
     }
+    // The old place the scan ended at, counted from Old.
+    size_t Met() const { return size_t(FNextOld - FOld); }
 
 private:
     size_t Shifted(const TkxPlaceMark& P) const { return size_t(ptrdiff_t(P.Raw) + FDelta); }
 
-    std::vector<TkxPlaceMark>& FPoints;
-    std::vector<TkxPlaceMark> FOld;
-    size_t FNextOld = 0;
+    std::vector<TkxPlaceMark>& FFresh;
+    const TkxPlaceMark* FOld;
+    const TkxPlaceMark* FNextOld;
+    const TkxPlaceMark* FOldEnd;
     size_t FLast;
     ptrdiff_t FDelta;
 };
@@ -162,35 +158,47 @@ TkxRange TkxCustomEdit::ScanLongLine(int Index, std::string_view View) {
         FLineChange && FLineChange->Index == Index ? FLineChange : nullptr;
     // While a line changes, every line's places are still those of the edits before.
     TLinePlaces& c = PlacesOf(Index, start, FLineChange ? FLineChange->Edits : FLineEdits);
-    std::vector<TPlace> old;
-    ptrdiff_t delta = 0;
-    if (change) {
-        // The places past the changed bytes, up to the blanks that end the line, where the
-        // scan may find that the rest goes as before.
-        auto& points = c.Points;
-        if (c.Complete) {
-            for (const TPlace& p : points)
-                if (p.Raw >= change->To && p.Raw + kxPlaceLookAhead <= change->OldCore)
-                    old.push_back(p);
-            delta = ptrdiff_t(View.size() - TrailingBlankCount(View)) - ptrdiff_t(change->OldCore);
-        }
-        // Those before them stay, their state not read from the changed bytes.
-        points.erase(
-            std::find_if(points.begin(), points.end(),
-                         [&](const TPlace& P) { return P.Raw + kxPlaceLookAhead > change->From; }),
-            points.end());
-    } else if (c.Complete) {
+    auto& points = c.Points;
+    if (!change && c.Complete) {
         FHighLighter->SetRange(c.End);
         return c.End;
+    }
+    // The places kept as they are: before the changed bytes, their state not read from them.
+    auto raw = [&](size_t K) { return points[K].Raw; };
+    size_t keep = points.size();
+    if (change)
+        while (keep > 0 && raw(keep - 1) + kxPlaceLookAhead > change->From)
+            --keep;
+    // The places past the changed bytes, up to the blanks that end the line, where the scan
+    // may find that the rest goes as before.
+    size_t oldBegin = keep, oldEnd = keep;
+    ptrdiff_t delta = 0;
+    if (change && c.Complete) {
+        oldBegin =
+            size_t(std::lower_bound(points.begin() + ptrdiff_t(keep), points.end(), change->To,
+                                    [](const TPlace& P, size_t To) { return P.Raw < To; }) -
+                   points.begin());
+        oldEnd = oldBegin;
+        while (oldEnd < points.size() && raw(oldEnd) + kxPlaceLookAhead <= change->OldCore)
+            ++oldEnd;
+        delta = ptrdiff_t(View.size() - TrailingBlankCount(View)) - ptrdiff_t(change->OldCore);
     }
     void* end = c.End;
     c.Complete = false;
     c.Near = TPlace{};
     c.Version = FLineEdits;
-    TPlace from = c.Points.empty() ? TPlace{0, 0, start} : c.Points.back();
-    TChangeSink sink(c.Points, std::move(old), from.Raw, delta);
+    TPlace from = keep == 0 ? TPlace{0, 0, start} : points[keep - 1];
+    std::vector<TPlace>& fresh = FFreshPlaces;
+    fresh.clear();
+    TChangeSink sink(fresh, points.data() + oldBegin, points.data() + oldEnd, from.Raw, delta);
     // The sink ends the scan only where it met an old place.
     bool reached = FHighLighter->ScanPlaces(View, {from.Raw, from.State}, sink);
+    size_t met = reached ? oldEnd : oldBegin + sink.Met();
+    for (size_t k = met; k < oldEnd; ++k)
+        points[k] = TPlace{size_t(ptrdiff_t(raw(k)) + delta), -1, points[k].State};
+    points.resize(oldEnd);
+    points.erase(points.begin() + ptrdiff_t(keep), points.begin() + ptrdiff_t(met));
+    points.insert(points.begin() + ptrdiff_t(keep), fresh.begin(), fresh.end());
     c.Complete = true;
     c.End = reached ? FHighLighter->GetRange() : end;
     // A line scanned whole (as on loading) gets the columns of its places on the way, so
