@@ -64,7 +64,8 @@ QFont QFontFromLogFont(const TLogFont& LF) {
 // A font as Qt draws it, with the glyph and advance of every byte.
 struct TQtFont : TBackendData {
     explicit TQtFont(const TLogFont& LF)
-        : Font(QFontFromLogFont(LF)), Metrics(Font), Raw(QRawFont::fromFont(Font)) {
+        : Font(QFontFromLogFont(LF)), Metrics(Font), Ascent(Metrics.ascent()),
+          Raw(QRawFont::fromFont(Font)) {
         HasGlyphs = Raw.isValid();
         if (!HasGlyphs)
             return;
@@ -81,6 +82,7 @@ struct TQtFont : TBackendData {
 
     QFont Font;
     QFontMetrics Metrics;
+    int Ascent;
     QRawFont Raw;
     bool HasGlyphs = false;
     quint32 Glyphs[256] = {};
@@ -167,7 +169,9 @@ bool TQtDeviceContext::ExtTextOut(int X, int Y, uint32_t Options, const TRect* R
     if (!FPainter)
         return true;
     bool clipped = (Options & ETO_CLIPPED) && Rect;
-    if (clipped) {
+    if (clipped && FClip) {
+        FPainter->setClipRect(*FClip & ToQRect(*Rect));
+    } else if (clipped) {
         FPainter->save();
         FPainter->setClipRect(ToQRect(*Rect), Qt::IntersectClip);
     }
@@ -175,9 +179,17 @@ bool TQtDeviceContext::ExtTextOut(int X, int Y, uint32_t Options, const TRect* R
         FPainter->fillRect(ToQRect(*Rect), Brush(BkColor()));
     if (Length > 0)
         DrawRun(X, Y, Text, Length, Advances);
-    if (clipped)
+    if (clipped && FClip)
+        FPainter->setClipRect(*FClip);
+    else if (clipped)
         FPainter->restore();
     return true;
+}
+
+void TQtDeviceContext::SetClip(const QRect& R) {
+    FClip = R;
+    if (FPainter)
+        FPainter->setClipRect(R);
 }
 
 void TQtDeviceContext::DrawRun(int X, int Y, const char* Text, int Length, const int* Advances) {
@@ -206,7 +218,7 @@ void TQtDeviceContext::DrawRun(int X, int Y, const char* Text, int Length, const
     FRun.setUnderline(f.Font.underline());
     FRun.setStrikeOut(f.Font.strikeOut());
     FPainter->setPen(TextPen());
-    FPainter->drawGlyphRun(QPointF(X, Y + f.Metrics.ascent()), FRun);
+    FPainter->drawGlyphRun(QPointF(X, Y + f.Ascent), FRun);
 }
 
 void TQtDeviceContext::DrawRunWithoutGlyphs(int X, int Y, const char* Text, int Length,

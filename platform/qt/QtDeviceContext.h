@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPen>
 #include <QPointF>
+#include <QRect>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,9 @@ public:
                 int SrcY) override;
 
     QPainter* Painter() const { return FPainter; }
+    // Clips the painter to R, and remembers it: a clipped text then narrows the clip and
+    // sets it back, without saving the painter's whole state around it.
+    void SetClip(const QRect& R);
 
 protected:
     void FontChanged() override;
@@ -59,6 +63,7 @@ private:
     TColor FTextPenColor = 0;
     std::optional<QBrush> FBrush;
     TColor FBrushColor = 0;
+    std::optional<QRect> FClip;
 };
 
 // The QFont a font record stands for.

@@ -89,7 +89,7 @@ void TQtControlWidget::paintEvent(QPaintEvent* E) {
     bool opaque = Control->PaintsOpaque();
     Control->PerformPaint(rects, [&](const TRect& R) {
         QRect r(R.Left, R.Top, R.Width(), R.Height());
-        painter.setClipRect(r);
+        dc.SetClip(r);
         if (!opaque)
             painter.fillRect(r, background);
     });
