@@ -115,6 +115,8 @@ TkxCustomEdit::TLinePlaces& TkxCustomEdit::PlacesOf(int Index, void* Start, uint
     auto it = std::find_if(FLinePlaces.begin(), FLinePlaces.end(),
                            [&](const TLinePlaces& C) { return C.Index == Index; });
     if (it == FLinePlaces.end()) {
+        // Never moved once made, so that a line's places stay where their reader holds them.
+        FLinePlaces.reserve(PlaceLines);
         if (FLinePlaces.size() < PlaceLines)
             it = FLinePlaces.emplace(FLinePlaces.end());
         else

@@ -99,8 +99,13 @@ void TkxCustomEdit::StoreRange(int Index, TkxRange Value) {
 
 int TkxCustomEdit::RescanFrom(int Index, int Last, int FirstStop) {
     const int count = FLines->Count();
-    if (Index >= count - 1)
+    if (Index >= count - 1) {
+        // No line starts after the last one, but a long one keeps its places for painting.
+        TkxRange end;
+        if (Index == count - 1 && FLines->LineView(Index).size() > LongLineBytes)
+            ScanLinesAhead(Index, 1, &end);
         return Index;
+    }
     // One line at a time needs no buffer: a typed character allocates nothing here.
     TkxRange one = nullptr;
     std::vector<TkxRange> many;

@@ -767,8 +767,10 @@ TEST(EditorLongLinePaint, RandomKeysOnLongLinesKeepRangesAndColoursExact) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
+        // Under odd seeds the second long line is the last of the text.
         std::string text = "first\r\n" + RandomLongLine(random, 120000, seed % 2 == 0) + "\r\n" +
-                           RandomLongLine(random, 60000, seed % 3 == 0) + "\r\nlast */ x\r\n";
+                           RandomLongLine(random, 60000, seed % 3 == 0) +
+                           (seed % 2 ? "" : "\r\nlast */ x\r\n");
         TLongLineWindow window(text);
         window.Edit.SetBounds(0, 0, 32 + 40 * 8, 4 * 16);
         for (int step = 0; step < 60; ++step) {
