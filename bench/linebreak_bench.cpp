@@ -1,7 +1,7 @@
 // Enter, its undo and its redo in the middle of the 50 MB sample made of the corpus, in the
 // main window's editor on Qt's offscreen platform, each with the paint it leads to (the
 // window below the caret moves a line down or up); beside them, in the same run, the limit:
-// a character typed, with its paint.
+// a character typed, with its paint. And a scroll by a line, which moves the window too.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
@@ -113,6 +113,26 @@ void BM_EnterUndoRedo(benchmark::State& State) {
         [](TkxCustomEdit& E) { E.Undo(); });
 }
 BENCHMARK(BM_EnterUndoRedo)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The window scrolled by a line and painted: the pixels move, one line is painted, and the
+// scroll bar, whose slider stays where it was in a text this long, is left alone.
+void BM_ScrollOneLine(benchmark::State& State) {
+    TQtEditor& e = Editor();
+    if (!e.Edit) {
+        State.SkipWithError("no corpus");
+        return;
+    }
+    int step = 1;
+    for (auto _ : State) {
+        auto start = std::chrono::steady_clock::now();
+        e.Edit->SetTopLine(e.Edit->TopLine() + step);
+        e.Settle();
+        auto stop = std::chrono::steady_clock::now();
+        State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        step = -step;
+    }
+}
+BENCHMARK(BM_ScrollOneLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
