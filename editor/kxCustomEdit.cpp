@@ -571,8 +571,10 @@ void TkxCustomEdit::ShowLinesMoved(int Line, int Delta, int LastChanged) {
     invalidateBrackets();
     if (LastChanged >= Line)
         invalidateRows(Line, LastChanged, FGutterWidth);
-    // Every number from the line down changes.
-    if (TRect r; RowsRect(Line, INT_MAX, 0, FGutterWidth, r))
+    // The gutter stays: a row's number is the row's, whatever line it shows, so a number
+    // comes or goes only where the text ends (marks move with their lines and repaint
+    // themselves).
+    if (TRect r; RowsRect(FLines->Count(), FLines->Count() + 1, 0, FGutterWidth, r))
         InvalidateRect(r, false);
 }
 

@@ -209,3 +209,35 @@ TEST_F(EditorLineMovesTest, TheBracketPairShownFollowsItsLines) {
         EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
     }
 }
+
+TEST_F(EditorLineMovesTest, LineNumbersComeAndGoOnlyWhereTheTextEnds) {
+    // The rows keep their numbers. 102 lines (the last one empty): from line 95 on the
+    // window shows the text's end, the row of the last line.
+    struct TCase {
+        const char* Name;
+        int TopLine;
+        TPoint Caret;
+        int Command;
+        int FirstGutterRow; // the first row of the gutter invalidated, -1: none
+    } cases[] = {
+        {"line break, the end below the window", 1, Point(10, 4), ecLineBreak, -1},
+        {"line break, the end in the window", 95, Point(10, 97), ecLineBreak, 8},
+        {"its undo", 95, Point(0, 0), ecUndo, 7},
+    };
+    for (const TCase& c : cases) {
+        Edit->SetTopLine(c.TopLine);
+        if (c.Caret.X > 0)
+            Edit->SetCaretPoint(c.Caret);
+        ASSERT_TRUE(Raster->MatchesFreshPaint()) << "before " << c.Name;
+        Window->ClearRecord();
+        Edit->ProcessCommand(c.Command, '\0', nullptr);
+        ASSERT_EQ(Window->Scrolls.size(), 1u) << c.Name;
+        int first = -1;
+        for (const THeadlessWindow::TInvalidation& i : Window->Invalidations)
+            if (i.R.Left < Edit->GutterWidth() && !i.R.IsEmpty() && !i.Scrolled &&
+                (first < 0 || i.R.Top / LineH < first))
+                first = i.R.Top / LineH;
+        EXPECT_EQ(first, c.FirstGutterRow) << c.Name;
+        EXPECT_TRUE(Raster->MatchesFreshPaint()) << c.Name;
+    }
+}
