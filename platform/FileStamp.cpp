@@ -68,6 +68,9 @@ uint64_t Load64(const char* P) {
 } // namespace
 
 void TByteHash::Add(std::string_view Bytes) {
+    // An empty view may have no buffer at all, which the copies below must not be given.
+    if (Bytes.empty())
+        return;
     FSize += Bytes.size();
     // A block begun by the bytes before is filled first.
     if (FCarried > 0) {

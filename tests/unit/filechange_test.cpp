@@ -305,6 +305,14 @@ TEST(FileStamp, HashesTellBytesApart) {
             hash.Add(std::string_view(text).substr(at, piece));
         EXPECT_EQ(hash.Finish(), HashBytes(text)) << piece;
     }
+    // An empty view (a file read to nothing has no buffer) adds nothing, before a block is
+    // begun and inside one.
+    TByteHash pieces;
+    pieces.Add(std::string_view());
+    pieces.Add("abc");
+    pieces.Add(std::string_view());
+    EXPECT_EQ(pieces.Finish(), HashBytes("abc"));
+    EXPECT_EQ(HashBytes(std::string_view()), HashBytes(""));
 }
 
 } // namespace

@@ -129,10 +129,12 @@ TEST_F(CommandsTest, TheListOfKeysHoldsEveryBindingOfTheMenusAndTheKeyMap) {
     int editorRows = int(std::count_if(rows.begin(), rows.end(),
                                        [](const TKeyListRow& R) { return R.Where == "Editor"; }));
     EXPECT_EQ(editorRows, Form->Editor->Keystrokes()->Count());
+    // Counted now: the second list may move the first one's rows.
+    const size_t firstRows = rows.size();
     Form->Editor->Keystrokes()->Delete(0);
     Form->KeyboardShortcuts1->Click();
     ASSERT_EQ(Dialogs.KeyLists.size(), 2u);
-    EXPECT_EQ(Dialogs.KeyLists[1].Rows.size(), rows.size() - 1);
+    EXPECT_EQ(Dialogs.KeyLists[1].Rows.size(), firstRows - 1);
 }
 
 TEST_F(CommandsTest, TheAboutBoxGivesTheVersionAndNoAddress) {
