@@ -473,6 +473,11 @@ public:
     // The command the key map binds to Code with Shift, two-key strokes first; remembers or
     // forgets the press as the first key of a two-key stroke. Data is left as it is.
     TkxEditorCommand KeyToCommand(uint16_t Code, TShiftState Shift, void*& Data);
+    // The places kept for line Index (0-based), with the ranges at its start and end, or
+    // nullptr when none are kept for its text as it is now.
+    const std::vector<TkxPlaceMark>* KeptPlaces(int Index, void** Start, void** End) const;
+    // The most lines whose places are kept.
+    static constexpr size_t KeptPlaceLines = 4;
 
 protected:
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
@@ -839,6 +844,14 @@ private:
         uint64_t Used = 0;
     };
     std::vector<TLinePlaces> FLinePlaces;
+    // The places of line Index found from the start range Start apart from the kept ones,
+    // and the range at its end.
+    struct TFoundPlaces {
+        int Index = -1;
+        void* Start = nullptr;
+        void* End = nullptr;
+        std::vector<TPlace> Points;
+    };
     uint64_t FPlaceUses = 0;
     // The places a rescan finds, kept for the next one.
     std::vector<TPlace> FFreshPlaces;
@@ -862,6 +875,13 @@ private:
     // with its places: from the last one before the change ChangeLineFrom is making, up to
     // where the scanner is found in the state it had there.
     TkxRange ScanLongLine(int Index, std::string_view View);
+    // Scans line Index (View: its bytes) from Start for its places, their columns and its
+    // end, leaving the highlighter and the kept places as they are: safe beside other such
+    // calls, for a highlighter that CanSkipLinesFrom.
+    TFoundPlaces FindPlacesApart(int Index, std::string_view View, TkxRange Start) const;
+    // Keeps P as its line's places if the line's stored start is the one they were found
+    // from (others came from a wrong guess of it).
+    void KeepFoundPlaces(TFoundPlaces& P);
     // Places of C up to byte Through at least (or to the line's end).
     void ExtendPlaces(TLinePlaces& C, std::string_view View, size_t Through);
     // The last place of C in a column up to Column, its column known; -1 if none.

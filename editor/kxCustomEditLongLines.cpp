@@ -9,7 +9,9 @@
 // the line ends in the range it ended in.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxHighlighter.h"
@@ -17,8 +19,7 @@
 
 namespace {
 
-// The most lines whose places are kept.
-constexpr size_t PlaceLines = 4;
+constexpr size_t PlaceLines = TkxCustomEdit::KeptPlaceLines;
 // A paint looks for a place of its own when the nearest kept one is more columns than this
 // before its first visible column, and looks for it this many bytes before that column.
 constexpr int NearColumns = 1024;
@@ -209,6 +210,55 @@ TkxRange TkxCustomEdit::ScanLongLine(int Index, std::string_view View) {
         LastPlaceUpTo(c, View, INT_MAX);
     FHighLighter->SetRange(c.End);
     return c.End;
+}
+
+TkxCustomEdit::TFoundPlaces TkxCustomEdit::FindPlacesApart(int Index, std::string_view View,
+                                                           TkxRange Start) const {
+    TFoundPlaces found;
+    found.Start = Start;
+    TGridSink sink(found.Points, 0, SIZE_MAX);
+    if (!FHighLighter->ScanPlacesFrom(View, {0, Start}, sink, found.End)) {
+        // Not a whole line's places: none are kept, but its end is still right.
+        found.Points.clear();
+        TkxRange end = nullptr;
+        found.End = FHighLighter->SkipLinesFrom(View, 1, Start, &end);
+        return found;
+    }
+    found.Index = Index;
+    // The columns on the way, as a scan of the line in the editor counts them.
+    if (FTabWidth >= 1) {
+        size_t raw = 0;
+        int column = 0;
+        for (TPlace& p : found.Points) {
+            column = ColumnAfter(View, raw, p.Raw, column, FTabWidth);
+            raw = p.Raw;
+            p.Column = column;
+        }
+    }
+    return found;
+}
+
+void TkxCustomEdit::KeepFoundPlaces(TFoundPlaces& P) {
+    if (P.Index < 0 || FLines->GetObject(P.Index) != P.Start)
+        return;
+    TLinePlaces& c = PlacesOf(P.Index, P.Start, FLineChange ? FLineChange->Edits : FLineEdits);
+    c.Points = std::move(P.Points);
+    c.Complete = true;
+    c.End = P.End;
+    c.Near = TPlace{};
+}
+
+const std::vector<TkxPlaceMark>* TkxCustomEdit::KeptPlaces(int Index, void** Start,
+                                                           void** End) const {
+    for (const TLinePlaces& c : FLinePlaces)
+        if (c.Index == Index && c.Version == FLineEdits && c.Highlighter == FHighLighter) {
+            if (Start)
+                *Start = c.Start;
+            if (End)
+                *End = c.Complete ? c.End : nullptr;
+            return &c.Points;
+        }
+    return nullptr;
 }
 
 void TkxCustomEdit::ExtendPlaces(TLinePlaces& C, std::string_view View, size_t Through) {

@@ -47,14 +47,26 @@ void* RangeValue(TkxCustomHighLighter* H) {
 }
 
 // SkipLinesFrom over lines First .. First + Count - 1, which are one run of the loaded text,
-// from Start, the ends stored a piece at a time; returns the end of the last line. Safe
-// beside other calls on other lines.
+// from Start, the ends stored a piece at a time; a line longer than LoadedRunBytes goes
+// alone to LongLine(Index, View, Start), which returns its end. Returns the end of the last
+// line. Safe beside other calls on other lines.
+template <class TLongLine>
 TkxRange SkipLinesInPieces(const TkxCustomHighLighter& H, TStringList& Lines, int First, int Count,
-                           TkxRange Start) {
+                           TkxRange Start, TLongLine&& LongLine) {
     TkxRange ends[PartPieceLines];
     TkxRange range = Start;
     for (int done = 0; done < Count;) {
-        const int n = std::min(Count - done, PartPieceLines);
+        const int limit = std::min(Count - done, PartPieceLines);
+        int n = 0;
+        while (n < limit && Lines.LineView(First + done + n).size() <= LoadedRunBytes)
+            ++n;
+        if (n == 0) {
+            const int line = First + done;
+            range = LongLine(line, Lines.LineView(line), range);
+            Lines.PutObjects(line + 1, &range, 1);
+            ++done;
+            continue;
+        }
         // The piece's bytes: from its first line's start to its last line's end.
         const char* from = Lines.LineView(First + done).data();
         const std::string_view last = Lines.LineView(First + done + n - 1);
@@ -238,12 +250,22 @@ bool TkxCustomEdit::ScanRangesInParts(int From, int To) {
     std::vector<TkxRange> guessedEnds(size_t(parts), start);
     // A part not held by the loaded text in one run is left to the fix-up.
     std::vector<char> scanned(size_t(parts), 0);
+    // The places of each part's last long lines (no more are kept), from its guessed start.
+    std::vector<std::vector<TFoundPlaces>> found(static_cast<size_t>(parts));
     RunParallelParts(parts, [&](int Part) {
         const int first = firsts[size_t(Part)], count = firsts[size_t(Part) + 1] - first;
         const TStringList::TLoadedRun run = FLines->LoadedRun(first, count, SIZE_MAX);
         if (run.Count != count)
             return;
-        guessedEnds[size_t(Part)] = SkipLinesInPieces(*FHighLighter, *FLines, first, count, start);
+        std::vector<TFoundPlaces>& mine = found[size_t(Part)];
+        auto longLine = [&](int Index, std::string_view View, TkxRange From) {
+            if (mine.size() == KeptPlaceLines)
+                mine.erase(mine.begin());
+            mine.push_back(FindPlacesApart(Index, View, From));
+            return TkxRange(mine.back().End);
+        };
+        guessedEnds[size_t(Part)] =
+            SkipLinesInPieces(*FHighLighter, *FLines, first, count, start, longLine);
         scanned[size_t(Part)] = 1;
     });
     TkxRange end = start;
@@ -251,6 +273,10 @@ bool TkxCustomEdit::ScanRangesInParts(int From, int To) {
         const bool right = scanned[size_t(k)] && (k == 0 || end == start);
         end = right ? guessedEnds[size_t(k)]
                     : RescanPart(firsts[size_t(k)], firsts[size_t(k) + 1], end, scanned[size_t(k)]);
+        // The rescan found the places of the lines it went over; those of the lines after it
+        // were found from their right start, the others are dropped.
+        for (TFoundPlaces& places : found[size_t(k)])
+            KeepFoundPlaces(places);
     }
     FRangesKnown = To + 1;
     FHighLighter->SetRange(end);

@@ -364,6 +364,11 @@ TkxRange TkxCustomHighLighter::SkipLinesFrom(std::string_view, int, TkxRange, Tk
     throw std::logic_error(ClassName() + " keeps its scan state in itself");
 }
 
+bool TkxCustomHighLighter::ScanPlacesFrom(std::string_view, TkxLinePlace, TkxPlaceSink&,
+                                          TkxRange&) const {
+    throw std::logic_error(ClassName() + " keeps its scan state in itself");
+}
+
 // Those told of the destruction hear of it after the hooks are gone; unhooking then is
 // harmless.
 void TkxCustomHighLighter::AddChangeHook(const TNotifyEvent& Event) {

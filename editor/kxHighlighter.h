@@ -234,6 +234,11 @@ public:
     // the end of the last line. std::logic_error where CanSkipLinesFrom is false.
     virtual TkxRange SkipLinesFrom(std::string_view Text, int Count, TkxRange Start,
                                    TkxRange* Ends) const;
+    // ScanPlaces leaving the highlighter as it is, so that several may run at once: End gets
+    // the range at the line's end when the scan reached it. std::logic_error where
+    // CanSkipLinesFrom is false.
+    virtual bool ScanPlacesFrom(std::string_view Line, TkxLinePlace From, TkxPlaceSink& Sink,
+                                TkxRange& End) const;
     // A component told of this highlighter's destruction may still unhook itself, but must
     // call nothing else on it: its attributes and tokenizer are gone by then.
     void AddChangeHook(const TNotifyEvent& Event);

@@ -55,6 +55,8 @@ public:
     // The jumps of SkipToLineEnd over the line's bytes where they stand, with places in
     // comments and strings too.
     bool ScanPlaces(std::string_view Line, TkxLinePlace From, TkxPlaceSink& Sink) override;
+    bool ScanPlacesFrom(std::string_view Line, TkxLinePlace From, TkxPlaceSink& Sink,
+                        TkxRange& End) const override;
     void ResetRange() override;
 
     // Besides the attributes of the base.

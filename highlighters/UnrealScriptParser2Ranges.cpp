@@ -546,8 +546,8 @@ bool TPlaceScan::Run(const char* P, uint8_t& State) {
 
 } // namespace
 
-bool TUnrealScriptParser2::ScanPlaces(std::string_view Line, TkxLinePlace From,
-                                      TkxPlaceSink& Sink) {
+bool TUnrealScriptParser2::ScanPlacesFrom(std::string_view Line, TkxLinePlace From,
+                                          TkxPlaceSink& Sink, TkxRange& End) const {
     uint8_t state = uint8_t(reinterpret_cast<uintptr_t>(From.State) & 0xFF);
     if (state != rsComment && state != rsDocument && state != psLineComment && state != psString &&
         state != psName)
@@ -556,7 +556,16 @@ bool TUnrealScriptParser2::ScanPlaces(std::string_view Line, TkxLinePlace From,
     if (!scan.Run(Line.data() + std::min(From.Raw, Line.size()), state))
         return false;
     // The tokens would leave any state but the two comments as the normal range.
-    FRange = state == rsComment || state == rsDocument ? state : uint8_t(rsNormal);
+    End = RangeValue(LineStartRange(state));
+    return true;
+}
+
+bool TUnrealScriptParser2::ScanPlaces(std::string_view Line, TkxLinePlace From,
+                                      TkxPlaceSink& Sink) {
+    TkxRange end = nullptr;
+    if (!ScanPlacesFrom(Line, From, Sink, end))
+        return false;
+    FRange = uint8_t(reinterpret_cast<uintptr_t>(end));
     FTokenKind = tkEndOfLine;
     return true;
 }

@@ -3,9 +3,12 @@
 // one after another gives, whatever comment or string is open where a part begins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/kxCustomEdit.h"
@@ -84,7 +87,7 @@ std::string Joined(const std::vector<std::string>& Lines, unsigned Seed) {
     return text;
 }
 
-class RangesPartsTest : public ::testing::TestWithParam<TPartCase> {
+template <class TParam> class TRangesFixture : public ::testing::TestWithParam<TParam> {
 protected:
     std::vector<void*> Stored() const {
         std::vector<void*> r;
@@ -116,6 +119,8 @@ protected:
     TkxCustomEdit Edit{nullptr};
 };
 
+using RangesPartsTest = TRangesFixture<TPartCase>;
+
 TEST_P(RangesPartsTest, ALoadStoresTheRangesOfAScanInOrder) {
     Edit.SetHighLighter(&Parser);
     for (unsigned seed : {1u, 2u}) {
@@ -143,5 +148,130 @@ TEST_P(RangesPartsTest, LinesOfTheirOwnAmongTheLoadedOnesScanAsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RangesPartsTest, ::testing::ValuesIn(PartCases),
                          [](const auto& Info) { return "Case" + std::to_string(Info.index); });
+
+// ---- places of long lines -------------------------------------------------------------------
+
+// The first line of part K of four.
+int Bound(int K) {
+    return int(int64_t(Lines - 1) * K / 4);
+}
+
+enum class TLong { Plain, Mixed, OpensAtEnd, ClosesInMiddle };
+
+// A line of a little over a megabyte, so that it is scanned alone with its places.
+std::string LongLine(TLong Kind) {
+    const std::string plain = "\tx = Foo(a, 'Nm', \"s\"); y++;   ";
+    const std::string mixed = "\tz = \"s /* t\"; /* c */ w = Bar('n'); / ";
+    std::string line;
+    while (line.size() < (size_t(1) << 20) + 70000) {
+        if (Kind == TLong::ClosesInMiddle && line.size() > 600000 && line.size() < 600100)
+            line += " */ ";
+        line += Kind == TLong::Plain ? plain : mixed;
+    }
+    if (Kind == TLong::OpensAtEnd)
+        line += " /* open";
+    return line;
+}
+
+struct TLongLayout {
+    const char* Name;
+    std::vector<std::pair<int, const char*>> Short;
+    std::vector<std::pair<int, TLong>> Long;
+};
+
+void PrintTo(const TLongLayout& Layout, std::ostream* Out) {
+    *Out << Layout.Name;
+}
+
+const TLongLayout LongLayouts[] = {
+    {"a long line in the first part", {}, {{1000, TLong::Mixed}}},
+    {"a long line inside a comment opened in an earlier part and never closed",
+     {{Bound(1) - 5, "/* open"}},
+     {{Bound(2) + 100, TLong::Plain}}},
+    {"a long line that closes a comment opened in the part before, another after it",
+     {{Bound(1) - 5, "/* open"}},
+     {{Bound(1) + 200, TLong::ClosesInMiddle}, {Bound(1) + 5000, TLong::Mixed}}},
+    {"long lines on both sides of the bounds, one ending inside a comment, five of them",
+     {},
+     {{Bound(1) - 1, TLong::OpensAtEnd},
+      {Bound(1), TLong::Plain},
+      {Bound(2) - 1, TLong::Mixed},
+      {Bound(2), TLong::ClosesInMiddle},
+      {Bound(3), TLong::OpensAtEnd}}},
+};
+
+// Places every kxPlaceStep bytes or soon after, from the line's start.
+class TEveryStep : public TkxPlaceSink {
+public:
+    size_t Wanted() const override {
+        return Points.empty() ? kxPlaceStep : Points.back().Raw + kxPlaceStep;
+    }
+    bool Found(const TkxLinePlace& Place) override {
+        Points.push_back(Place);
+        return true;
+    }
+    std::vector<TkxLinePlace> Points;
+};
+
+// The column of byte Raw of Line, tabs expanded.
+int ColumnOf(const std::string& Line, size_t Raw, int TabWidth) {
+    int column = 0;
+    for (size_t i = 0; i < Raw; ++i)
+        column = Line[i] == '\t' ? (column / TabWidth + 1) * TabWidth : column + 1;
+    return column;
+}
+
+using LongLinePartsTest = TRangesFixture<TLongLayout>;
+
+// The parts find the places of their long lines from a guessed start: the editor keeps those
+// of the last few long lines, each as a scan of the lines one after another finds them.
+TEST_P(LongLinePartsTest, ALoadKeepsThePlacesOfAScanInOrder) {
+    const TLongLayout& layout = GetParam();
+    // Short lines that neither open nor close a comment.
+    const char* const filler[] = {"var int X;", "  s = \"a /* b\";", "n = 'Name';", "   ",
+                                  "\tf(a, b); // x"};
+    std::vector<std::string> lines(size_t(Lines), "");
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i] = filler[i % 5];
+    for (const auto& [line, text] : layout.Short)
+        lines[size_t(line)] = text;
+    for (const auto& [line, kind] : layout.Long)
+        lines[size_t(line)] = LongLine(kind);
+    Edit.SetHighLighter(&Parser);
+    Edit.SetText(TTextBlock(Joined(lines, 4)));
+    ASSERT_EQ(Edit.LineCount(), Lines);
+    ASSERT_EQ(FirstWrongLine(), -1);
+    const std::vector<void*> starts = ScanInOrder();
+    const size_t kept = std::min(layout.Long.size(), TkxCustomEdit::KeptPlaceLines);
+    for (size_t k = 0; k < layout.Long.size(); ++k) {
+        const int index = layout.Long[k].first;
+        SCOPED_TRACE("line " + std::to_string(index));
+        void *start = nullptr, *end = nullptr;
+        const std::vector<TkxPlaceMark>* places = Edit.KeptPlaces(index, &start, &end);
+        if (k < layout.Long.size() - kept) {
+            EXPECT_EQ(places, nullptr) << "older long lines make way";
+            continue;
+        }
+        ASSERT_NE(places, nullptr);
+        EXPECT_EQ(start, starts[size_t(index)]);
+        EXPECT_EQ(end, starts[size_t(index) + 1]);
+        const std::string& line = lines[size_t(index)];
+        TUnrealScriptParser2 fresh(nullptr);
+        TEveryStep expected;
+        ASSERT_TRUE(fresh.ScanPlaces(line, {0, starts[size_t(index)]}, expected));
+        ASSERT_EQ(places->size(), expected.Points.size());
+        for (size_t p = 0; p < places->size(); ++p) {
+            ASSERT_EQ((*places)[p].Raw, expected.Points[p].Raw) << "place " << p;
+            ASSERT_EQ((*places)[p].State, expected.Points[p].State) << "place " << p;
+        }
+        // The columns are counted on the way, so that the first view far right finds them.
+        for (size_t p : {size_t(0), places->size() / 2, places->size() - 1})
+            EXPECT_EQ((*places)[p].Column, ColumnOf(line, (*places)[p].Raw, Edit.GetTabWidth()))
+                << "place " << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LongLinePartsTest, ::testing::ValuesIn(LongLayouts),
+                         [](const auto& Info) { return "Layout" + std::to_string(Info.index); });
 
 } // namespace
