@@ -13,6 +13,7 @@
 #include "editor/kxCustomEdit.h"
 #include "editor/uTextDrawer.h"
 #include "highlighters/UnrealScriptParser2.h"
+#include "platform/TextBlock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/HeadlessPrinter.h"
 #include "support/AllocationCount.h"
@@ -23,14 +24,14 @@ namespace {
 constexpr int LongLine = 5;
 constexpr size_t MB = 1000 * 1000;
 
-// The text of a run: short lines, and in place of line LongLine one of Bytes bytes (0: a
-// short line there too).
-std::string TextWithLongLine(size_t Bytes) {
-    std::string text = SampleCode(LongLine - 1);
+// The text of a run: short lines, and in place of line Line (1-based) one of Bytes bytes (0:
+// a short line there too), After short lines after it.
+std::string TextWithLongLine(size_t Bytes, int Line = LongLine, int After = 200) {
+    std::string text = SampleCode(Line - 1);
     text +=
         Bytes > 0 ? LongCodeLine(Bytes) : "if (Spawned[i] != None) { Spawned[i].Health += 10; }";
     text += "\r\n";
-    text += SampleCode(200);
+    text += SampleCode(After);
     return text;
 }
 
@@ -39,12 +40,16 @@ struct TEditor {
     TUnrealScriptParser2 Parser{nullptr};
     std::unique_ptr<TkxCustomEdit> Edit;
     THeadlessWindow* Window = nullptr;
-    explicit TEditor(size_t Bytes) {
+    // Block: the text loaded as a file's (one block the lines are read from in place).
+    explicit TEditor(size_t Bytes, int Line = LongLine, int After = 200, bool Block = false) {
         Edit = std::make_unique<TkxCustomEdit>(nullptr);
         Edit->SetHighLighter(&Parser);
         Edit->SetTabWidth(4);
         Edit->SetMaxUndo(255);
-        Edit->SetText(TextWithLongLine(Bytes));
+        if (Block)
+            Edit->SetText(TTextBlock(TextWithLongLine(Bytes, Line, After)));
+        else
+            Edit->SetText(TextWithLongLine(Bytes, Line, After));
         Edit->SetBounds(0, 0, 1600, 1000);
         Edit->HandleNeeded();
         Window = THeadlessBackend::WindowOf(Edit.get());
@@ -208,6 +213,38 @@ BENCHMARK(BM_LongLine_EndKey)
     ->Arg(0)
     ->Arg(20)
     ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The first End on the long line after the text is loaded as a file's, with its repaint: in
+// the small text, and in one of 200,000 short lines, whose load scans the ranges in parts on
+// several threads (the long line in a part after the first). Arg 0: MB (0: a short line),
+// arg 1: lines.
+void BM_LongLine_FirstEnd(benchmark::State& State) {
+    const bool large = State.range(1) > 1000;
+    const int line = large ? 120000 : LongLine;
+    const int after = int(State.range(1)) - line;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto e = std::make_unique<TEditor>(size_t(State.range(0)) * MB, line, after, true);
+        e->Edit->SetCaretPoint(Point(1, line));
+        e->RepaintInvalidated();
+        auto start = std::chrono::steady_clock::now();
+        e->Run(ecLineEnd);
+        e->RepaintInvalidated();
+        auto stop = std::chrono::steady_clock::now();
+        State.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        e.reset();
+        State.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LongLine_FirstEnd)
+    ->ArgNames({"MB", "lines"})
+    ->Args({0, 205})
+    ->Args({20, 205})
+    ->Args({0, 200000})
+    ->Args({20, 200000})
+    ->Iterations(12)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
