@@ -46,6 +46,14 @@ void* RangeValue(TkxCustomHighLighter* H) {
     return H->GetRange();
 }
 
+// The bytes of lines First .. First + Count - 1 of the loaded text: from the first one's start
+// to the last one's end.
+std::string_view PieceText(TStringList& Lines, int First, int Count) {
+    const char* from = Lines.LineView(First).data();
+    const std::string_view last = Lines.LineView(First + Count - 1);
+    return std::string_view(from, size_t(last.data() + last.size() - from));
+}
+
 // SkipLinesFrom over lines First .. First + Count - 1, which are one run of the loaded text,
 // from Start, the ends stored a piece at a time; a line longer than LoadedRunBytes goes
 // alone to LongLine(Index, View, Start), which returns its end. Returns the end of the last
@@ -56,21 +64,23 @@ TkxRange SkipLinesInPieces(const TkxCustomHighLighter& H, TStringList& Lines, in
     TkxRange ends[PartPieceLines];
     TkxRange range = Start;
     for (int done = 0; done < Count;) {
-        const int limit = std::min(Count - done, PartPieceLines);
-        int n = 0;
-        while (n < limit && Lines.LineView(First + done + n).size() <= LoadedRunBytes)
-            ++n;
-        if (n == 0) {
-            const int line = First + done;
-            range = LongLine(line, Lines.LineView(line), range);
-            Lines.PutObjects(line + 1, &range, 1);
-            ++done;
-            continue;
+        int n = std::min(Count - done, PartPieceLines);
+        std::string_view text = PieceText(Lines, First + done, n);
+        // Only a piece that long may hold a long line.
+        if (text.size() > LoadedRunBytes) {
+            const int limit = n;
+            n = 0;
+            while (n < limit && Lines.LineView(First + done + n).size() <= LoadedRunBytes)
+                ++n;
+            if (n == 0) {
+                const int line = First + done;
+                range = LongLine(line, Lines.LineView(line), range);
+                Lines.PutObjects(line + 1, &range, 1);
+                ++done;
+                continue;
+            }
+            text = PieceText(Lines, First + done, n);
         }
-        // The piece's bytes: from its first line's start to its last line's end.
-        const char* from = Lines.LineView(First + done).data();
-        const std::string_view last = Lines.LineView(First + done + n - 1);
-        const std::string_view text(from, size_t(last.data() + last.size() - from));
         range = H.SkipLinesFrom(text, n, range, ends);
         Lines.PutObjects(First + done + 1, ends, n);
         done += n;
