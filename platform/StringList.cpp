@@ -121,9 +121,18 @@ const char* LineStartFrom(const char* Begin, const char* At, const char* End) {
         return At;
     if (At[-1] == '\r') // the LF of a CR LF
         return At + 1;
-    for (const char* p = At; p < End; ++p)
-        if (*p == '\r' || *p == '\n')
-            return SkipBreak(p, End);
+    // memchr over blocks: fast on a text that is one long line, and a text of CR breaks
+    // alone is not searched to its end for an LF.
+    constexpr size_t Block = 65536;
+    for (const char *p = At, *next; p < End; p = next) {
+        const size_t n = std::min(Block, size_t(End - p));
+        next = p + n;
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+        const char* cr =
+            static_cast<const char*>(std::memchr(p, '\r', size_t((lf ? lf : next) - p)));
+        if (const char* brk = cr ? cr : lf)
+            return SkipBreak(brk, End);
+    }
     return End;
 }
 

@@ -178,6 +178,9 @@ TEST(TextPasses, ALargeTextSplitsInPartsAsFromStartToEnd) {
         {"empty lines across each bound", WithAtBounds(filler, "\r\n\r\n\n\r", -3)},
         {"one line without a break", filler},
         {"a line over several parts", filler.substr(0, Size / 8) + "\n" + filler.substr(Size / 8)},
+        {"a line over several parts, CR breaks alone",
+         filler.substr(0, Size / 8) + "\r" + filler.substr(Size / 8, Size / 3) + "\r" +
+             filler.substr(Size / 8 + Size / 3)},
         {"ending in CR", mixed + "x\r"},
         {"ending in CR LF", mixed + "x\r\n"},
         {"ending in LF", mixed + "x\n"},
