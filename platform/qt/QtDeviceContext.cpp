@@ -61,6 +61,18 @@ QFont QFontFromLogFont(const TLogFont& LF) {
     return f;
 }
 
+void ReadByteGlyphs(const QRawFont& Raw, quint32 (&Glyphs)[256], qreal (&Advances)[256]) {
+    QChar chars[256];
+    for (int c = 0; c < 256; ++c)
+        chars[c] = QChar(char16_t(UnicodeFromCodePage((unsigned char)c)));
+    int count = 256;
+    Raw.glyphIndexesForChars(chars, 256, Glyphs, &count);
+    QPointF advances[256];
+    Raw.advancesForGlyphIndexes(Glyphs, advances, 256);
+    for (int c = 0; c < 256; ++c)
+        Advances[c] = advances[c].x();
+}
+
 // A font as Qt draws it, with the glyph and advance of every byte.
 struct TQtFont : TBackendData {
     explicit TQtFont(const TLogFont& LF)
@@ -69,15 +81,7 @@ struct TQtFont : TBackendData {
         HasGlyphs = Raw.isValid();
         if (!HasGlyphs)
             return;
-        QChar chars[256];
-        for (int c = 0; c < 256; ++c)
-            chars[c] = QChar(char16_t(UnicodeFromCodePage((unsigned char)c)));
-        int count = 256;
-        Raw.glyphIndexesForChars(chars, 256, Glyphs, &count);
-        QPointF advances[256];
-        Raw.advancesForGlyphIndexes(Glyphs, advances, 256);
-        for (int c = 0; c < 256; ++c)
-            Advances[c] = advances[c].x();
+        ReadByteGlyphs(Raw, Glyphs, Advances);
     }
 
     QFont Font;

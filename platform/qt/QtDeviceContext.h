@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPen>
 #include <QPointF>
+#include <QRawFont>
 #include <QRect>
 #include <memory>
 #include <optional>
@@ -68,6 +69,10 @@ private:
 
 // The QFont a font record stands for.
 QFont QFontFromLogFont(const TLogFont& LF);
+
+// The glyph and the advance of every byte of the code page in Raw, for drawing single-byte
+// text without Qt's layout.
+void ReadByteGlyphs(const QRawFont& Raw, quint32 (&Glyphs)[256], qreal (&Advances)[256]);
 
 // The screen's device context (measuring only); the Qt backend's CreateScreenDC.
 std::unique_ptr<IDeviceContext> CreateQtScreenDC();

@@ -17,6 +17,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ComCtrls.h"
+#include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtWidgetSupport.h"
 #include "platform/qt/QtWindowPeer.h"
@@ -43,15 +44,7 @@ struct TPanelGlyphs {
         Usable = Raw.isValid() && !CodePageHasLeadBytes();
         if (!Usable)
             return;
-        QChar chars[256];
-        for (int c = 0; c < 256; ++c)
-            chars[c] = QChar(char16_t(UnicodeFromCodePage((unsigned char)c)));
-        int count = 256;
-        Raw.glyphIndexesForChars(chars, 256, Glyphs, &count);
-        QPointF advances[256];
-        Raw.advancesForGlyphIndexes(Glyphs, advances, 256);
-        for (int c = 0; c < 256; ++c)
-            Advances[c] = advances[c].x();
+        ReadByteGlyphs(Raw, Glyphs, Advances);
     }
 };
 
