@@ -165,19 +165,24 @@ void BM_LongLine_UndoRedo(benchmark::State& State) {
 }
 BENCHMARK(BM_LongLine_UndoRedo)->Apply(KeyArgs);
 
+// Full paints of the window, after the first one, which a caret blink or a key leads to; with
+// AtEnd the view is first taken to the long line's end as End leaves it.
+void PaintRepeatedly(benchmark::State& State, TEditor& E, bool AtEnd) {
+    if (AtEnd) {
+        E.Edit->SetCaretPoint(Point(1, LongLine));
+        E.Run(ecLineEnd);
+    }
+    TRect all = Rect(0, 0, E.Edit->ClientWidth(), E.Edit->ClientHeight());
+    E.Window->Paint(all, false);
+    for (auto _ : State)
+        E.Window->Paint(all, false);
+}
+
 // A full paint of the window with the long line on it: from its start, and scrolled to its
 // end as End leaves it. Arg 0: MB (0: short lines only), arg 1: at the end.
 void BM_LongLine_Paint(benchmark::State& State) {
     TEditor e(size_t(State.range(0)) * MB);
-    if (State.range(1) != 0) {
-        e.Edit->SetCaretPoint(Point(1, LongLine));
-        e.Run(ecLineEnd);
-    }
-    TRect all = Rect(0, 0, e.Edit->ClientWidth(), e.Edit->ClientHeight());
-    // The paint after the first, which a caret blink or a key leads to.
-    e.Window->Paint(all, false);
-    for (auto _ : State)
-        e.Window->Paint(all, false);
+    PaintRepeatedly(State, e, State.range(1) != 0);
 }
 BENCHMARK(BM_LongLine_Paint)
     ->ArgNames({"MB", "end"})
@@ -267,14 +272,7 @@ void BM_LongLine_OneTokenPaint(benchmark::State& State) {
     text += "\r\n" + SampleCode(200);
     TEditor e(0);
     e.Edit->SetText(text);
-    if (bytes > 0) {
-        e.Edit->SetCaretPoint(Point(1, LongLine));
-        e.Run(ecLineEnd);
-    }
-    TRect all = Rect(0, 0, e.Edit->ClientWidth(), e.Edit->ClientHeight());
-    e.Window->Paint(all, false);
-    for (auto _ : State)
-        e.Window->Paint(all, false);
+    PaintRepeatedly(State, e, bytes > 0);
 }
 BENCHMARK(BM_LongLine_OneTokenPaint)
     ->ArgNames({"MB", "token"})
