@@ -10,55 +10,27 @@
 #include <string>
 
 #include "editor/kxCustomEdit.h"
-#include "highlighters/UnrealScriptParser2.h"
 #include "platform/Forms.h"
 #include "platform/qt/QtWindows.h"
+#include "support/EditorWindow.h"
 #include "support/GuiTest.h"
 
 namespace {
-
-class TCommentForm : public TForm {
-public:
-    explicit TCommentForm(TComponent* AOwner) : TForm(AOwner) {
-        Parser = new TUnrealScriptParser2(this);
-        for (int i = 0; i < Parser->GetAttributeCount(); ++i) {
-            Parser->GetAttribute(i)->SetForeground(clBlack);
-            Parser->GetAttribute(i)->SetBackground(clWhite);
-        }
-        Parser->CommentAttri->SetForeground(clRed);
-        Editor = new TkxCustomEdit(this);
-        Editor->SetParent(this);
-        Editor->Align = alClient;
-        Editor->SetColor(clWhite);
-        Editor->Font()->SetHeight(-16);
-        Editor->SetHighLighter(Parser);
-    }
-    TUnrealScriptParser2* Parser;
-    TkxCustomEdit* Editor;
-};
 
 class QtDeferredRanges : public ::testing::Test {
 protected:
     void SetUp() override {
         QApplication::setCursorFlashTime(0);
-        Form = new TCommentForm(Application);
+        Form = new THighlightedEditorWindow(Application);
         Form->SetClientSize(800, 300);
         std::string text;
         for (int i = 0; i < 60000; ++i)
             text += "var int X" + std::to_string(i) + ";\r\n";
         Form->Editor->SetText(text);
-        Form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(QtWidgetOf(Form)));
-        auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor));
-        ASSERT_NE(area, nullptr);
-        Viewport = area->viewport();
         Edit = Form->Editor;
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowEditorForm(Form, Edit, Viewport));
     }
-    void TearDown() override {
-        Application->DestroyComponents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { DestroyEditorForms(); }
     // The text area's pixels drawn in black and in red (the cores of the glyphs), the
     // caret's cell left out.
     void CountInk(int& Black, int& Red) {
@@ -77,7 +49,7 @@ protected:
                 Red += c.red() > 200 && c.green() < 90 && c.blue() < 90;
             }
     }
-    TCommentForm* Form = nullptr;
+    THighlightedEditorWindow* Form = nullptr;
     QWidget* Viewport = nullptr;
     TkxCustomEdit* Edit = nullptr;
 };

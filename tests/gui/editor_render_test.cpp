@@ -16,6 +16,7 @@
 #include "editor/kxSupportClasses.h"
 #include "platform/Forms.h"
 #include "platform/qt/QtWindows.h"
+#include "support/EditorWindow.h"
 #include "support/GuiTest.h"
 #include "support/KeyEvents.h"
 
@@ -52,19 +53,11 @@ protected:
         for (int i = 0; i < 30; ++i)
             text += "abcdefghijklmnopqrstuvwxyz0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
         Form->Editor->SetText(text);
-        Form->Show();
-        Window = QtWidgetOf(Form);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-        auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor));
-        ASSERT_NE(area, nullptr);
-        Viewport = area->viewport();
         Edit = Form->Editor;
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowEditorForm(Form, Edit, Viewport));
+        Window = QtWidgetOf(Form);
     }
-    void TearDown() override {
-        Application->DestroyComponents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { DestroyEditorForms(); }
     QImage Render() {
         QCoreApplication::processEvents();
         return Viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -13,37 +13,25 @@
 
 #include "editor/kxCustomEdit.h"
 #include "editor/kxSupportClasses.h"
-#include "highlighters/UnrealScriptParser2.h"
 #include "platform/Forms.h"
 #include "platform/qt/QtWindows.h"
+#include "support/EditorWindow.h"
 #include "support/GuiTest.h"
 #include "support/KeyEvents.h"
 
 namespace {
 
-class TColouredForm : public TForm {
+// Keywords, strings and comments each in a colour of their own, with line numbers and the
+// right edge, so that every part of a row is drawn.
+class TColouredForm : public THighlightedEditorWindow {
 public:
-    explicit TColouredForm(TComponent* AOwner) : TForm(AOwner) {
-        Parser = new TUnrealScriptParser2(this);
-        for (int i = 0; i < Parser->GetAttributeCount(); ++i) {
-            Parser->GetAttribute(i)->SetForeground(clBlack);
-            Parser->GetAttribute(i)->SetBackground(clWhite);
-        }
-        Parser->CommentAttri->SetForeground(clRed);
+    explicit TColouredForm(TComponent* AOwner) : THighlightedEditorWindow(AOwner) {
         Parser->CommentAttri->SetBackground(clYellow);
         Parser->KeyAttri->SetForeground(clBlue);
         Parser->StringAttri->SetForeground(clGreen);
-        Editor = new TkxCustomEdit(this);
-        Editor->SetParent(this);
-        Editor->Align = alClient;
-        Editor->SetColor(clWhite);
-        Editor->Font()->SetHeight(-16);
-        Editor->SetHighLighter(Parser);
         Editor->Gutter()->SetShowLineNumbers(true);
         Editor->SetRightEdge(60);
     }
-    TUnrealScriptParser2* Parser;
-    TkxCustomEdit* Editor;
 };
 
 // The area of the paints the viewport receives.
@@ -71,20 +59,14 @@ protected:
         // colours every line below.
         text.insert(text.find("    local int X8;"), "    x = 1 /* y = (2);\r\n");
         Form->Editor->SetText(text);
-        Form->Show();
-        Window = QtWidgetOf(Form);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
-        auto* area = qobject_cast<QAbstractScrollArea*>(QtWidgetOf(Form->Editor));
-        ASSERT_NE(area, nullptr);
-        Viewport = area->viewport();
         Edit = Form->Editor;
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ShowEditorForm(Form, Edit, Viewport));
+        Window = QtWidgetOf(Form);
         Viewport->installEventFilter(&Probe);
     }
     void TearDown() override {
         Viewport->removeEventFilter(&Probe);
-        Application->DestroyComponents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DestroyEditorForms();
     }
     // What the window shows: its backing store's pixels.
     QImage Shown() {
